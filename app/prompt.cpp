@@ -1,0 +1,80 @@
+#include "app/prompt.h"
+
+#include <QDialog>
+#include <QInputDialog>
+
+namespace prompt {
+namespace {
+
+class InteractiveHandler : public Handler {
+public:
+    QMessageBox::StandardButton message(QWidget *parent, const Message &m,
+                                        QMessageBox::StandardButton defaultButton) override
+    {
+        switch (m.kind) {
+        case Kind::Critical:
+            return QMessageBox::critical(parent, m.title, m.text, m.buttons, defaultButton);
+        case Kind::Warning:
+            return QMessageBox::warning(parent, m.title, m.text, m.buttons, defaultButton);
+        case Kind::Information:
+            return QMessageBox::information(parent, m.title, m.text, m.buttons, defaultButton);
+        case Kind::Question:
+            return QMessageBox::question(parent, m.title, m.text, m.buttons, defaultButton);
+        }
+        return QMessageBox::NoButton;
+    }
+    QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
+                 const QString &value, bool *ok) override
+    {
+        return QInputDialog::getText(parent, title, label, echo, value, ok);
+    }
+    int exec(QDialog *dialog) override { return dialog->exec(); }
+};
+
+InteractiveHandler g_interactive;
+Handler *g_handler = nullptr;
+
+QMessageBox::StandardButton ask(Kind kind, QWidget *parent, const QString &title, const QString &text,
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton)
+{
+    return handler()->message(parent, Message{kind, title, text, buttons}, defaultButton);
+}
+
+} // namespace
+
+void setHandler(Handler *h) { g_handler = h; }
+Handler *handler() { return g_handler ? g_handler : &g_interactive; }
+
+QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return ask(Kind::Critical, parent, title, text, buttons, def);
+}
+QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return ask(Kind::Warning, parent, title, text, buttons, def);
+}
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return ask(Kind::Information, parent, title, text, buttons, def);
+}
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton def)
+{
+    return ask(Kind::Question, parent, title, text, buttons, def);
+}
+QString getText(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
+                const QString &value, bool *ok)
+{
+    bool accepted = false;
+    const QString result = handler()->text(parent, title, label, echo, value, &accepted);
+    if (ok)
+        *ok = accepted;
+    return result;
+}
+int exec(QDialog *dialog) { return handler()->exec(dialog); }
+
+} // namespace prompt

@@ -1,0 +1,56 @@
+#pragma once
+// One place for every modal question, message and small input dialog the program shows.
+// Production maps the calls to QMessageBox / QInputDialog / QDialog::exec; tests install a
+// handler that answers from a script and records what was asked, so nothing waits for a person.
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace prompt {
+
+enum class Kind { Critical, Warning, Information, Question };
+
+struct Message {
+    Kind kind;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+class Handler {
+public:
+    virtual ~Handler() = default;
+    virtual QMessageBox::StandardButton message(QWidget *parent, const Message &message,
+                                                QMessageBox::StandardButton defaultButton) = 0;
+    // Returns the text, *ok says whether the user accepted.
+    virtual QString text(QWidget *parent, const QString &title, const QString &label,
+                         QLineEdit::EchoMode echo, const QString &value, bool *ok) = 0;
+    // Runs a dialog of the program's own modally; returns its QDialog::DialogCode.
+    virtual int exec(QDialog *dialog) = 0;
+};
+
+// Installs a handler (not owned); nullptr restores the interactive one.
+void setHandler(Handler *handler);
+Handler *handler();
+
+QMessageBox::StandardButton critical(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QString getText(QWidget *parent, const QString &title, const QString &label,
+                QLineEdit::EchoMode echo = QLineEdit::Normal, const QString &value = QString(),
+                bool *ok = nullptr);
+int exec(QDialog *dialog);
+
+} // namespace prompt

@@ -1,0 +1,46 @@
+#pragma once
+// Test doubles for the prompt facade and the file-dialog seam: answers come from queues,
+// every question is recorded. Install with the RAII guards so a test cannot leak them.
+#include "app/filedialogs.h"
+#include "app/prompt.h"
+
+#include <QList>
+#include <QQueue>
+#include <functional>
+
+class ScriptedPrompts : public prompt::Handler {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    QList<prompt::Message> messages;                    // every message asked, in order
+    QQueue<QMessageBox::StandardButton> answers;        // next answers; empty = the default button or Ok
+    QQueue<QPair<bool, QString>> texts;                 // answers for getText: accepted?, text
+    QStringList textLabels;                             // labels of getText calls
+    std::function<int(QDialog *)> dialogHandler;        // runs exec(); default rejects
+    QList<QString> dialogsRun;                          // class names of dialogs run
+
+    QMessageBox::StandardButton message(QWidget *parent, const prompt::Message &message,
+                                        QMessageBox::StandardButton defaultButton) override;
+    QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
+                 const QString &value, bool *ok) override;
+    int exec(QDialog *dialog) override;
+
+private:
+    prompt::Handler *m_previous;
+};
+
+class ScriptedFileDialogs : public filedialogs::Handler {
+public:
+    ScriptedFileDialogs();
+    ~ScriptedFileDialogs() override;
+
+    QList<filedialogs::Request> requests;
+    QQueue<QStringList> answers; // empty list = cancelled
+    QString selectedFilter;      // handed back through *selectedFilter when not empty
+
+    QStringList choose(QWidget *parent, const filedialogs::Request &request, QString *selectedFilter) override;
+
+private:
+    filedialogs::Handler *m_previous;
+};
