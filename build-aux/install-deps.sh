@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the editor needs (and, with --tests, what the tests need).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+pkgs=$(cat "$here/packages.txt")
+if [ "${1:-}" = "--tests" ]; then pkgs="$pkgs $(cat "$here/test-packages.txt")"; fi
+missing=()
+for p in $pkgs; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=""; [ "$(id -u)" = 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
