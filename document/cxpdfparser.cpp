@@ -249,10 +249,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
         return QByteArray();
     m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
     m_doc->processLinks(textDevice, page);
-    // "class": the page-loader interface has an enumerator of the same name.
-    class TextPage *text = textDevice->takeText();
     QJsonArray items;
-    for (const TextFlow *flow = text->getFlows(); flow; flow = flow->getNext()) {
+    for (const TextFlow *flow = textDevice->getFlows(); flow; flow = flow->getNext()) {
         for (const TextBlock *block = flow->getBlocks(); block; block = block->getNext()) {
             for (const TextLine *line = block->getLines(); line; line = line->getNext()) {
                 const TextWord *first = line->getWords();
@@ -285,7 +283,9 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
             }
         }
     }
-    text->decRefCnt();
+    // Frees the page's words now rather than at the next page. (Taking the text out of the
+    // device instead would leave its actual-text helper writing into the old page.)
+    textDevice->startPage(0, nullptr, nullptr);
     return sceneJson(items);
 }
 
