@@ -37,6 +37,7 @@ public:
         QByteArray cropBox;
         int rotate = 0;
         QByteArray extraResources; // inside the resource dictionary
+        QByteArray extraFonts;     // inside its font dictionary
     };
     static QByteArray document(const QList<Page> &pages, const QByteArray &catalogExtra = QByteArray(),
                                const QByteArray &infoDict = QByteArray(), PdfBuilder *builder = nullptr)
@@ -56,7 +57,7 @@ public:
                 page += " /CropBox [" + p.cropBox + "]";
             if (p.rotate)
                 page += " /Rotate " + QByteArray::number(p.rotate);
-            page += " /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) + " /F3 " + ref(f3) + " >> "
+            page += " /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) +  " /F3 " + ref(f3) + " " + p.extraFonts + " >> "
                     + p.extraResources + " >> /Contents " + ref(content) + " >>";
             kids += ref(b.add(page)) + " ";
         }
