@@ -9,12 +9,14 @@
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
+#include <goo/gmem.h>
 #include <splash/SplashBitmap.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextCodec>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -177,8 +179,10 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
         return nullptr;
     SplashColor paper;
     paper[0] = paper[1] = paper[2] = 255;
-    // Without a paper colour the renderer keeps the page's transparency.
-    SplashOutputDev device(splashModeRGB8, 1, false, full ? nullptr : paper, true);
+    // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
+    // without a paper colour the renderer keeps the page's transparency in its alpha plane.
+    SplashOutputDev device(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
+                           full ? nullptr : paper, true);
     device.setFontAntialias(true);
     device.setVectorAntialias(true);
     // Upright text becomes text items; the page picture under them must not show it again.
@@ -190,23 +194,26 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
         return nullptr;
     const int width = bitmap->getWidth();
     const int height = bitmap->getHeight();
-    const unsigned char *data = bitmap->getDataPtr();
     const int rowSize = bitmap->getRowSize();
     if (!full) {
+        const unsigned char *data = bitmap->getDataPtr();
         auto *image = new QImage(width, height, QImage::Format_RGB888);
         for (int y = 0; y < height; ++y)
             memcpy(image->scanLine(y), data + y * rowSize, size_t(width) * 3);
         return image;
     }
-    auto *image = new QImage(width, height, QImage::Format_ARGB32);
-    const unsigned char *alpha = bitmap->getAlphaPtr();
+    // Moves the alpha plane into the fourth byte: B, G, R, A in memory, Qt's ARGB32.
+    if (!bitmap->convertToXBGR(SplashBitmap::conversionAlpha))
+        return nullptr;
+    unsigned char *data = bitmap->takeData();
+    auto *image = new QImage(data, width, height, rowSize, QImage::Format_ARGB32, gfree, data);
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
     for (int y = 0; y < height; ++y) {
-        const unsigned char *rgb = data + y * rowSize;
-        const unsigned char *a = alpha ? alpha + y * width : nullptr;
-        QRgb *out = reinterpret_cast<QRgb *>(image->scanLine(y));
+        quint32 *row = reinterpret_cast<quint32 *>(image->scanLine(y));
         for (int x = 0; x < width; ++x)
-            out[x] = qRgba(rgb[3 * x], rgb[3 * x + 1], rgb[3 * x + 2], a ? a[x] : 255);
+            row[x] = qFromLittleEndian(row[x]);
     }
+#endif
     return image;
 }
 
