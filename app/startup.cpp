@@ -1,0 +1,67 @@
+#include "app/startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QSet>
+#include <QTranslator>
+
+namespace startup {
+
+namespace {
+
+unsigned loadFontsBelow(const QString &dir, QSet<QString> &visited)
+{
+    unsigned count = 0;
+    const QStringList subDirs = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : subDirs) {
+        const QString path = dir + QLatin1Char('/') + name + QLatin1Char('/');
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isReadable())
+            continue;
+        // A linked directory is walked once, so a link loop cannot recurse for ever.
+        const QString canonical = info.canonicalFilePath();
+        if (visited.contains(canonical))
+            continue;
+        visited.insert(canonical);
+        const QDir sub(path);
+        const QFileInfoList fonts = sub.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.pfb")},
+                                                      QDir::Files, QDir::Unsorted);
+        for (const QFileInfo &font : fonts) {
+            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+            ++count;
+        }
+        count += loadFontsBelow(sub.absolutePath(), visited);
+    }
+    return count;
+}
+
+} // namespace
+
+unsigned loadFonts(const QString &dir)
+{
+    QSet<QString> visited;
+    visited.insert(QFileInfo(dir).canonicalFilePath());
+    return loadFontsBelow(dir, visited);
+}
+
+QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLanguages)
+{
+    for (const QString &language : uiLanguages) {
+        const QString name = QLocale(language).name();
+        if (translator.load(QStringLiteral("editor_") + name, QStringLiteral(":/transfer/")))
+            return name;
+    }
+    return QString();
+}
+
+QString startPicture(int loadLevel, const QString &installedEditor, const QString &installedViewer)
+{
+    if (loadLevel != 0)
+        return QFileInfo::exists(installedEditor) ? installedEditor
+                                                  : QStringLiteral(":/images/images/PDF-Kantoril.png");
+    return QFileInfo::exists(installedViewer) ? installedViewer : QStringLiteral(":/images/images/Viewer.png");
+}
+
+} // namespace startup

@@ -1,0 +1,23 @@
+#pragma once
+// Start-up steps that main() runs once, kept apart so they can be tested.
+#include <QString>
+#include <QStringList>
+
+class QTranslator;
+
+namespace startup {
+
+// Registers every "*.ttf" and "*.pfb" file below the sub-directories of dir (at any depth,
+// not in dir itself) with the font database; returns how many files were handed over.
+unsigned loadFonts(const QString &dir);
+
+// The program's own translation: tries ":/transfer/editor_<ll_TT>" for each interface
+// language in order and keeps the first that loads. Returns that locale name, or empty.
+QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLanguages);
+
+// The start picture for the mode (0 viewer, else editor): the installed file when it exists,
+// else the built-in one.
+QString startPicture(int loadLevel, const QString &installedEditor = QStringLiteral("/opt/OrvanePDFKantoril/screen/PDF-Kantoril.png"),
+                     const QString &installedViewer = QStringLiteral("/opt/OrvanePDFReader/screen/Viewer.png"));
+
+} // namespace startup
