@@ -1,12 +1,19 @@
 #include "document/pdfpictureloader.h"
 
+#include "app/pluginshandler.h"
+
 namespace {
 LoaderPagesPDF *testingLoader = nullptr;
 }
 
 LoaderPagesPDF *pdfPictureLoader()
 {
-    return testingLoader;
+    if (testingLoader)
+        return testingLoader;
+    // The registry's first use loads every plug-in.
+    PluginsHandler *plugins = PluginsHandler::instance();
+    return plugins->hasLoaderPagesPDF(QStringLiteral("pdf")) ? plugins->getLoaderPagesPDF(QStringLiteral("pdf"))
+                                                             : nullptr;
 }
 
 void setPdfPictureLoaderForTesting(LoaderPagesPDF *loader)

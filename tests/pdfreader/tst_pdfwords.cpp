@@ -5,10 +5,13 @@
 #include "document/xpdfparser.h"
 #include "loaderpages.h"
 #include "pdffixtures.h"
+#include "scene/itemjson.h"
 #include "scene/pointstopixels.h"
+#include "scene/textitem.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGraphicsScene>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,6 +78,22 @@ QByteArray embeddedTrueTypePdf(const QString &fontFile, const QByteArray &text)
     b.set(pages, "<< /Type /Pages /Kids [" + PdfBuilder::ref(page) + "] /Count 1 >>");
     b.set(catalog, "<< /Type /Catalog /Pages " + PdfBuilder::ref(pages) + " >>");
     return b.build(catalog);
+}
+
+// The word as the page scene draws it: a text item built by the item reader.
+QImage drawItem(const QJsonObject &word)
+{
+    QGraphicsScene scene(0, 0, 300, 80);
+    QGraphicsItem *item = itemFromJson(word);
+    if (!item)
+        return QImage();
+    item->setPos(0, 0);
+    scene.addItem(item);
+    QImage image(300, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter);
+    return image;
 }
 
 } // namespace
@@ -200,6 +219,20 @@ private slots:
         QVERIFY(third.value("pos.y").toInt() < pointsToPixels(792 - 500));
         QVERIFY(third.value("pos.y").toInt() + third.value("bounding.h").toInt() > pointsToPixels(792 - 500));
         QVERIFY(!QJsonDocument::fromJson(parser.getPageObject(1)).object().contains("scenerectW"));
+
+        // Each word becomes a real text item through the item reader.
+        for (int i = 0; i < items.size(); ++i) {
+            const QJsonObject word = items.at(i).toObject();
+            std::unique_ptr<QGraphicsItem> item(itemFromJson(word));
+            QVERIFY(item);
+            QCOMPARE(item->type(), int(TextItemType));
+            auto *text = static_cast<TextItem *>(item.get());
+            QCOMPARE(text->toPlainText().remove(QChar(0x200B)), word.value("text").toString());
+            QCOMPARE(text->font().bold(), word.value("font-bold").toBool());
+            QCOMPARE(text->font().pointSizeF(), 11.5);
+            QCOMPARE(text->defaultTextColor().name(), word.value("color").toString());
+            QCOMPARE(text->pos(), QPointF(word.value("pos.x").toDouble(), word.value("pos.y").toDouble()));
+        }
     }
 
     void turnedTextMakesNoWords_data()
@@ -289,6 +322,13 @@ private slots:
         plain.setPointSizeF(font.pointSizeF());
         plain.setItalic(true);
         QVERIFY(draw(font) != draw(plain));
+        // The text item the page scene builds draws the word in that font too.
+        QJsonObject word = items.at(0).toObject();
+        const QImage inFont = drawItem(word);
+        QVERIFY(!inFont.isNull());
+        word.insert("font", plain.toString());
+        word.insert("font-family", plain.family());
+        QVERIFY(drawItem(word) != inFont);
 
         // A second page JSON does not export again.
         parser.getPageObject(1);
