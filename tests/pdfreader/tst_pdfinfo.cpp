@@ -6,27 +6,14 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include <ctime>
 
 using fixtures::PdfBuilder;
 
 namespace {
 
-QString cTime(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    t.tm_isdst = -1;
-    mktime(&t);
-    char buffer[256];
-    strftime(buffer, sizeof buffer, "%c", &t);
-    return QString::fromLocal8Bit(buffer);
-}
+// Dates as strftime "%c" writes them in the tests' C.UTF-8 locale.
+const QString jan2021 = QStringLiteral("Fri Jan  1 00:00:00 2021");
+const QString mar2021 = QStringLiteral("Mon Mar 15 10:30:00 2021");
 
 QString row(const QString &label, const QString &value)
 {
@@ -91,7 +78,7 @@ private slots:
             << QStringList{row("Title", "Info title")} << QStringList();
         QTest::newRow("info dates")
             << QByteArray("<< /CreationDate (D:2021) /ModDate (D:20210315103000+03'00') >>") << QByteArray()
-            << QStringList{row("CreationDate", cTime(2021, 1, 1, 0, 0, 0)), row("ModDate", cTime(2021, 3, 15, 10, 30, 0))}
+            << QStringList{row("CreationDate", jan2021), row("ModDate", mar2021)}
             << QStringList();
         QTest::newRow("undated info date")
             << QByteArray("<< /ModDate (yesterday) >>") << QByteArray()
@@ -99,7 +86,7 @@ private slots:
         QTest::newRow("xmp dates")
             << QByteArray("<< /CreationDate (D:19990101) >>")
             << xmpPacket("<xmp:CreateDate>2021-03-15T10:30:00+03:00</xmp:CreateDate><xmp:ModifyDate>2021</xmp:ModifyDate>")
-            << QStringList{row("CreationDate", cTime(2021, 3, 15, 10, 30, 0)), row("ModDate", cTime(2021, 1, 1, 0, 0, 0))}
+            << QStringList{row("CreationDate", mar2021), row("ModDate", jan2021)}
             << QStringList();
         QTest::newRow("unreadable xmp date")
             << QByteArray() << xmpPacket("<xmp:ModifyDate>21-03-15</xmp:ModifyDate>")
