@@ -611,6 +611,7 @@ private slots:
         emit editor(w, 0)->signalAction(101);
         QCOMPARE(tabs(w)->count(), 4);
 
+        prompts.dialogsRun.clear();
         w.findChild<QAction *>("actionAbout")->trigger();
         w.findChild<QAction *>("actionParameters")->trigger();
         w.findChild<QAction *>("actionSystemInformation")->trigger();
