@@ -24,8 +24,9 @@ struct PdfPageBase {
     std::shared_ptr<QByteArray> items;
 };
 
+// Qt's own QPair metatype names the pair "QPair<QSizeF,QByteArray>"; declaring it again under the
+// typedef would register it as "JsonPagePair" and break the name both sides look it up by.
 typedef QPair<QSizeF, QByteArray> JsonPagePair;
-Q_DECLARE_METATYPE(JsonPagePair)
 Q_DECLARE_METATYPE(std::shared_ptr<PdfPageBase>)
 
 // Registers the page value types under the names both sides use; safe to call repeatedly.

@@ -1,0 +1,94 @@
+#include "app/startup.h"
+
+#include <QBitmap>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QSet>
+#include <QTranslator>
+
+namespace startup {
+
+namespace {
+
+unsigned loadFontsBelow(const QString &dir, QSet<QString> &visited)
+{
+    unsigned count = 0;
+    const QStringList subDirs = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : subDirs) {
+        const QString path = dir + QLatin1Char('/') + name + QLatin1Char('/');
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isReadable())
+            continue;
+        // A linked directory is walked once, so a link loop cannot recurse for ever.
+        const QString canonical = info.canonicalFilePath();
+        if (visited.contains(canonical))
+            continue;
+        visited.insert(canonical);
+        const QDir sub(path);
+        const QFileInfoList fonts = sub.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.pfb")},
+                                                      QDir::Files, QDir::Unsorted);
+        for (const QFileInfo &font : fonts) {
+            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+            ++count;
+        }
+        count += loadFontsBelow(sub.absolutePath(), visited);
+    }
+    return count;
+}
+
+} // namespace
+
+unsigned loadFonts(const QString &dir)
+{
+    QSet<QString> visited;
+    visited.insert(QFileInfo(dir).canonicalFilePath());
+    return loadFontsBelow(dir, visited);
+}
+
+QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLanguages)
+{
+    for (const QString &language : uiLanguages) {
+        const QString name = QLocale(language).name();
+        if (translator.load(QStringLiteral("editor_") + name, QStringLiteral(":/transfer/")))
+            return name;
+    }
+    return QString();
+}
+
+void Translators::install(const QStringList &uiLanguages, const QString &localeName)
+{
+    if (!loadProgramTranslation(program, uiLanguages).isEmpty())
+        QCoreApplication::installTranslator(&program);
+    // The others are installed whatever their load result.
+    scanner.load(QStringLiteral(":/transfer/scannerselectdialog_ru_RU.qm"));
+    QCoreApplication::installTranslator(&scanner);
+    qtRussian.load(QStringLiteral(":/transfer/qtbase_ru.qm"));
+    QCoreApplication::installTranslator(&qtRussian);
+    qtLocale.load(QStringLiteral("qt_") + localeName, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    QCoreApplication::installTranslator(&qtLocale);
+}
+
+void setUpSplash(QLabel &splash, const QPixmap &picture, const QRect &desktop)
+{
+    splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.setScaledContents(true);
+    splash.setPixmap(picture);
+    if (!picture.isNull())
+        splash.setMask(picture.mask());
+    splash.move((desktop.width() - picture.width()) / 2, (desktop.height() - picture.height()) / 2);
+}
+
+QString startPicture(int loadLevel, const QString &installedEditor, const QString &installedViewer)
+{
+    if (loadLevel != 0)
+        return QFileInfo::exists(installedEditor) ? installedEditor
+                                                  : QStringLiteral(":/images/images/PDF-Kantoril.png");
+    return QFileInfo::exists(installedViewer) ? installedViewer : QStringLiteral(":/images/images/Viewer.png");
+}
+
+} // namespace startup

@@ -1,0 +1,84 @@
+#include "document/editorwidget.h"
+
+#include "app/filedialogs.h"
+#include "app/prompt.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QSplitter>
+
+EditorWidget::EditorWidget(QWidget *parent) : QWidget(parent), m_splitter(new QSplitter(Qt::Horizontal, this))
+{
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_splitter);
+    for (int i = 0; i < 3; ++i)
+        m_splitter->addWidget(new QWidget(m_splitter));
+}
+
+EditorWidget::~EditorWidget() = default;
+
+QByteArray EditorWidget::saveSplitterState() const
+{
+    return m_splitter->saveState();
+}
+
+void EditorWidget::restoreSplitterState(const QByteArray &state)
+{
+    m_splitter->restoreState(state);
+}
+
+void EditorWidget::setModified(bool modified)
+{
+    m_modified = modified;
+    emit signalModified(modified);
+}
+
+void EditorWidget::setNameFile(const QString &name)
+{
+    m_nameFile = name;
+    if (name.isEmpty())
+        return;
+    emit signalFileOpen(name);
+    m_modified = false;
+    emit signalFileChange(name);
+}
+
+void EditorWidget::open()
+{
+    const QString name = filedialogs::getOpenFileName(this, tr("Open scene"), m_namePath,
+                                                      tr("PDF File (*.pdf);;ORVANE Files (*.orvane)"));
+    if (name.isEmpty())
+        return;
+    if (!QFileInfo::exists(name)) {
+        prompt::critical(this, tr("Error open file"), tr("\"%1\" - not exist").arg(name));
+        return;
+    }
+    m_namePath = QFileInfo(name).absolutePath();
+    setNameFile(name);
+}
+
+bool EditorWidget::save()
+{
+    if (m_nameFile.isEmpty())
+        return saveTo(tr("ORVANE Files (*.orvane);;Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf)"));
+    m_modified = false;
+    emit signalFileChange(m_nameFile);
+    return true;
+}
+
+bool EditorWidget::saveAs()
+{
+    return saveTo(tr("Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf);;ORVANE Files (*.orvane)"));
+}
+
+bool EditorWidget::saveTo(const QString &filter)
+{
+    const QString name = filedialogs::getSaveFileName(this, tr("Save scene"), m_namePath, filter);
+    if (name.isEmpty())
+        return false;
+    m_nameFile = name;
+    m_modified = false;
+    emit signalFileChange(name);
+    return true;
+}

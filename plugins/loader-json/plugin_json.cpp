@@ -1,0 +1,112 @@
+#include "plugin_json.h"
+
+#include "loadersupport.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <climits>
+
+namespace {
+
+// The page JSON type number of the background item.
+const int BackgroundItemType = 65541;
+
+// The size a background picture declares in its header, or an invalid size when it does not
+// decode or declares more pixels than a QImage can hold.
+QSize backgroundPictureSize(const QString &base64)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        return QSize();
+    QBuffer buffer;
+    buffer.setData(decoded.decoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QSize size;
+    if (reader.supportsOption(QImageIOHandler::Size))
+        size = reader.size();
+    else if (reader.canRead())
+        size = reader.read().size();
+    if (size.width() <= 0 || size.height() <= 0
+        || qint64(size.width()) * size.height() * 4 > INT_MAX)
+        return QSize();
+    return size;
+}
+
+QSizeF pageSizeOf(const QByteArray &pageJson)
+{
+    QSizeF size(592, 842);
+    const QJsonArray scene = QJsonDocument::fromJson(pageJson).object().value("scene").toArray();
+    for (const QJsonValue &entry : scene) {
+        const QJsonObject item = entry.toObject();
+        const QJsonValue type = item.value("type");
+        const QJsonValue pixmap = item.value("pixmap");
+        if (type.isUndefined() || type.isNull() || type.toVariant().toInt() != BackgroundItemType
+            || pixmap.isUndefined() || pixmap.isNull())
+            continue;
+        // A picture that does not decode leaves the size it found: a 0 by 0 page helps nobody.
+        const QSize picture = backgroundPictureSize(pixmap.toString());
+        if (picture.isValid())
+            size = picture;
+    }
+    return size;
+}
+
+} // namespace
+
+Plugin_Json::Plugin_Json()
+{
+    setupTranslator();
+    registerPageMetaTypes();
+    filtersFile << tr("ORVANE Files (*.orvane)");
+    typeFile << "orvane";
+    type = JsonPage;
+    name = tr("Load Configure File");
+    comment = tr("The plugin allows you to upload Configure files");
+    enabled = true;
+    loading = true;
+}
+
+void Plugin_Json::setupTranslator()
+{
+    installLoaderTranslators(this, ":/translation/plugin_json_RU.qm");
+}
+
+int Plugin_Json::loadFile(const QString &path, const QSizeF &size)
+{
+    Q_UNUSED(size)
+    pages.clear();
+    info = QString();
+    if (!loaderReadsSuffix(typeFile, path))
+        return 0;
+    LoaderWaitCursor wait;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), " some error");
+        return 0;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    const QJsonArray doc = QJsonDocument::fromJson(content).object().value("doc").toArray();
+
+    int count = 0;
+    for (const QJsonValue &element : doc) {
+        if (loading) {
+            const QByteArray pageJson = element.isString() ? element.toString().toUtf8() : QByteArray();
+            pages[count] = QVariant::fromValue(JsonPagePair(pageSizeOf(pageJson), pageJson));
+        }
+        ++count;
+    }
+    info = "<table>" + QObject::tr("<tr><td>Format:</td> <td>Configure File</td></tr>")
+           + QObject::tr("<tr><td>Count page:</td> <td>%1</td></tr>").arg(count) + "</table>";
+    return count;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What the rectangle, picture and rich-text items share: the edge code under the pointer,
+// the cursor shown for it, the eight handles, the lock menu and the editor-mode test.
+#include <QCursor>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+#include <QVector>
+
+class DotSignal;
+class QGraphicsItem;
+class QGraphicsSceneContextMenuEvent;
+class QObject;
+
+namespace itemedges {
+
+enum Edge { Top = 1, Bottom = 2, Left = 4, Right = 8 };
+enum HandleMode { ResizeMode = 1, RotateMode = 2 };
+
+// True unless the settings store says the program runs as a viewer.
+bool editorMode();
+
+// Sum of the edges within 7 px of p; sums that are not an edge or a corner give 0.
+int edgeCode(const QRectF &frame, const QPointF &p);
+bool isEdgeOrCorner(int code);
+bool isCorner(int code);
+
+// The cursor for an edge code in a handle mode, turned by the item's transform.
+QCursor cursorFor(int code, int handleMode, const QTransform &itemTransform);
+
+// Eight handles in the order top, bottom, left, right middles, then the four corners.
+QVector<DotSignal *> makeHandles(QGraphicsItem *owner);
+void placeHandles(const QVector<DotSignal *> &handles, const QRectF &frame);
+void showHandles(const QVector<DotSignal *> &handles, bool locked, int handleMode);
+void hideHandles(const QVector<DotSignal *> &handles);
+
+// The "onMove"/"offMove" menu of every page item, run at the event's screen position.
+// The texts are translated by the caller in its own context.
+void runLockMenu(QGraphicsSceneContextMenuEvent *event, QObject *receiver, const QString &onText,
+                 const char *onSlot, const QString &offText, const char *offSlot);
+
+} // namespace itemedges

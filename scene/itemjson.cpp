@@ -1,0 +1,506 @@
+#include "scene/itemjson.h"
+
+#include "scene/backgrounditem.h"
+#include "scene/graphicsscene.h"
+#include "scene/itemids.h"
+#include "scene/lineitem.h"
+#include "scene/picturedata.h"
+#include "scene/pixmapitem.h"
+#include "scene/pointstopixels.h"
+#include "scene/rectitem.h"
+#include "scene/textitem.h"
+#include "scene/widgetitem.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QJsonValue>
+#include <QPen>
+#include <QtMath>
+#include <cmath>
+
+namespace {
+
+const QChar kZeroWidthSpace(0x200B);
+
+QString colorText(const QColor &color)
+{
+    return color.alpha() == 255 ? color.name(QColor::HexRgb) : color.name(QColor::HexArgb);
+}
+
+QColor colorValue(const QJsonValue &value)
+{
+    QColor color;
+    color.setNamedColor(value.toString());
+    return color;
+}
+
+bool present(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    return !v.isUndefined() && !v.isNull();
+}
+
+double number(const QJsonObject &o, const char *key, double absent)
+{
+    return present(o, key) ? o.value(QLatin1String(key)).toVariant().toDouble() : absent;
+}
+
+// Applies fn to the id member of one of the six item classes; false for any other item.
+template <typename Fn>
+bool withIdOf(QGraphicsItem *item, Fn fn)
+{
+    if (!item)
+        return false;
+    switch (item->type()) {
+    case PixmapItemType: fn(static_cast<PixmapItem *>(item)); return true;
+    case RectItemType: fn(static_cast<RectItem *>(item)); return true;
+    case TextItemType: fn(static_cast<TextItem *>(item)); return true;
+    case LineItemType: fn(static_cast<LineItem *>(item)); return true;
+    case BackgroundItemType: fn(static_cast<BackgroundItem *>(item)); return true;
+    case WidgetItemType: fn(static_cast<WidgetItem *>(item)); return true;
+    default: return false;
+    }
+}
+
+qulonglong ensureId(QGraphicsItem *item)
+{
+    qulonglong id = 0;
+    withIdOf(item, [&id](auto *it) {
+        if (it->id() == 0)
+            it->setId(itemids::allocate());
+        id = it->id();
+    });
+    return id;
+}
+
+bool addressable(int type)
+{
+    return type >= PixmapItemType && type <= WidgetItemType && type != BackgroundItemType;
+}
+
+void writePixmap(QJsonObject &o, PixmapItem *item)
+{
+    const QString data = picturedata::toBase64Png(*item->pixmap());
+    o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
+    o.insert(QStringLiteral("background"), item->isBackground());
+    o.insert(QStringLiteral("rotation"), item->rotationAngle());
+    o.insert(QStringLiteral("size.w"), item->geometry().width());
+    o.insert(QStringLiteral("size.h"), item->geometry().height());
+}
+
+void writeRect(QJsonObject &o, RectItem *item)
+{
+    const QRectF r = item->rect();
+    o.insert(QStringLiteral("rect.x"), r.x());
+    o.insert(QStringLiteral("rect.y"), r.y());
+    o.insert(QStringLiteral("rect.w"), r.width());
+    o.insert(QStringLiteral("rect.h"), r.height());
+    o.insert(QStringLiteral("opacity"), item->opacity());
+    // An unfilled rectangle writes no fill, so it does not come back filled black.
+    if (item->brush().style() != Qt::NoBrush)
+        o.insert(QStringLiteral("background"), colorText(item->brush().color()));
+    o.insert(QStringLiteral("borderColor"), colorText(item->pen().color()));
+    // A pen of style none is "no border", whatever width Qt gives it.
+    o.insert(QStringLiteral("borderWidth"), item->pen().style() == Qt::NoPen ? 0 : item->pen().width());
+    o.insert(QStringLiteral("rotation"), item->rotationAngle());
+}
+
+void writeText(QJsonObject &o, TextItem *item)
+{
+    const QFont f = item->font();
+    o.insert(QStringLiteral("text"), item->toPlainText());
+    o.insert(QStringLiteral("font"), f.toString());
+    o.insert(QStringLiteral("font-styleHint"), int(f.styleHint()));
+    o.insert(QStringLiteral("font-family"), f.family());
+    o.insert(QStringLiteral("font-bold"), f.weight() > 57);
+    o.insert(QStringLiteral("font-italic"), f.style() != QFont::StyleNormal);
+    o.insert(QStringLiteral("font-underline"), f.underline());
+    o.insert(QStringLiteral("font-pointSizeF"), f.pointSizeF());
+    o.insert(QStringLiteral("background"), colorText(item->backgroundColor()));
+    o.insert(QStringLiteral("color"), colorText(item->defaultTextColor()));
+    o.insert(QStringLiteral("kolontitul"), item->isKolontitul());
+    o.insert(QStringLiteral("extract"), item->isExtract());
+}
+
+void writeLine(QJsonObject &o, LineItem *item)
+{
+    const QLineF l = item->line();
+    o.insert(QStringLiteral("line.p1.x"), l.p1().x());
+    o.insert(QStringLiteral("line.p1.y"), l.p1().y());
+    o.insert(QStringLiteral("line.p2.x"), l.p2().x());
+    o.insert(QStringLiteral("line.p2.y"), l.p2().y());
+    o.insert(QStringLiteral("width"), item->pen().width());
+    o.insert(QStringLiteral("color"), colorText(item->pen().color()));
+}
+
+void writeBackground(QJsonObject &o, BackgroundItem *item)
+{
+    const QString data = picturedata::toBase64Png(item->pixmap());
+    o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
+    o.insert(QStringLiteral("cleanBackground"), item->cleanBackground());
+}
+
+void writeWidget(QJsonObject &o, WidgetItem *item)
+{
+    o.insert(QStringLiteral("text"), item->toHtml());
+    o.insert(QStringLiteral("w"), item->size().width());
+    o.insert(QStringLiteral("h"), item->size().height());
+}
+
+QPixmap readPicture(const QJsonObject &o)
+{
+    return present(o, "pixmap") ? picturedata::fromBase64(o.value(QLatin1String("pixmap")).toString()) : QPixmap();
+}
+
+// The unrotated box of a picture whose rotated box is box: the box of the picture's aspect
+// ratio that, turned by angle, has the size of box.
+QSizeF unrotatedSize(const QSizeF &box, int angle, const QSize &picture)
+{
+    const int g = qAbs(angle);
+    const double theta = qDegreesToRadians(double(g <= 90 ? g : qAbs(180 - g)));
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double r = double(picture.width()) / picture.height();
+    const double h = (box.width() + box.height()) / (r * c + s + r * s + c);
+    return QSizeF(r * h, h);
+}
+
+PixmapItem *readPixmap(const QJsonObject &o)
+{
+    auto *item = new PixmapItem(present(o, "background") && o.value(QLatin1String("background")).toBool());
+    item->setZValue(number(o, "z", 998));
+    double w = number(o, "size.w", 0);
+    double h = number(o, "size.h", 0);
+    item->setPixmap(readPicture(o));
+    const QPixmap *picture = item->pixmap();
+    const int rotation = int(number(o, "rotation", 0));
+    const double x = number(o, "pos.x", 0);
+    const double y = number(o, "pos.y", 0);
+    if (w == 0)
+        w = picture->width();
+    if (h == 0)
+        h = picture->height();
+
+    if (!present(o, "MATRIX.a")) {
+        item->setRotationAngle(rotation);
+        item->setItemGeometry(x, y, w, h);
+        if (rotation != 0 && !picture->isNull())
+            item->setBaseSize(unrotatedSize(QSizeF(w, h), rotation, picture->size()));
+        return item;
+    }
+
+    // A picture object of the PDF plug-in: matrix and position in PDF points.
+    const float a = float(number(o, "MATRIX.a", 0));
+    const float b = float(number(o, "MATRIX.b", 0));
+    const float c = float(number(o, "MATRIX.c", 0));
+    const float d = float(number(o, "MATRIX.d", 0));
+    const int angle = int(-std::atan2(b, a) * 180.0f / float(M_PI));
+    item->setItemGeometry(pointsToPixels(x), pointsToPixels(y), pointsToPixels(std::sqrt(a * a + b * b)),
+                          pointsToPixels(std::sqrt(c * c + d * d)));
+    item->setRotationAngle(angle);
+    return item;
+}
+
+RectItem *readRect(const QJsonObject &o)
+{
+    auto *item = new RectItem;
+    QRectF r;
+    if (present(o, "rect.x"))
+        r.setX(number(o, "rect.x", 0));
+    if (present(o, "rect.y"))
+        r.setY(number(o, "rect.y", 0));
+    if (present(o, "rect.w"))
+        r.setWidth(number(o, "rect.w", 0));
+    if (present(o, "rect.h"))
+        r.setHeight(number(o, "rect.h", 0));
+    item->setRect(r);
+    if (present(o, "opacity"))
+        item->setOpacity(number(o, "opacity", 1));
+    if (present(o, "background"))
+        item->setBrush(QBrush(colorValue(o.value(QLatin1String("background")))));
+    item->setRotationAngle(number(o, "rotation", 0));
+    if (present(o, "borderWidth")) {
+        const QColor color = present(o, "borderColor") ? colorValue(o.value(QLatin1String("borderColor")))
+                                                       : QColor(Qt::black);
+        const double width = number(o, "borderWidth", 0);
+        // No border keeps its colour, for a later border width.
+        item->setPen(QPen(QBrush(color), width == 0 ? 1 : width, width == 0 ? Qt::NoPen : Qt::SolidLine,
+                          Qt::SquareCap, Qt::BevelJoin));
+    }
+    item->setZValue(number(o, "z", 1000));
+    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    return item;
+}
+
+TextItem *readText(const QJsonObject &o)
+{
+    auto *item = new TextItem;
+    if (present(o, "text")) {
+        QString text = o.value(QLatin1String("text")).toString();
+        // One zero-width space ends every word; never a second one on a reload.
+        if (!text.endsWith(kZeroWidthSpace))
+            text.append(kZeroWidthSpace);
+        item->setPlainText(text);
+    }
+    if (present(o, "font")) {
+        QFont f;
+        if (present(o, "font-styleHint"))
+            f.setStyleHint(QFont::StyleHint(int(number(o, "font-styleHint", 0))));
+        if (present(o, "font-family"))
+            f.setFamily(o.value(QLatin1String("font-family")).toString());
+        if (present(o, "font-bold"))
+            f.setWeight(o.value(QLatin1String("font-bold")).toBool() ? 75 : 50);
+        if (present(o, "font-italic"))
+            f.setStyle(o.value(QLatin1String("font-italic")).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
+        if (present(o, "font-underline"))
+            f.setUnderline(o.value(QLatin1String("font-underline")).toBool());
+        if (present(o, "font-pointSizeF"))
+            f.setPointSizeF(number(o, "font-pointSizeF", 12));
+        item->setFont(f);
+        if (item->boundingRect().width() < 10) {
+            f.setFamily(QStringLiteral("Aria"));
+            item->setFont(f);
+        }
+    }
+    if (present(o, "background"))
+        item->setBackgroundColor(colorValue(o.value(QLatin1String("background"))));
+    if (present(o, "kolontitul"))
+        item->setKolontitul(o.value(QLatin1String("kolontitul")).toBool());
+    if (present(o, "extract"))
+        item->setExtract(o.value(QLatin1String("extract")).toBool());
+    if (present(o, "color"))
+        item->setDefaultTextColor(colorValue(o.value(QLatin1String("color"))));
+    item->setZValue(number(o, "z", 1001));
+    const double width = number(o, "bounding.w", 0);
+    if (item->toPlainText().size() > 2)
+        fitLetterSpacing(item, width);
+    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    return item;
+}
+
+LineItem *readLine(const QJsonObject &o)
+{
+    auto *item = new LineItem;
+    item->setLine(number(o, "line.p1.x", 0), number(o, "line.p1.y", 0), number(o, "line.p2.x", 0),
+                  number(o, "line.p2.y", 0));
+    item->setZValue(number(o, "z", 999));
+    QPen pen;
+    pen.setWidth(int(number(o, "width", 0)));
+    pen.setColor(present(o, "color") ? colorValue(o.value(QLatin1String("color"))) : QColor(Qt::black));
+    item->setPen(pen);
+    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    return item;
+}
+
+BackgroundItem *readBackground(const QJsonObject &o)
+{
+    auto *item = new BackgroundItem;
+    item->setZValue(number(o, "z", 0));
+    if (present(o, "pixmap")) {
+        item->setPixmap(readPicture(o));
+        item->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
+    }
+    if (present(o, "cleanBackground"))
+        item->setCleanBackground(o.value(QLatin1String("cleanBackground")).toBool());
+    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    return item;
+}
+
+WidgetItem *readWidget(const QJsonObject &o)
+{
+    auto *item = new WidgetItem;
+    item->setZValue(number(o, "z", 1002));
+    const double w = number(o, "w", 100);
+    const double h = number(o, "h", 100);
+    if (present(o, "text"))
+        item->setHtml(o.value(QLatin1String("text")).toString());
+    item->setItemGeometry(number(o, "pos.x", 0), number(o, "pos.y", 0), w, h);
+    return item;
+}
+
+} // namespace
+
+void itemToJson(QJsonObject &object, QGraphicsItem *item)
+{
+    if (!item)
+        return;
+    switch (item->type()) {
+    case PixmapItemType: writePixmap(object, static_cast<PixmapItem *>(item)); break;
+    case RectItemType: writeRect(object, static_cast<RectItem *>(item)); break;
+    case TextItemType: writeText(object, static_cast<TextItem *>(item)); break;
+    case LineItemType: writeLine(object, static_cast<LineItem *>(item)); break;
+    case BackgroundItemType: writeBackground(object, static_cast<BackgroundItem *>(item)); break;
+    case WidgetItemType: writeWidget(object, static_cast<WidgetItem *>(item)); break;
+    default: return;
+    }
+    const qulonglong id = ensureId(item);
+    const QRectF bounds = item->boundingRect();
+    object.insert(QStringLiteral("type"), item->type());
+    object.insert(QStringLiteral("id"), qint64(id));
+    object.insert(QStringLiteral("z"), item->zValue());
+    object.insert(QStringLiteral("pos.x"), item->pos().x());
+    object.insert(QStringLiteral("pos.y"), item->pos().y());
+    object.insert(QStringLiteral("bounding.w"), bounds.width());
+    object.insert(QStringLiteral("bounding.h"), bounds.height());
+}
+
+QGraphicsItem *itemFromJson(const QJsonObject &object)
+{
+    if (!present(object, "type"))
+        return nullptr;
+    const qint64 type = object.value(QLatin1String("type")).toVariant().toLongLong();
+    const qulonglong id = present(object, "id") ? object.value(QLatin1String("id")).toVariant().toULongLong() : 0;
+
+    QGraphicsItem *item = nullptr;
+    switch (type) {
+    case PixmapItemType: item = readPixmap(object); break;
+    case RectItemType: item = readRect(object); break;
+    case TextItemType: item = readText(object); break;
+    case LineItemType: item = readLine(object); break;
+    case BackgroundItemType: item = readBackground(object); break;
+    case WidgetItemType: item = readWidget(object); break;
+    default: return nullptr;
+    }
+    itemids::noteSeen(id);
+    withIdOf(item, [id](auto *it) { it->setId(id != 0 ? id : itemids::allocate()); });
+    return item;
+}
+
+qulonglong itemId(QGraphicsItem *item)
+{
+    if (!item || !addressable(item->type()))
+        return 0;
+    return ensureId(item);
+}
+
+QGraphicsItem *findItemById(QGraphicsScene *scene, qulonglong id)
+{
+    if (!scene)
+        return nullptr;
+    const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
+    for (QGraphicsItem *item : items) {
+        if (addressable(item->type()) && itemId(item) == id)
+            return item;
+    }
+    return nullptr;
+}
+
+QString itemTypeWord(int type)
+{
+    switch (type) {
+    case PixmapItemType: return QCoreApplication::translate("QObject", "Pixmap");
+    case RectItemType: return QCoreApplication::translate("QObject", "Rect");
+    case TextItemType: return QCoreApplication::translate("QObject", "Text");
+    case LineItemType: return QCoreApplication::translate("QObject", "Line");
+    case WidgetItemType: return QCoreApplication::translate("QObject", "Widget");
+    default: return QString();
+    }
+}
+
+QString itemTypeName(QGraphicsScene *scene, qulonglong id)
+{
+    QGraphicsItem *item = findItemById(scene, id);
+    return item ? itemTypeWord(item->type()) : QString();
+}
+
+void connectItemToScene(GraphicsScene *scene, QGraphicsItem *item)
+{
+    // Only an item already on this page; its type decides its connections.
+    if (!scene || !item || item->scene() != scene || !addressable(item->type()))
+        return;
+    const auto unique = Qt::UniqueConnection;
+    switch (item->type()) {
+    case TextItemType: {
+        auto *text = static_cast<TextItem *>(item);
+        QObject::connect(text, &TextItem::inFocus, scene, &GraphicsScene::editorInFocus, unique);
+        QObject::connect(text, &TextItem::lostFocus, scene, &GraphicsScene::editorLostFocus, unique);
+        QObject::connect(text, &TextItem::signalSelectedChange, scene, &GraphicsScene::itemSelected, unique);
+        break;
+    }
+    case WidgetItemType: {
+        auto *widget = static_cast<WidgetItem *>(item);
+        QObject::connect(widget, &WidgetItem::signalInFocus, scene, &GraphicsScene::inFocus, unique);
+        QObject::connect(widget, &WidgetItem::signalLostFocus, scene, &GraphicsScene::lostFocus, unique);
+        QObject::connect(widget, &WidgetItem::signalSelectedChange, scene, &GraphicsScene::itemSelected, unique);
+        QObject::connect(widget, &WidgetItem::signalResize, scene, &GraphicsScene::resizeItem, unique);
+        break;
+    }
+    case RectItemType: {
+        auto *rect = static_cast<RectItem *>(item);
+        QObject::connect(rect, &RectItem::signalSelectedChange, scene, &GraphicsScene::itemSelected, unique);
+        QObject::connect(rect, &RectItem::signalResize, scene, &GraphicsScene::resizeItem, unique);
+        QObject::connect(rect, &RectItem::signalRotate, scene, &GraphicsScene::setItemRotation, unique);
+        break;
+    }
+    case LineItemType:
+        QObject::connect(static_cast<LineItem *>(item), &LineItem::signalSelectedChange, scene,
+                         &GraphicsScene::itemSelected, unique);
+        break;
+    case PixmapItemType: {
+        auto *pixmap = static_cast<PixmapItem *>(item);
+        QObject::connect(pixmap, &PixmapItem::signalSelectedChange, scene, &GraphicsScene::itemSelected, unique);
+        QObject::connect(pixmap, &PixmapItem::signalResize, scene, &GraphicsScene::resizeItem, unique);
+        QObject::connect(pixmap, &PixmapItem::signalTransform, scene, &GraphicsScene::setTransform, unique);
+        QObject::connect(pixmap, &PixmapItem::signalRecognizePixmap, scene, &GraphicsScene::recognizePixmap, unique);
+        break;
+    }
+    default: break;
+    }
+}
+
+void fitLetterSpacing(TextItem *item, double targetWidth)
+{
+    if (!item || !(targetWidth > 0))
+        return;
+    QFont font = item->font();
+    auto widthAt = [item, &font](double spacing) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        item->setFont(font);
+        return item->boundingRect().width();
+    };
+    auto onGrid = [](double spacing) { return std::round(spacing * 100.0) / 100.0; };
+
+    const double start = absoluteLetterSpacing(font);
+    double best = start;
+    double bestError = qAbs(item->boundingRect().width() - targetWidth);
+    if (bestError < 0.01)
+        return;
+    double current = best;
+    auto consider = [&](double spacing, double width) {
+        current = spacing;
+        const double error = qAbs(width - targetWidth);
+        if (error < bestError - 1e-9) {
+            best = spacing;
+            bestError = error;
+        }
+        return width;
+    };
+
+    // First guess: spread the difference over the characters, then walk in steps of 0.01
+    // toward the target until the width is exact or passes it.
+    const int characters = qMax(1, int(item->toPlainText().size()));
+    const double startWidth = item->boundingRect().width();
+    double spacing = onGrid(start + (targetWidth - startWidth) / characters);
+    double width = consider(spacing, widthAt(spacing));
+    const double step = width < targetWidth ? 0.01 : -0.01;
+    const int maxSteps = 300;
+    for (int i = 0; i < maxSteps && bestError >= 0.01; ++i) {
+        spacing = onGrid(spacing + step);
+        width = consider(spacing, widthAt(spacing));
+        if ((step > 0 && width > targetWidth) || (step < 0 && width < targetWidth))
+            break;
+    }
+    if (current != best)
+        widthAt(best);
+}
+
+bool fontHasGlyphs(const QString &family, double pointSize, const QString &text)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    const QFontMetrics metrics(font);
+    for (const QChar ch : text) {
+        if (!metrics.inFont(ch))
+            return false;
+    }
+    return true;
+}

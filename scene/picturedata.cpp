@@ -1,0 +1,40 @@
+#include "scene/picturedata.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace picturedata {
+
+QImage decodeImage(const QByteArray &encoded)
+{
+    if (encoded.isEmpty())
+        return QImage();
+    QBuffer buffer;
+    buffer.setData(encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
+        || qint64(size.width()) * size.height() > kMaxPixels)
+        return QImage();
+    return reader.read();
+}
+
+QPixmap fromBase64(const QString &base64)
+{
+    const QImage image = decodeImage(QByteArray::fromBase64(base64.toLatin1()));
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QString toBase64Png(const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return QString();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+} // namespace picturedata

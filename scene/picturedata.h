@@ -1,0 +1,21 @@
+#pragma once
+// Pictures carried as text in item, background and clipboard JSON. Stored data is untrusted:
+// a picture whose declared size is beyond the limits is refused before it is decoded.
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace picturedata {
+
+constexpr int kMaxSide = 32768;
+constexpr qint64 kMaxPixels = Q_INT64_C(512) * 1000 * 1000;
+
+// Decodes encoded picture bytes (format detected); null when unreadable or too large.
+QImage decodeImage(const QByteArray &encoded);
+// Base64 text of an encoded picture, as stored under "pixmap".
+QPixmap fromBase64(const QString &base64);
+// The picture as PNG in Base64; empty for a null picture.
+QString toBase64Png(const QPixmap &pixmap);
+
+} // namespace picturedata

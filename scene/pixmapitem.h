@@ -1,0 +1,65 @@
+#pragma once
+// A picture on a page: from a file, a stamp, a pasted copy or a picture object of a PDF page.
+// The picture is shown by a label scaled to the item's box, so resizing the item resizes the
+// picture; rotation turns the picture inside an upright box that grows to hold it.
+#include "scene/frameditem.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+class PixmapLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit PixmapLabel(QWidget *parent = nullptr) : QLabel(parent) {}
+
+signals:
+    void signalMouseMoveEvent(QMouseEvent *event);
+    void signalMousePressEvent(QMouseEvent *event);
+    void signalMouseReleaseEvent(QMouseEvent *event);
+    void signalContextMenuEvent(QContextMenuEvent *event);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+};
+
+class PixmapItem : public FramedItem {
+    Q_OBJECT
+public:
+    enum { Type = UserType + 1 };
+    explicit PixmapItem(bool background = false, QGraphicsItem *parent = nullptr);
+    ~PixmapItem() override;
+
+    int type() const override { return Type; }
+
+    bool isBackground() const { return m_background; }
+    void setPixmap(const QPixmap &pixmap);
+    QPixmap *pixmap() { return &m_pixmap; }
+    PixmapLabel *label() const { return m_label; }
+
+    void setRotationAngle(int angle);
+    int rotationAngle() const;
+
+signals:
+    void signalRecognizePixmap(QPixmap pixmap);
+    void signalTransform(QTransform transform, bool apply);
+
+public slots:
+    void recognizePixmap() { emit signalRecognizePixmap(m_pixmap); }
+
+protected:
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+
+private slots:
+    void labelMouseEvent(QMouseEvent *event);
+
+private:
+    bool m_background;
+    PixmapLabel *m_label;
+    int m_angle = 0;
+    QPixmap m_pixmap;
+};

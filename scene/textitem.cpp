@@ -1,0 +1,100 @@
+#include "scene/textitem.h"
+
+#include "scene/itemedges.h"
+
+#include <QGraphicsSceneWheelEvent>
+#include <QPainter>
+#include <QTextCursor>
+
+TextItem::TextItem(QGraphicsItem *parent) : QGraphicsTextItem(parent), m_editor(itemedges::editorMode())
+{
+    if (m_editor) {
+        setAcceptHoverEvents(true);
+        setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
+    } else {
+        setAcceptHoverEvents(false); // Qt's text item takes hover by default
+    }
+    setPlainText(tr("Text"));
+}
+
+double absoluteLetterSpacing(const QFont &font)
+{
+    return font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0.0;
+}
+
+void TextItem::setBackgroundColor(const QColor &color)
+{
+    m_background = color;
+    update();
+}
+
+void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
+{
+    painter->fillRect(boundingRect(), m_background);
+    QGraphicsTextItem::paint(painter, option, widget);
+}
+
+void markFirstOccurrence(QTextCursor &cursor, const QString &plainText, const QString &text,
+                         bool caseSensitive)
+{
+    const int at = text.isEmpty() ? -1
+                                  : plainText.indexOf(text, 0, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (at < 0)
+        return;
+    cursor.setPosition(at);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, text.size());
+}
+
+void TextItem::highlightText(bool select, const QString &text, bool caseSensitive)
+{
+    setSelected(select);
+    QTextCursor cursor(document());
+    cursor.setPosition(0);
+    if (select)
+        markFirstOccurrence(cursor, toPlainText(), text, caseSensitive);
+    else
+        cursor.clearSelection();
+    setTextCursor(cursor);
+}
+
+void TextItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_editor && textInteractionFlags() == Qt::NoTextInteraction)
+        setTextInteractionFlags(Qt::TextEditorInteraction);
+    QGraphicsTextItem::mouseDoubleClickEvent(event);
+}
+
+void TextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
+{
+    itemedges::runLockMenu(event, this, tr("onMove"), SLOT(setOnMove()), tr("offMove"), SLOT(setOffMove()));
+}
+
+void TextItem::focusInEvent(QFocusEvent *event)
+{
+    emit inFocus(this);
+    QGraphicsTextItem::focusInEvent(event);
+}
+
+void TextItem::focusOutEvent(QFocusEvent *event)
+{
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    emit lostFocus(this);
+    QGraphicsTextItem::focusOutEvent(event);
+}
+
+QVariant TextItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSelectedHasChanged)
+        emit signalSelectedChange(this);
+    return value;
+}
+
+void TextItem::wheelEvent(QGraphicsSceneWheelEvent *event)
+{
+    if (event->modifiers() & Qt::AltModifier) {
+        QFont f = font();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, absoluteLetterSpacing(f) + (event->delta() > 0 ? 0.1 : -0.1));
+        setFont(f);
+    }
+    QGraphicsItem::wheelEvent(event);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A line of plain text: a word read from a PDF page, text typed with the text tool, or a
+// header/footer. Edited in place after a double click; focus changes tell the page scene when
+// to record the edit.
+#include <QColor>
+#include <QGraphicsTextItem>
+
+class TextItem : public QGraphicsTextItem {
+    Q_OBJECT
+public:
+    enum { Type = UserType + 3 };
+    explicit TextItem(QGraphicsItem *parent = nullptr);
+
+    int type() const override { return Type; }
+    qulonglong id() const { return m_id; }
+    void setId(qulonglong id) { m_id = id; }
+
+    QColor backgroundColor() const { return m_background; }
+    void setBackgroundColor(const QColor &color);
+
+    bool isKolontitul() const { return m_kolontitul; }
+    void setKolontitul(bool on) { m_kolontitul = on; }
+    bool isExtract() const { return m_extract; }
+    void setExtract(bool on) { m_extract = on; }
+
+    // Selects the item and marks the first occurrence of text, or clears the mark.
+    void highlightText(bool select, const QString &text, bool caseSensitive);
+
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+signals:
+    void inFocus(TextItem *item);
+    void lostFocus(TextItem *item);
+    void signalSelectedChange(QGraphicsItem *item);
+
+public slots:
+    void setOnMove() { setFlag(ItemIsMovable, true); }
+    void setOffMove() { setFlag(ItemIsMovable, false); }
+
+protected:
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+    void wheelEvent(QGraphicsSceneWheelEvent *event) override;
+
+private:
+    qulonglong m_id = 0;
+    QColor m_background = QColor(0, 0, 0, 0);
+    bool m_kolontitul = false;
+    bool m_extract = false;
+    bool m_editor;
+};
+
+// The font's letter spacing in pixels (0 while it is a percentage).
+double absoluteLetterSpacing(const QFont &font);
+
+// Marks the first occurrence of text in the document behind cursor (nothing when absent).
+void markFirstOccurrence(QTextCursor &cursor, const QString &plainText, const QString &text,
+                         bool caseSensitive);

@@ -1,0 +1,652 @@
+#include "app/mainwindow.h"
+#include "app/settingshandler.h"
+#include "app/usedfilesitemdelegate.h"
+#include "document/editorwidget.h"
+#include "scanning/scannerselectdialog.h"
+#include "signature/signform.h"
+#include "support/scriptedprompts.h"
+
+#include <QAbstractButton>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
+#include <QtTest>
+
+using settings::SettingsHandler;
+
+namespace {
+
+// Answers the "has been modified" questions by button text and records their texts.
+struct SaveQuestions {
+    QStringList asked;
+    QStringList titles;
+    QQueue<QString> answers;
+
+    void install(ScriptedPrompts &prompts)
+    {
+        prompts.dialogHandler = [this](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (!box)
+                return int(QDialog::Rejected);
+            asked << box->text();
+            titles << box->windowTitle();
+            const QString answer = answers.isEmpty() ? QString() : answers.dequeue();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+            return box->result();
+        };
+    }
+};
+
+QStringList actionNames(const QWidget *widget)
+{
+    QStringList names;
+    for (QAction *a : widget->actions())
+        names << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+    return names;
+}
+
+void writePdf(const QString &path)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("page"));
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    SettingsHandler *s = SettingsHandler::instance();
+
+    static QTabWidget *tabs(MainWindow &w) { return w.findChild<QTabWidget *>("tabWidget"); }
+    static EditorWidget *editor(MainWindow &w, int i) { return qobject_cast<EditorWidget *>(tabs(w)->widget(i)); }
+    static bool startPageShown(MainWindow &w)
+    {
+        return !w.findChild<QWidget *>("widget")->isHidden() && tabs(w)->isHidden();
+    }
+    static QStandardItemModel *recentModel(MainWindow &w)
+    {
+        return qobject_cast<QStandardItemModel *>(w.findChild<QListView *>("filesListView")->model());
+    }
+    static bool sendClose(MainWindow &w)
+    {
+        QCloseEvent event;
+        QApplication::sendEvent(&w, &event);
+        return event.isAccepted();
+    }
+
+private slots:
+    void init()
+    {
+        s->load();
+        s->setLoadLevel(1);
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("editor") << 1;
+        QTest::newRow("viewer") << 0;
+    }
+    void modes()
+    {
+        QFETCH(int, level);
+        s->setLoadLevel(level);
+        const bool editor = level != 0;
+        MainWindow w;
+        QCOMPARE(w.windowTitle(), QString("ORVANE PDF Kantoril"));
+        QVERIFY(startPageShown(w));
+
+        for (const char *name : {"actionNew", "actionSave", "actionSave_As"})
+            QCOMPARE(w.findChild<QAction *>(name)->isVisible(), editor);
+        for (const char *name : {"actionOpen", "actionPrint", "actionExport", "actionComparePdf", "actionSign"})
+            QVERIFY(w.findChild<QAction *>(name)->isVisible());
+        QVERIFY(!w.findChild<QAction *>("actionEditMode")->isVisible());
+        for (const char *name : {"newEmptyTB", "scanTB"})
+            QCOMPARE(w.findChild<QToolButton *>(name)->isVisibleTo(&w), editor);
+        QCOMPARE(w.findChild<QWidget *>("label")->isVisibleTo(&w), editor);
+        for (const char *name : {"fromFileTB", "openTB"})
+            QVERIFY(w.findChild<QToolButton *>(name)->isVisibleTo(&w));
+
+        QCOMPARE(actionNames(w.menuBar()), QStringList({"menuFile", "menuTools", "menuHelp"}));
+        QCOMPARE(actionNames(w.findChild<QMenu *>("menuFile")),
+                 QStringList({"actionNew", "actionOpen", "actionSave", "actionSave_As", "actionPrint", "-",
+                              "actionExport", "-", "actionExit"}));
+        QStringList tools = {"actionComparePdf", "actionEditMode", "menuKolontituly", "menuFields", "actionBreak",
+                             "actionCompress", "actionSign", "actionSetPassword", "actionDocument_Info", "-",
+                             "actionParameters"};
+        if (!editor)
+            tools.removeAll("menuKolontituly");
+        QCOMPARE(actionNames(w.findChild<QMenu *>("menuTools")), tools);
+        QCOMPARE(actionNames(w.findChild<QMenu *>("menuHelp")),
+                 QStringList({"actionSystemInformation", "actionAbout"}));
+        QCOMPARE(w.findChild<QMenu *>("menuKolontituly") != nullptr, editor);
+        QVERIFY(!w.findChild<QMenu *>("menuRecognize"));
+        QVERIFY(!w.findChild<QMenu *>("menuWatermark"));
+        QVERIFY(!w.findChild<QAction *>("actionRecognizeAll"));
+
+        QCOMPARE(actionNames(w.findChild<QToolBar *>("fileToolBar")),
+                 QStringList({"actionNew", "actionOpen", "actionSave", "actionSave_As", "actionPrint", "-",
+                              "actionExport"}));
+        QCOMPARE(actionNames(w.findChild<QToolBar *>("toolsToolBar")),
+                 QStringList({"actionComparePdf", "actionEditMode", "actionSign", "actionSetPassword",
+                              "actionDocument_Info"}));
+    }
+
+    void actionForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("new") << "actionNew" << "&New" << "Ctrl+N" << true;
+        QTest::newRow("open") << "actionOpen" << "&Open" << "Ctrl+O" << true;
+        QTest::newRow("save") << "actionSave" << "&Save" << "Ctrl+S" << true;
+        QTest::newRow("save as") << "actionSave_As" << "Save &As..." << "" << true;
+        QTest::newRow("print") << "actionPrint" << "&Print" << "Ctrl+P" << true;
+        QTest::newRow("exit") << "actionExit" << "E&xit" << "Ctrl+Q" << true;
+        QTest::newRow("edit mode") << "actionEditMode" << "EditMode" << "" << true;
+        QTest::newRow("info") << "actionDocument_Info" << "&Document Info" << "" << true;
+        QTest::newRow("add headers") << "actionAddKolontituly" << "&AddKolontituly" << "" << false;
+        QTest::newRow("system info") << "actionSystemInformation" << "System Information" << "" << true;
+        QTest::newRow("about") << "actionAbout" << "&About" << "" << true;
+    }
+    void actionForm()
+    {
+        QFETCH(QString, name);
+        MainWindow w;
+        QAction *a = w.findChild<QAction *>(name);
+        QVERIFY(a);
+        QTEST(a->text(), "text");
+        QFETCH(QString, shortcut);
+        QCOMPARE(a->shortcut().toString(), shortcut);
+        QFETCH(bool, icon);
+        QCOMPARE(!a->icon().isNull(), icon);
+        if (icon)
+            QVERIFY(!a->icon().pixmap(16, 16).isNull());
+    }
+
+    void tabCloseQuestion_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("saveAnswer"); // file dialog answer, empty = cancelled
+        QTest::addColumn<bool>("tabKept");
+        QTest::newRow("close without saving") << true << "Close without saving" << QStringList() << false;
+        QTest::newRow("cancel") << true << "Cancel" << QStringList() << true;
+        QTest::newRow("escape") << true << "" << QStringList() << true;
+        QTest::newRow("save") << true << "Save" << QStringList() << false;
+        QTest::newRow("save as, chosen") << false << "Save" << QStringList{"/tmp/x.orvane"} << false;
+        QTest::newRow("save as, cancelled") << false << "Save" << QStringList() << true;
+    }
+    void tabCloseQuestion()
+    {
+        QFETCH(bool, named);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, saveAnswer);
+        QFETCH(bool, tabKept);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/doc.pdf";
+        writePdf(file);
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        files.answers.enqueue(saveAnswer);
+        SaveQuestions questions;
+        questions.answers.enqueue(answer);
+        questions.install(prompts);
+        s->clearUsedFiles();
+
+        MainWindow w;
+        if (named)
+            w.openFile(file);
+        else
+            w.actionNew();
+        editor(w, 0)->setModified(true);
+        QCOMPARE(tabs(w)->tabText(0), named ? QString("doc.pdf*") : QString("Untitled*"));
+
+        w.slotTabCloseRequested(0);
+        QCOMPARE(questions.asked,
+                 QStringList(QString("Document %1 has been modified.\nDo you want to save your changes?")
+                                 .arg(named ? "doc.pdf" : "Untitled")));
+        QCOMPARE(questions.titles, QStringList("ORVANE PDF Kantoril"));
+        QCOMPARE(tabs(w)->count(), tabKept ? 1 : 0);
+        QCOMPARE(startPageShown(w), !tabKept);
+        // The name enters the recent files whatever the answer.
+        QCOMPARE(s->usedFiles(), named ? QStringList(file) : QStringList());
+    }
+
+    void viewerClosesTabWithoutQuestion()
+    {
+        s->setLoadLevel(0);
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        SaveQuestions questions;
+        questions.install(prompts);
+        MainWindow w;
+        w.actionNewAndOpen();
+        editor(w, 0)->setModified(true);
+        QCOMPARE(tabs(w)->tabText(0), QString("Untitled")); // no "*" in the viewer
+        w.slotTabCloseRequested(0);
+        QCOMPARE(tabs(w)->count(), 0);
+        QVERIFY(questions.asked.isEmpty());
+        QVERIFY(sendClose(w));
+    }
+
+    void windowCloseQuestions_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("discard both") << QStringList{"Close without saving", "Close without saving"} << 2 << true;
+        QTest::newRow("cancel on second") << QStringList{"Close without saving", "Cancel"} << 2 << false;
+        QTest::newRow("cancel on first") << QStringList{"Cancel"} << 1 << false;
+        QTest::newRow("save fails keeps window") << QStringList{"Save"} << 1 << false;
+    }
+    void windowCloseQuestions()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, questions);
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files; // the unsaved document's save dialog is cancelled
+        SaveQuestions q;
+        for (const QString &a : answers)
+            q.answers.enqueue(a);
+        q.install(prompts);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/second.pdf";
+        writePdf(file);
+
+        MainWindow w;
+        w.actionNew();
+        w.openFile(file);
+        editor(w, 0)->setModified(true);
+        editor(w, 1)->setModified(true);
+        QTEST(sendClose(w), "closes");
+        QCOMPARE(q.asked.size(), questions);
+        // The never-saved document is named by the empty string in this question.
+        QCOMPARE(q.asked.first(), QString("Document  has been modified.\nDo you want to save your changes?"));
+        if (questions == 2)
+            QVERIFY(q.asked.at(1).startsWith("Document second.pdf has"));
+        QCOMPARE(tabs(w)->count(), 2);
+    }
+
+    void unmodifiedAndViewerWindowsCloseAtOnce()
+    {
+        ScriptedPrompts prompts;
+        SaveQuestions q;
+        q.install(prompts);
+        MainWindow w;
+        w.actionNew();
+        QVERIFY(sendClose(w));
+        QVERIFY(q.asked.isEmpty());
+    }
+
+    void titlesFollowTheDocument()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/a*b.pdf";
+        writePdf(file);
+        MainWindow w;
+        w.openFile(file);
+        EditorWidget *e = editor(w, 0);
+        QCOMPARE(tabs(w)->tabText(0), QString("a*b.pdf"));
+        e->setModified(true);
+        QCOMPARE(tabs(w)->tabText(0), QString("a*b.pdf"));
+        e->setModified(false);
+        QCOMPARE(tabs(w)->tabText(0), QString("ab.pdf"));
+        e->setModified(true);
+        QCOMPARE(tabs(w)->tabText(0), QString("ab.pdf*"));
+        emit e->signalFileChange(file);
+        QCOMPARE(tabs(w)->tabText(0), QString("a*b.pdf*"));
+    }
+
+    void openFileSelectsExistingTabOrReportsMissing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/one.pdf";
+        writePdf(file);
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.openFile(file);
+        w.actionNew();
+        QCOMPARE(tabs(w)->currentIndex(), 1);
+        w.openFile(file);
+        QCOMPARE(tabs(w)->count(), 2);
+        QCOMPARE(tabs(w)->currentIndex(), 0);
+        QCOMPARE(editor(w, 0)->getNamePath(), dir.path());
+        w.openFile(QString());
+        QVERIFY(prompts.messages.isEmpty());
+        w.openFile(dir.path() + "/gone.pdf");
+        QCOMPARE(tabs(w)->count(), 2);
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().kind, prompt::Kind::Critical);
+        QCOMPARE(prompts.messages.first().title, QString("Error open file"));
+        QCOMPARE(prompts.messages.first().text, QString("\"%1\" - not exist").arg(dir.path() + "/gone.pdf"));
+    }
+
+    void workspaceRestoredWithMissingFile()
+    {
+        QTemporaryDir dir;
+        const QStringList names = {dir.path() + "/f1.pdf", dir.path() + "/f2.pdf", dir.path() + "/f3.pdf"};
+        for (const QString &n : names)
+            writePdf(n);
+        QByteArray splitter;
+        {
+            MainWindow w;
+            for (const QString &n : names)
+                w.openFile(n);
+            w.actionNew(); // never saved: written with an empty name, not restored
+            tabs(w)->setCurrentIndex(1);
+            auto *sp = editor(w, 0)->findChild<QSplitter *>();
+            sp->resize(600, 100);
+            sp->setSizes({100, 200, 300});
+            splitter = editor(w, 0)->saveSplitterState();
+        }
+        QCOMPARE(s->tabCount(), 4);
+        QCOMPARE(s->file(3), QString());
+        QCOMPARE(s->currentTab(), 1);
+        QFile::remove(names.at(1));
+
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.restoreWorkspace();
+        QCOMPARE(tabs(w)->count(), 2);
+        QCOMPARE(tabs(w)->tabText(0), QString("f1.pdf"));
+        QCOMPARE(tabs(w)->tabText(1), QString("f3.pdf"));
+        QCOMPARE(editor(w, 1)->getNamePath(), dir.path());
+        QCOMPARE(editor(w, 0)->saveSplitterState(), splitter);
+        QCOMPARE(tabs(w)->currentIndex(), 1); // the saved index counts the tabs of the last run
+        QVERIFY(!startPageShown(w));
+        QVERIFY(prompts.messages.isEmpty());
+        w.showMissingFiles();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().kind, prompt::Kind::Warning);
+        QCOMPARE(prompts.messages.first().title, QString("Load file"));
+        QCOMPARE(prompts.messages.first().text, QString("Next file(s):\n%1\nnot available").arg(names.at(1)));
+    }
+
+    void emptyWorkspaceShowsStartPageWithoutWarning()
+    {
+        ScriptedPrompts prompts;
+        s->setTabCount(0);
+        s->setCurrentTab(-1);
+        MainWindow w;
+        w.restoreWorkspace();
+        w.showMissingFiles();
+        QVERIFY(startPageShown(w));
+        QVERIFY(prompts.messages.isEmpty());
+        QCOMPARE(w.geometry(), s->geometry());
+    }
+
+    void recentList()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 10; ++i)
+            s->addUsedFile(QString("%1/f%2.pdf").arg(dir.path()).arg(i));
+        writePdf(dir.path() + "/f9.pdf");
+        MainWindow w;
+        w.restoreWorkspace();
+        QStandardItemModel *model = recentModel(w);
+        QCOMPARE(model->rowCount(), 8);
+        QCOMPARE(model->item(0)->text(), dir.path() + "/f9.pdf");
+        QVERIFY(w.findChild<QWidget *>("listFilesWidget")->isVisibleTo(&w));
+
+        w.removeItemFilesList(model->index(1, 0));
+        QCOMPARE(model->rowCount(), 7);
+        QVERIFY(!s->usedFiles().contains(dir.path() + "/f8.pdf"));
+        QVERIFY(!s->usedFiles().contains(dir.path() + "/f0.pdf")); // the ninth comes back only on a rebuild
+
+        w.openItemFilesList(model->index(2, 0)); // deleted since: nothing happens
+        QCOMPARE(tabs(w)->count(), 0);
+        w.openItemFilesList(QModelIndex());
+        QCOMPARE(tabs(w)->count(), 0);
+        w.openItemFilesList(model->index(0, 0));
+        QCOMPARE(tabs(w)->count(), 1);
+        QCOMPARE(editor(w, 0)->getNameFile(), dir.path() + "/f9.pdf");
+        QCOMPARE(editor(w, 0)->getNamePath(), dir.path() + "/f9.pdf");
+
+        w.slotTabCloseRequested(0); // last tab closed: the list is rebuilt
+        QCOMPARE(model->rowCount(), 8);
+        QCOMPARE(model->item(0)->text(), dir.path() + "/f9.pdf");
+
+        w.findChild<QToolButton *>("clearUsedFileListTB")->click();
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(s->usedFiles().isEmpty());
+        QVERIFY(!w.findChild<QWidget *>("listFilesWidget")->isVisibleTo(&w));
+    }
+
+    void rowHitAreas_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("signal");
+        // Row rectangle (0, 80, 300 x 40): close square x 260..299, y 81..120; text from (3, 90) to (290, 119).
+        QTest::newRow("close icon") << QPoint(280, 100) << int(QEvent::MouseButtonRelease) << "remove";
+        QTest::newRow("close icon corner") << QPoint(260, 81) << int(QEvent::MouseButtonRelease) << "remove";
+        QTest::newRow("text") << QPoint(100, 100) << int(QEvent::MouseButtonRelease) << "open";
+        QTest::newRow("text left edge") << QPoint(3, 90) << int(QEvent::MouseButtonRelease) << "open";
+        QTest::newRow("text bottom edge") << QPoint(100, 119) << int(QEvent::MouseButtonRelease) << "open";
+        QTest::newRow("above text") << QPoint(100, 89) << int(QEvent::MouseButtonRelease) << "";
+        QTest::newRow("left margin") << QPoint(2, 100) << int(QEvent::MouseButtonRelease) << "";
+        QTest::newRow("press is not a click") << QPoint(100, 100) << int(QEvent::MouseButtonPress) << "";
+    }
+    void rowHitAreas()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(int, type);
+        QFETCH(QString, signal);
+        QStandardItemModel model;
+        for (int i = 0; i < 3; ++i)
+            model.appendRow(new QStandardItem(QString("/d/f%1.pdf").arg(i)));
+        UsedFilesItemDelegate delegate;
+        QSignalSpy removed(&delegate, &UsedFilesItemDelegate::removeItem);
+        QSignalSpy opened(&delegate, &UsedFilesItemDelegate::openItem);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 80, 300, 40);
+        QCOMPARE(delegate.sizeHint(option, model.index(2, 0)), QSize(300, 40));
+        QMouseEvent event(QEvent::Type(type), pos, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        const bool handled = delegate.editorEvent(&event, &model, option, model.index(2, 0));
+        QCOMPARE(handled, !signal.isEmpty());
+        QCOMPARE(removed.count(), signal == "remove" ? 1 : 0);
+        QCOMPARE(opened.count(), signal == "open" ? 1 : 0);
+        if (!signal.isEmpty()) {
+            const QSignalSpy &spy = signal == "remove" ? removed : opened;
+            QCOMPARE(spy.first().first().toModelIndex().row(), 2);
+        }
+    }
+
+    void rowPaintsCloseIconOnlyUnderPointer()
+    {
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem("/d/file.pdf"));
+        UsedFilesItemDelegate delegate;
+        const auto render = [&](bool hover) {
+            QImage image(300, 40, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, 300, 40);
+            option.state = hover ? QStyle::State_MouseOver : QStyle::State_None;
+            delegate.paint(&painter, option, model.index(0, 0));
+            return image;
+        };
+        const QImage plain = render(false);
+        const QImage hover = render(true);
+        QCOMPARE(plain.copy(262, 2, 36, 36).pixel(18, 18), plain.pixel(150, 5)); // background only
+        QVERIFY(hover.copy(262, 2, 36, 36) != plain.copy(262, 2, 36, 36));
+    }
+
+    void comparisonProgramLookup_data()
+    {
+        QTest::addColumn<QStringList>("present"); // relative to a top directory with bin/
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("beside the program") << QStringList{"bin/orvane-comparison-pdf", "comparison/orvane-comparison-pdf"}
+                                            << "bin/orvane-comparison-pdf";
+        QTest::newRow("in comparison/") << QStringList{"comparison/orvane-comparison-pdf"}
+                                        << "comparison/orvane-comparison-pdf";
+        QTest::newRow("none") << QStringList{} << "";
+    }
+    void comparisonProgramLookup()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("bin");
+        for (const QString &p : present) {
+            QDir(dir.path()).mkpath(QFileInfo(p).path());
+            QFile f(dir.path() + "/" + p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(MainWindow::findComparisonProgram(dir.path() + "/bin"),
+                 expected.isEmpty() ? QString() : dir.path() + "/" + expected);
+    }
+
+    void comparisonWithoutProgramWarns()
+    {
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.findChild<QAction *>("actionComparePdf")->trigger();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().title, QString("Warning"));
+        QCOMPARE(prompts.messages.first().text, QString("I couldn't find a program to run"));
+    }
+
+    void signing()
+    {
+        ScriptedPrompts prompts;
+        QTemporaryDir tools;
+        QTemporaryDir docs;
+        const QString file = docs.path() + "/signed.pdf";
+        writePdf(file);
+        MainWindow w;
+        w.setCryptoToolDir(tools.path());
+        w.sign(); // no tool, no tab: the tool warning still comes
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.last().title, QString::fromUtf8("Внимание"));
+        QCOMPARE(prompts.messages.last().text, QString::fromUtf8("Не установленны инструменты КриптоПро"));
+
+        QFile tool(tools.path() + "/cryptcp");
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.close();
+        w.actionNew();
+        w.slotAction(303);
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages.last().title, QString("Unable to sign"));
+        QCOMPARE(prompts.messages.last().text, QString("The document must be saved."));
+
+        w.openFile(file);
+        w.sign();
+        QCOMPARE(prompts.messages.size(), 2);
+        SignForm *form = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<SignForm *>(top))
+                form = f;
+        QVERIFY(form);
+        QCOMPARE(form->fileName(), file);
+        QVERIFY(form->isVisible());
+    }
+
+    void commandsOnTheCurrentTab()
+    {
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        MainWindow w;
+        // Without a tab the document commands do nothing.
+        for (const char *name : {"actionSave", "actionSave_As", "actionPrint", "actionExport", "actionBreak",
+                                 "actionCompress", "actionSetPassword", "actionDocument_Info"})
+            w.findChild<QAction *>(name)->trigger();
+        QVERIFY(files.requests.isEmpty());
+        QCOMPARE(tabs(w)->count(), 0);
+
+        w.actionNew();
+        w.findChild<QAction *>("actionSave")->trigger(); // nothing to save, even never saved
+        QVERIFY(files.requests.isEmpty());
+        w.findChild<QAction *>("actionSave_As")->trigger();
+        QCOMPARE(files.requests.size(), 1);
+
+        w.findChild<QAction *>("actionOpen")->trigger(); // cancelled: an empty tab stays
+        QCOMPARE(tabs(w)->count(), 2);
+        QCOMPARE(tabs(w)->tabText(1), QString("Untitled"));
+        w.findChild<QToolButton *>("fromFileTB")->click();
+        QCOMPARE(tabs(w)->count(), 3);
+        emit editor(w, 0)->signalAction(109);
+        QCOMPARE(tabs(w)->count(), 4);
+        emit editor(w, 0)->signalAction(101);
+        QCOMPARE(tabs(w)->count(), 4);
+
+        w.findChild<QAction *>("actionAbout")->trigger();
+        w.findChild<QAction *>("actionParameters")->trigger();
+        w.findChild<QAction *>("actionSystemInformation")->trigger();
+        QCOMPARE(prompts.dialogsRun,
+                 QStringList({"OrvaneOCRAboutDialog", "ParametersDialog", "SysteminformationDialog"}));
+    }
+
+    void openInViewerTitlesNewViewFile()
+    {
+        s->setLoadLevel(0);
+        ScriptedFileDialogs files;
+        MainWindow w;
+        w.findChild<QAction *>("actionOpen")->trigger();
+        QCOMPARE(tabs(w)->tabText(0), QString("New View File"));
+    }
+
+    void pageCacheDatabaseOpensOnFirstRun()
+    {
+        QDir(QDir::homePath() + "/.config/orvane-pdf").removeRecursively();
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        MainWindow w;
+        QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+        QCOMPARE(db.driverName(), QString("QSQLITE"));
+        QCOMPARE(db.databaseName(), QDir::homePath() + "/.config/orvane-pdf/orvane-pdf.sqlite");
+        QVERIFY(db.isOpen());
+    }
+
+    void russianTexts()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/transfer/editor_ru_RU.qm"));
+        QApplication::installTranslator(&translator);
+        MainWindow w;
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("ОРВАНЕ ПДФ Редактор"));
+        QCOMPARE(w.findChild<QMenu *>("menuFile")->title(), QString::fromUtf8("Файл"));
+        QCOMPARE(w.findChild<QAction *>("actionSave_As")->text(), QString::fromUtf8("Сохранить как..."));
+        QCOMPARE(w.findChild<QToolButton *>("clearUsedFileListTB")->text(),
+                 QString::fromUtf8("Очистить список последних файлов"));
+        QCOMPARE(w.findChild<QToolBar *>("fileToolBar")->windowTitle(), QString::fromUtf8("Файл"));
+    }
+
+    void severalWindowsGetTheirOwnScannerDialog()
+    {
+        QPointer<SaneCore::ScannerSelectDialog> first;
+        {
+            MainWindow w;
+            first = SaneCore::ScannerSelectDialog::instance();
+        }
+        QVERIFY(!first); // deleted with its window
+        MainWindow w;
+        QPointer<SaneCore::ScannerSelectDialog> second = SaneCore::ScannerSelectDialog::instance();
+        QVERIFY(second);
+        QCOMPARE(SaneCore::ScannerSelectDialog::instance(), second.data());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,98 @@
+// Starts the real program headless and checks what a user would see and what it leaves behind.
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSmoke : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+
+    QProcessEnvironment environment(const QString &grab = QString()) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        env.insert("PDFEDITOR_TEST_SPLASH_MS", "50");
+        if (!grab.isEmpty())
+            env.insert("PDFEDITOR_TEST_GRAB", grab);
+        return env;
+    }
+    static QString program() { return QStringLiteral(PDFEDITOR_BIN_DIR "/pdf-editor"); }
+
+private slots:
+    void startsShowsStartPageAndClosesNormally()
+    {
+        const QString grab = home.path() + "/window.png";
+        QProcess p;
+        p.setProcessEnvironment(environment(grab));
+        p.start(program(), QStringList());
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+
+        const QImage image(grab);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 200 && image.height() > 200);
+        // More than one colour: the start page, not an empty surface.
+        const QRgb first = image.pixel(0, 0);
+        bool varied = false;
+        for (int y = 0; y < image.height() && !varied; y += 7)
+            for (int x = 0; x < image.width() && !varied; x += 7)
+                varied = image.pixel(x, y) != first;
+        QVERIFY(varied);
+
+        QSettings main(home.path() + "/.config/orvane-pdf/pdf_editor.ini", QSettings::IniFormat);
+        QCOMPARE(main.value("MainWin/loadLevel").toInt(), 1);
+        QCOMPARE(main.value("tab/size").toInt(), 0);
+        QSettings level(home.path() + "/.config/pdf-config/ypdf.ini", QSettings::IniFormat);
+        QCOMPARE(level.value("MainWin/loadLevel").toInt(), 1);
+        QVERIFY(QFile::exists(home.path() + "/.config/orvane-pdf/orvane-pdf.sqlite"));
+    }
+
+    void fileOnCommandLineIsStoredAbsolute()
+    {
+        const QString dir = home.path() + "/docs";
+        QVERIFY(QDir().mkpath(dir));
+        QFile f(dir + "/named.orvane");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"doc\": []}");
+        f.close();
+        QProcess p;
+        p.setProcessEnvironment(environment(home.path() + "/named.png"));
+        p.setWorkingDirectory(dir);
+        p.start(program(), {"named.orvane", "second-is-ignored.pdf"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QSettings main(home.path() + "/.config/orvane-pdf/pdf_editor.ini", QSettings::IniFormat);
+        QCOMPARE(main.value("tab/size").toInt(), 1);
+        QCOMPARE(main.value("tab/1/file").toString(), dir + "/named.orvane");
+        QCOMPARE(main.value("tab/1/path").toString(), dir);
+    }
+
+    void version()
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program(), {"--version"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(),
+                 QString::fromUtf8("ОРВАНЕ ПДФ Редактор 1.1.12-12"));
+    }
+
+    void unknownOptionFails()
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program(), {"--no-such-option"});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("Unknown option 'no-such-option'."));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSmoke)
+#include "tst_smoke.moc"

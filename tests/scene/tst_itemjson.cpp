@@ -1,0 +1,453 @@
+// Item JSON: reading and writing every item type, ids, and the PDF picture objects.
+#include "scenetestutil.h"
+
+#include "scene/backgrounditem.h"
+#include "scene/graphicsscene.h"
+#include "scene/itemids.h"
+#include "scene/itemjson.h"
+#include "scene/lineitem.h"
+#include "scene/picturedata.h"
+#include "scene/pixmapitem.h"
+#include "scene/pointstopixels.h"
+#include "scene/rectitem.h"
+#include "scene/textitem.h"
+#include "scene/widgetitem.h"
+
+#include <QDateTime>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QPen>
+#include <QSet>
+#include <QtTest>
+#include <memory>
+
+using scenetest::object;
+using scenetest::pngBase64;
+
+class TestItemJson : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void typeDecidesItem_data();
+    void typeDecidesItem();
+    void missingIdGetsNewOne();
+    void idsStayUnique();
+    void allocatorPassesSeenIds();
+    void pdfPictureObject_data();
+    void pdfPictureObject();
+    void pictureWithoutSizeTakesPictureSize();
+    void rotatedPictureTurnsBack();
+    void borderWidth_data();
+    void borderWidth();
+    void zeroWidthSpaceOnce();
+    void shortTextNotFitted();
+    void fontKeysNeedFont();
+    void fitReachesTarget();
+    void fitIgnoresNonPositiveTarget();
+    void oversizedPictureRefused_data();
+    void oversizedPictureRefused();
+    void lookupSkipsBackground();
+    void connectNeedsItemInScene();
+};
+
+static QJsonObject write(QGraphicsItem *item)
+{
+    QJsonObject o;
+    itemToJson(o, item);
+    return o;
+}
+
+void TestItemJson::roundTrip_data()
+{
+    QTest::addColumn<QJsonObject>("source");
+    const QString red = pngBase64(40, 20, Qt::red);
+
+    QJsonObject picture = object(R"({"type":65537,"id":1001,"z":998.5,"pos.x":10,"pos.y":20,
+                                     "size.w":80,"size.h":40,"rotation":0,"background":false})");
+    picture.insert("pixmap", red);
+    QTest::newRow("picture") << picture;
+
+    QJsonObject rotated = object(R"({"type":65537,"id":1002,"z":998,"pos.x":100,"pos.y":50,
+                                     "size.w":40,"size.h":80,"rotation":90})");
+    rotated.insert("pixmap", red);
+    QTest::newRow("rotated picture") << rotated;
+
+    QJsonObject turned45 = object(R"({"type":65537,"id":1003,"pos.x":5,"pos.y":6,
+                                      "size.w":120,"size.h":90,"rotation":-45})");
+    turned45.insert("pixmap", red);
+    QTest::newRow("picture at -45") << turned45;
+
+    QTest::newRow("rectangle") << object(R"({"type":65538,"id":1004,"z":1000,"pos.x":30,"pos.y":40,
+        "rect.x":0,"rect.y":0,"rect.w":50,"rect.h":30,"opacity":0.5,"background":"#00ff00",
+        "borderColor":"#0000ff","borderWidth":3,"rotation":30})");
+    QTest::newRow("borderless rectangle") << object(R"({"type":65538,"id":1005,"pos.x":1,"pos.y":2,
+        "rect.x":0,"rect.y":0,"rect.w":20,"rect.h":10,"background":"#ffffff",
+        "borderColor":"#123456","borderWidth":0})");
+    QTest::newRow("unfilled rectangle") << object(R"({"type":65538,"id":1006,
+        "rect.x":5,"rect.y":5,"rect.w":20,"rect.h":10,"borderWidth":1})");
+    QTest::newRow("fitted word") << object(R"({"type":65539,"id":1007,"z":1001,"pos.x":12.5,"pos.y":30,
+        "text":"Hello","font":"x","font-family":"DejaVu Sans","font-pointSizeF":12,"font-bold":true,
+        "font-italic":false,"font-underline":false,"font-styleHint":5,"bounding.w":81,"bounding.h":25,
+        "background":"#80ffff00","color":"#ff0000","kolontitul":true,"extract":false})");
+    QTest::newRow("narrowed word") << object(R"({"type":65539,"id":1008,"text":"Wonderful","font":"x",
+        "font-family":"DejaVu Serif","font-pointSizeF":10,"bounding.w":60})");
+    QTest::newRow("line") << object(R"({"type":65540,"id":1009,"z":999,"pos.x":3,"pos.y":4,
+        "line.p1.x":0,"line.p1.y":0,"line.p2.x":100,"line.p2.y":50,"width":7,"color":"#ff00ff"})");
+    QJsonObject background = object(R"({"type":65541,"id":1010,"z":0.5,"pos.x":0,"pos.y":0,
+                                        "cleanBackground":true})");
+    background.insert("pixmap", pngBase64(30, 30, Qt::blue));
+    QTest::newRow("background") << background;
+    QTest::newRow("rich text") << object(R"({"type":65542,"id":1011,"z":1002,"pos.x":40,"pos.y":60,
+        "w":200,"h":50,"text":"<p>Rich <b>bold</b> text</p>"})");
+}
+
+// read, write, read, write... gives the same object every time, ids included.
+void TestItemJson::roundTrip()
+{
+    QFETCH(QJsonObject, source);
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(source));
+    QVERIFY(item);
+    QCOMPARE(itemId(item.get()) == 0 ? write(item.get())["id"].toVariant().toULongLong()
+                                     : itemId(item.get()),
+             source["id"].toVariant().toULongLong());
+    const QJsonObject first = write(item.get());
+    QCOMPARE(first["id"].toVariant().toULongLong(), source["id"].toVariant().toULongLong());
+    QCOMPARE(first["type"].toInt(), source["type"].toInt());
+    QJsonObject previous = first;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        item.reset(itemFromJson(previous));
+        QVERIFY(item);
+        const QJsonObject again = write(item.get());
+        if (again != previous)
+            qWarning().noquote() << QJsonDocument(previous).toJson() << QJsonDocument(again).toJson();
+        QCOMPARE(again, previous);
+        previous = again;
+    }
+    // Values from the source survive the first read.
+    for (const char *key : {"z", "pos.x", "pos.y", "size.w", "size.h", "rotation", "opacity", "background",
+                            "borderColor", "borderWidth", "color", "width", "w", "h", "kolontitul",
+                            "cleanBackground", "rect.w", "line.p2.x"}) {
+        if (source.contains(key) && source.value(key).isDouble())
+            QCOMPARE(first.value(key).toDouble(), source.value(key).toDouble());
+        else if (source.contains(key) && !(source["type"].toInt() == TextItemType && QLatin1String(key) == "background"))
+            QCOMPARE(first.value(key), source.value(key));
+    }
+}
+
+void TestItemJson::typeDecidesItem_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("type");
+    QTest::newRow("no type") << QByteArray(R"({"id":5})") << 0;
+    QTest::newRow("null type") << QByteArray(R"({"type":null})") << 0;
+    QTest::newRow("65543") << QByteArray(R"({"type":65543})") << 0;
+    QTest::newRow("65536") << QByteArray(R"({"type":65536})") << 0;
+    for (int t = PixmapItemType; t <= WidgetItemType; ++t)
+        QTest::addRow("%d", t) << QByteArray("{\"type\":") + QByteArray::number(t) + "}" << t;
+}
+
+void TestItemJson::typeDecidesItem()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, type);
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(QJsonDocument::fromJson(json).object()));
+    QCOMPARE(item ? item->type() : 0, type);
+}
+
+void TestItemJson::missingIdGetsNewOne()
+{
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(object(R"({"type":65538,"id":0})")));
+    const qulonglong id = itemId(item.get());
+    QVERIFY(id != 0);
+    QVERIFY(id < itemids::kLimit);
+    QCOMPARE(write(item.get())["id"].toVariant().toULongLong(), id);
+    QCOMPARE(itemId(item.get()), id);
+}
+
+// Ids read back from JSON and new ids never collide, even for items made in one millisecond.
+void TestItemJson::idsStayUnique()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    std::vector<std::unique_ptr<QGraphicsItem>> items;
+    QSet<qulonglong> ids;
+    for (int i = 0; i < 5; ++i) { // stored ids just ahead of the clock, as tools give them
+        QJsonObject o = object(R"({"type":65539,"text":"w"})");
+        o.insert("id", now + i);
+        items.emplace_back(itemFromJson(o));
+        ids.insert(itemId(items.back().get()));
+    }
+    for (int i = 0; i < 50; ++i) {
+        items.emplace_back(i % 2 ? static_cast<QGraphicsItem *>(new RectItem) : new LineItem);
+        ids.insert(itemId(items.back().get()));
+    }
+    for (int i = 0; i < 10; ++i) {
+        items.emplace_back(itemFromJson(object(R"({"type":65540})")));
+        ids.insert(itemId(items.back().get()));
+        ids.insert(itemids::allocate());
+    }
+    QCOMPARE(ids.size(), 5 + 50 + 20);
+}
+
+void TestItemJson::allocatorPassesSeenIds()
+{
+    const qulonglong ahead = qulonglong(QDateTime::currentMSecsSinceEpoch()) + 10000000;
+    QJsonObject o = object(R"({"type":65540})");
+    o.insert("id", qint64(ahead));
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(o));
+    QCOMPARE(itemId(item.get()), ahead);
+    QCOMPARE(itemids::allocate(), ahead + 1);
+    // A stored id past the exact range is kept but does not drag new ids with it.
+    o.insert("id", QJsonValue(double(itemids::kLimit) * 4));
+    item.reset(itemFromJson(o));
+    QVERIFY(itemId(item.get()) >= itemids::kLimit);
+    QVERIFY(itemids::allocate() < itemids::kLimit);
+}
+
+void TestItemJson::pdfPictureObject_data()
+{
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("c");
+    QTest::addColumn<double>("d");
+    QTest::addColumn<int>("angle");
+    QTest::addColumn<double>("boxW"); // in points
+    QTest::addColumn<double>("boxH");
+    QTest::newRow("quarter turn, unit") << 0.0 << 1.0 << -1.0 << 0.0 << -90 << 1.0 << 1.0;
+    QTest::newRow("upright") << 200.0 << 0.0 << 0.0 << 100.0 << 0 << 200.0 << 100.0;
+    QTest::newRow("quarter turn") << 0.0 << 50.0 << -30.0 << 0.0 << -90 << 30.0 << 50.0;
+    QTest::newRow("upside down") << -60.0 << 0.0 << 0.0 << -40.0 << -180 << 60.0 << 40.0;
+}
+
+void TestItemJson::pdfPictureObject()
+{
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, c);
+    QFETCH(double, d);
+    QFETCH(int, angle);
+    QFETCH(double, boxW);
+    QFETCH(double, boxH);
+    QJsonObject o{{"type", 65537}, {"pos.x", 72.0}, {"pos.y", 36.0}, {"MATRIX.a", a}, {"MATRIX.b", b},
+                  {"MATRIX.c", c}, {"MATRIX.d", d}, {"MATRIX.e", 500.0}, {"size.w", 9.0}, {"rotation", 45}};
+    o.insert("pixmap", pngBase64(10, 10, Qt::red));
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(o));
+    auto *picture = static_cast<PixmapItem *>(item.get());
+    QCOMPARE(picture->rotationAngle(), angle);
+    QCOMPARE(picture->pos(), QPointF(pointsToPixels(72), pointsToPixels(36)));
+    QVERIFY(qAbs(picture->geometry().width() - pointsToPixels(boxW)) < 0.01);
+    QVERIFY(qAbs(picture->geometry().height() - pointsToPixels(boxH)) < 0.01);
+}
+
+void TestItemJson::pictureWithoutSizeTakesPictureSize()
+{
+    QJsonObject o = object(R"({"type":65537,"pos.x":4,"pos.y":5})");
+    o.insert("pixmap", pngBase64(64, 32, Qt::green));
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(o));
+    QCOMPARE(static_cast<PixmapItem *>(item.get())->geometry(), QRectF(4, 5, 64, 32));
+    item.reset(itemFromJson(object(R"({"type":65537})")));
+    QCOMPARE(static_cast<PixmapItem *>(item.get())->geometry(), QRectF());
+}
+
+// A picture stored turned by 90° gets its own shape back when turned to 0° after a reload.
+void TestItemJson::rotatedPictureTurnsBack()
+{
+    PixmapItem original;
+    original.setPixmap(QPixmap::fromImage(QImage(400, 200, QImage::Format_RGB32)));
+    original.setItemGeometry(50, 50, 200, 100);
+    original.setRotationAngle(90);
+    const QJsonObject stored = write(&original);
+    QCOMPARE(stored["rotation"].toInt(), 90);
+    QCOMPARE(stored["size.w"].toDouble(), 100.0);
+    QCOMPARE(stored["size.h"].toDouble(), 200.0);
+
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(stored));
+    auto *picture = static_cast<PixmapItem *>(item.get());
+    QCOMPARE(picture->geometry(), QRectF(50, 50, 100, 200));
+    picture->setRotationAngle(0);
+    QVERIFY(qAbs(picture->geometry().width() - 200) < 0.01);
+    QVERIFY(qAbs(picture->geometry().height() - 100) < 0.01);
+}
+
+void TestItemJson::borderWidth_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("penStyle");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("0 with colour") << QByteArray(R"({"type":65538,"borderWidth":0,"borderColor":"#ff0000"})")
+                                   << int(Qt::NoPen) << 0 << QColor(Qt::red);
+    QTest::newRow("3 without colour") << QByteArray(R"({"type":65538,"borderWidth":3})") << int(Qt::SolidLine)
+                                      << 3 << QColor(Qt::black);
+    QTest::newRow("absent") << QByteArray(R"({"type":65538})") << int(Qt::SolidLine) << 1 << QColor(Qt::black);
+}
+
+void TestItemJson::borderWidth()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, penStyle);
+    QFETCH(int, width);
+    QFETCH(QColor, color);
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(QJsonDocument::fromJson(json).object()));
+    auto *rect = static_cast<RectItem *>(item.get());
+    QCOMPARE(int(rect->pen().style()), penStyle);
+    QCOMPARE(rect->pen().color(), color);
+    QCOMPARE(write(rect)["borderWidth"].toInt(), width);
+}
+
+void TestItemJson::zeroWidthSpaceOnce()
+{
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(object(R"({"type":65539,"text":"abc"})")));
+    const QString once = QStringLiteral("abc") + QChar(0x200B);
+    QCOMPARE(static_cast<TextItem *>(item.get())->toPlainText(), once);
+    const QJsonObject stored = write(item.get());
+    QCOMPARE(stored["text"].toString(), once);
+    item.reset(itemFromJson(stored));
+    QCOMPARE(static_cast<TextItem *>(item.get())->toPlainText(), once);
+}
+
+void TestItemJson::shortTextNotFitted()
+{
+    std::unique_ptr<QGraphicsItem> item(
+        itemFromJson(object(R"({"type":65539,"text":"W","font":"x","font-pointSizeF":12,"bounding.w":300})")));
+    QCOMPARE(static_cast<TextItem *>(item.get())->font().letterSpacing(), 0.0);
+}
+
+void TestItemJson::fontKeysNeedFont()
+{
+    std::unique_ptr<QGraphicsItem> item(
+        itemFromJson(object(R"({"type":65539,"text":"abc","font-family":"DejaVu Serif","font-pointSizeF":31})")));
+    QCOMPARE(static_cast<TextItem *>(item.get())->font(), QFont());
+    item.reset(itemFromJson(
+        object(R"({"type":65539,"text":"abc","font":"","font-family":"DejaVu Serif","font-pointSizeF":31})")));
+    QCOMPARE(static_cast<TextItem *>(item.get())->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(static_cast<TextItem *>(item.get())->font().pointSizeF(), 31.0);
+}
+
+void TestItemJson::fitReachesTarget()
+{
+    for (double target : {60.0, 90.0, 140.0}) {
+        TextItem item;
+        item.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        item.setPlainText(QStringLiteral("Hello") + QChar(0x200B));
+        fitLetterSpacing(&item, target);
+        QVERIFY2(qAbs(item.boundingRect().width() - target) <= 2, qPrintable(QString::number(target)));
+        // Fitting again to the width it reached changes nothing.
+        const double reached = item.boundingRect().width();
+        const double spacing = item.font().letterSpacing();
+        item.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        fitLetterSpacing(&item, reached);
+        QCOMPARE(item.boundingRect().width(), reached);
+        QCOMPARE(item.font().letterSpacing(), spacing);
+    }
+    // A width the text cannot reach ends the fit in bounded time.
+    TextItem item;
+    item.setPlainText(QStringLiteral("Hello"));
+    fitLetterSpacing(&item, 1);
+    QVERIFY(item.boundingRect().width() > 1);
+}
+
+void TestItemJson::fitIgnoresNonPositiveTarget()
+{
+    TextItem item;
+    item.setPlainText(QStringLiteral("Hello"));
+    const double width = item.boundingRect().width();
+    fitLetterSpacing(&item, 0);
+    fitLetterSpacing(&item, -5);
+    QCOMPARE(item.boundingRect().width(), width);
+}
+
+static quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char ch : data) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A valid PNG header that declares a size, with no pixels behind it.
+static QByteArray pngHeader(quint32 w, quint32 h)
+{
+    auto chunk = [](const QByteArray &type, const QByteArray &data) {
+        QByteArray out;
+        QDataStream s(&out, QIODevice::WriteOnly);
+        s << quint32(data.size());
+        s.writeRawData(type.constData(), type.size());
+        s.writeRawData(data.constData(), data.size());
+        s << crc32(type + data);
+        return out;
+    };
+    QByteArray ihdr;
+    QDataStream s(&ihdr, QIODevice::WriteOnly);
+    s << w << h << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr)
+           + chunk("IDAT", qCompress(QByteArray(16, '\0')).mid(4)) + chunk("IEND", QByteArray());
+}
+
+void TestItemJson::oversizedPictureRefused_data()
+{
+    QTest::addColumn<QByteArray>("encoded");
+    QTest::addColumn<bool>("decoded");
+    QTest::newRow("wide, header only") << pngHeader(40000, 1) << false;
+    QTest::newRow("wide, whole picture") << QByteArray::fromBase64(pngBase64(32769, 1, Qt::red).toLatin1()) << false;
+    QTest::newRow("at the limit") << QByteArray::fromBase64(pngBase64(32768, 1, Qt::red).toLatin1()) << true;
+    QTest::newRow("900 megapixels") << pngHeader(30000, 30000) << false;
+    QTest::newRow("garbage") << QByteArray("not a picture") << false;
+    QTest::newRow("small") << QByteArray::fromBase64(pngBase64(8, 8, Qt::red).toLatin1()) << true;
+}
+
+void TestItemJson::oversizedPictureRefused()
+{
+    QFETCH(QByteArray, encoded);
+    QFETCH(bool, decoded);
+    if (encoded.startsWith("\x89PNG")) { // the header itself is sound: only its size refuses it
+        QBuffer buffer(&encoded);
+        QVERIFY(QImageReader(&buffer).size().isValid());
+    }
+    QCOMPARE(!picturedata::decodeImage(encoded).isNull(), decoded);
+    QJsonObject o{{"type", 65537}, {"pixmap", QString::fromLatin1(encoded.toBase64())}};
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(o));
+    QCOMPARE(!static_cast<PixmapItem *>(item.get())->pixmap()->isNull(), decoded);
+}
+
+void TestItemJson::lookupSkipsBackground()
+{
+    GraphicsScene scene(nullptr, 592, 842);
+    auto *background = new BackgroundItem;
+    scene.addItem(background);
+    QVERIFY(write(background)["id"].toVariant().toULongLong() != 0);
+    QCOMPARE(write(background)["cleanBackground"].toBool(), false);
+    QCOMPARE(itemId(background), 0ULL);
+    QVERIFY(!findItemById(&scene, background->id()));
+    QVERIFY(itemTypeName(&scene, background->id()).isEmpty());
+    QVERIFY(itemTypeName(&scene, 12345).isEmpty());
+
+    auto *rect = new RectItem;
+    scene.addItem(rect);
+    auto *widget = new WidgetItem;
+    scene.addItem(widget);
+    QCOMPARE(findItemById(&scene, itemId(rect)), static_cast<QGraphicsItem *>(rect));
+    QCOMPARE(itemTypeName(&scene, itemId(rect)), QStringLiteral("Rect"));
+    QCOMPARE(itemTypeName(&scene, itemId(widget)), QStringLiteral("Widget"));
+}
+
+void TestItemJson::connectNeedsItemInScene()
+{
+    GraphicsScene scene(nullptr, 592, 842);
+    auto *rect = new RectItem;
+    QSignalSpy selected(&scene, &GraphicsScene::itemSelected);
+    connectItemToScene(&scene, rect); // not on the page yet: nothing
+    scene.addItem(rect);
+    rect->setSelected(true);
+    QCOMPARE(selected.count(), 0);
+    connectItemToScene(&scene, rect);
+    connectItemToScene(&scene, rect); // a second call adds nothing
+    rect->setSelected(false);
+    QCOMPARE(selected.count(), 1);
+}
+
+QTEST_MAIN(TestItemJson)
+#include "tst_itemjson.moc"
