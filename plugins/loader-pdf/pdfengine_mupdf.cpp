@@ -601,6 +601,28 @@ struct Engine::Private {
                 pdf_drop_obj(ctx, o);
         page.reset();
     }
+    // A font file, or the standard font of that name when base14 is given, added to the document.
+    int addFont(const QByteArray &file, const char *base14)
+    {
+        if (!doc)
+            return -1;
+        fz_font *font = nullptr;
+        pdf_obj *ref = nullptr;
+        fz_var(font);
+        fz_var(ref);
+        fz_try(ctx)
+        {
+            font = base14 ? fz_new_base14_font(ctx, base14) : fz_new_font_from_file(ctx, nullptr, file.constData(), 0, 0);
+            ref = pdf_add_cid_font(ctx, doc, font);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_font(ctx, font);
+            return -1;
+        }
+        fonts.append(Font{font, ref});
+        return fonts.size() - 1;
+    }
     pdf_page *loadPage(int n)
     {
         if (!doc || n < 0)
@@ -840,45 +862,16 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
 
 int Engine::loadFontFile(const QString &path)
 {
-    if (!d->doc)
-        return -1;
-    QByteArray file = QFile::encodeName(path);
-    Font f;
-    fz_try(d->ctx)
-    {
-        f.font = fz_new_font_from_file(d->ctx, nullptr, file.constData(), 0, 0);
-        f.ref = pdf_add_cid_font(d->ctx, d->doc, f.font);
-    }
-    fz_catch(d->ctx)
-    {
-        fz_drop_font(d->ctx, f.font);
-        return -1;
-    }
-    d->fonts.append(f);
-    return d->fonts.size() - 1;
+    return d->addFont(QFile::encodeName(path), nullptr);
 }
 
 int Engine::standardFont(const QString &name)
 {
-    if (!d->doc)
-        return -1;
-    QByteArray n = name.toUtf8();
+    const QByteArray n = name.toUtf8();
     int len = 0;
-    if (!fz_lookup_base14_font(d->ctx, n.constData(), &len))
+    if (!d->ctx || !fz_lookup_base14_font(d->ctx, n.constData(), &len))
         return -1;
-    Font f;
-    fz_try(d->ctx)
-    {
-        f.font = fz_new_base14_font(d->ctx, n.constData());
-        f.ref = pdf_add_cid_font(d->ctx, d->doc, f.font);
-    }
-    fz_catch(d->ctx)
-    {
-        fz_drop_font(d->ctx, f.font);
-        return -1;
-    }
-    d->fonts.append(f);
-    return d->fonts.size() - 1;
+    return d->addFont(QByteArray(), n.constData());
 }
 
 bool Engine::beginPage(int n, double width, double height)

@@ -34,6 +34,18 @@ QRect darkBox(const QImage &image)
 
 const QByteArray kImageRes = "/XObject << /Im0 3 0 R >>";
 
+// Base64 of a PNG of one colour, as the page-object JSON carries pictures.
+QString pngOf(const QSize &size, const QColor &color)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(color);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
 } // namespace
 
 class EngineTest : public QObject {
@@ -461,19 +473,13 @@ void EngineTest::buildersDefaults()
     // Without a matrix, text stands at (pos.x, pos.y) and a picture fills its box.
     DocumentPDF doc;
     QVERIFY(doc.createDocument());
-    QImage red(4, 4, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
     const QJsonObject page{
         {"scenerectW", 200},
         {"scenerectH", 100},
         {"scene",
          QJsonArray{QJsonObject{{"type", 65539}, {"text", "Hi"}, {"pos.x", 30}, {"pos.y", 40}, {"font-pointSizeF", 10},
                                 {"font-family", "Helvetica"}},
-                    QJsonObject{{"type", 65537}, {"pixmap", QString::fromLatin1(png.toBase64())}, {"left", 100},
+                    QJsonObject{{"type", 65537}, {"pixmap", pngOf(QSize(4, 4), Qt::red)}, {"left", 100},
                                 {"bottom", 10}, {"right", 150}, {"top", 30}},
                     QJsonObject{{"type", 65540}, {"coord", QJsonArray{QJsonObject{{"MOVETO", "1,2,3"}}, QJsonObject{{"BEZIERTO", "1,2,3,4,5"}}}}},
                     QJsonObject{{"type", 65543}}, QJsonValue(3)}}};
@@ -501,13 +507,6 @@ void EngineTest::roundTrip()
     QFile::copy("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", QDir::homePath() + "/fonts/DejaVuSans.ttf");
     const QString family = DocumentPDF::fontFileName(QDir::homePath() + "/fonts/DejaVuSans.ttf");
 
-    QImage picture(6, 3, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-
     const QJsonArray source{
         QJsonObject{{"type", 65539}, {"text", QString::fromUtf8("Привет World")}, {"font-family", family},
                     {"font-pointSizeF", 24}, {"font-bold", false}, {"color", "#ff0000"}, {"MATRIX.a", 1}, {"MATRIX.b", 0}, {"MATRIX.c", 0},
@@ -523,7 +522,7 @@ void EngineTest::roundTrip()
         QJsonObject{{"type", 65540}, {"fill", "#80ff0000"}, {"stroke", "#00ff00"}, {"width", 1}, {"fillmode", 1},
                     {"strokeOn", 0},
                     {"coord", QJsonArray{QJsonObject{{"MOVETO", "10,10"}}, QJsonObject{{"BEZIERTO", "20,30,40,50,60,10"}}}}},
-        QJsonObject{{"type", 65537}, {"pixmap", QString::fromLatin1(png.toBase64())}, {"MATRIX.a", 60},
+        QJsonObject{{"type", 65537}, {"pixmap", pngOf(QSize(6, 3), Qt::green)}, {"MATRIX.a", 60},
                     {"MATRIX.b", 0}, {"MATRIX.c", 0}, {"MATRIX.d", 30}, {"MATRIX.e", 400}, {"MATRIX.f", 500}}};
     const QJsonObject page{{"scenerectW", 612}, {"scenerectH", 792}, {"scene", source}};
 
