@@ -59,7 +59,7 @@ private:
     bool pageInRange(int page) const { return page >= 1 && page <= getNumPages(); }
     QImage *renderPage(int page, double dpi, bool full);
     QSize renderSize72(int page) const;
-    QFont wordFont(const TextWord *word, const QString &text);
+    QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
     // The word's characters can all be drawn by the font exported for this PDF font name.
     bool coversText(const QString &pdfFontName, const QString &text);
     QStringList fontFamilies();

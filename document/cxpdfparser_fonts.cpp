@@ -170,12 +170,13 @@ bool CXpdfParser::coversText(const QString &pdfFontName, const QString &text)
     return true;
 }
 
-QFont CXpdfParser::wordFont(const TextWord *word, const QString &text)
+QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const QString &text)
 {
     QFont font;
     if (!isOk() || !word)
         return font;
-    GfxFont *gfxFont = m_textDevice->fontOf(word);
+    // A text device of another kind does not know its words' fonts: the name analysis is skipped.
+    GfxFont *gfxFont = device ? device->fontOf(word) : nullptr;
     QByteArray name;
     int flags = 0;
     if (gfxFont) {
@@ -205,5 +206,5 @@ QFont CXpdfParser::fontWord(const TextWord *word)
 {
     if (!isOk() || !word)
         return QFont();
-    return wordFont(word, pdfWordText(word->getChar(0), word->getLength()));
+    return wordFont(m_textDevice.get(), word, pdfWordText(word->getChar(0), word->getLength()));
 }
