@@ -83,10 +83,11 @@ QString fontFilePath(const QString &directory, const QString &base, const QStrin
 
 } // namespace
 
-QStringList CXpdfParser::fontFamilies()
+const QSet<QString> &CXpdfParser::fontFamilies()
 {
     if (!m_familiesValid) {
-        m_families = QFontDatabase().families();
+        const QStringList families = QFontDatabase().families();
+        m_families = QSet<QString>(families.cbegin(), families.cend());
         m_familiesValid = true;
     }
     return m_families;
@@ -101,15 +102,12 @@ bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
         family = name;
         return true;
     }
-    bool found = false;
-    for (auto it = m_fontCache.constBegin(); it != m_fontCache.constEnd(); ++it) {
-        if (it.value().contains(name)) {
-            family = it.key();
-            found = true;
-        }
-    }
-    if (found)
+    // A name is cached under one family only, so the reverse hash answers as the cache would.
+    auto cached = m_familyOfName.constFind(name);
+    if (cached != m_familyOfName.constEnd()) {
+        family = cached.value();
         return true;
+    }
     if (m_failedFonts.contains(name))
         return false;
     const QString directory = fontsDirectory();
@@ -119,6 +117,7 @@ bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
         return false;
     }
     m_fontCache[exported].append(name);
+    m_familyOfName.insert(name, exported);
     family = exported;
     return true;
 }
