@@ -3,18 +3,15 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCommandLineParser>
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -62,19 +59,8 @@ int main(int argc, char *argv[])
     parser.addPositionalArgument(QStringLiteral("file"), QObject::tr("The file to open."), QString());
     parser.process(app);
 
-    QTranslator programTranslator;
-    QTranslator scannerTranslator;
-    QTranslator qtRussianTranslator;
-    QTranslator qtLocaleTranslator;
-    if (!startup::loadProgramTranslation(programTranslator, QLocale::system().uiLanguages()).isEmpty())
-        QApplication::installTranslator(&programTranslator);
-    scannerTranslator.load(QStringLiteral(":/transfer/scannerselectdialog_ru_RU.qm"));
-    QApplication::installTranslator(&scannerTranslator);
-    qtRussianTranslator.load(QStringLiteral(":/transfer/qtbase_ru.qm"));
-    QApplication::installTranslator(&qtRussianTranslator);
-    qtLocaleTranslator.load(QStringLiteral("qt_") + QLocale::system().name(),
-                            QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    QApplication::installTranslator(&qtLocaleTranslator);
+    startup::Translators translators;
+    translators.install(QLocale::system().uiLanguages(), QLocale::system().name());
 
     QDir programDir(QApplication::applicationDirPath());
     programDir.cdUp();
@@ -85,13 +71,7 @@ int main(int argc, char *argv[])
     const QPixmap picture(startup::startPicture(settingsHandler->loadLevel()));
 
     QLabel splash;
-    splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    splash.setScaledContents(true);
-    splash.setPixmap(picture);
-    if (!picture.isNull())
-        splash.setMask(picture.mask());
-    const QRect desktop = QApplication::desktop()->geometry();
-    splash.move((desktop.width() - picture.width()) / 2, (desktop.height() - picture.height()) / 2);
+    startup::setUpSplash(splash, picture, QApplication::desktop()->geometry());
     QApplication::processEvents();
 
     const TestHook hook;

@@ -39,6 +39,11 @@ SettingsHandler::~SettingsHandler()
     save();
 }
 
+QRect SettingsHandler::defaultGeometry(const QRect &desktop)
+{
+    return QRect((desktop.width() - 1600) / 2, (desktop.height() - 1000) / 2, 1600, 1000);
+}
+
 void SettingsHandler::reset()
 {
     m_geometry = QRect();
@@ -98,8 +103,7 @@ void SettingsHandler::load()
         QRect desktop;
         if (qApp && QApplication::desktop())
             desktop = QApplication::desktop()->geometry();
-        const QRect def((desktop.width() - 1600) / 2, (desktop.height() - 1000) / 2, 1600, 1000);
-        m_geometry = ini.value(QStringLiteral("MainWin/geometry"), def).toRect();
+        m_geometry = ini.value(QStringLiteral("MainWin/geometry"), defaultGeometry(desktop)).toRect();
         m_loadLevel = ini.value(QStringLiteral("MainWin/loadLevel"), 1).toInt();
         m_scaner = ini.value(QStringLiteral("MainWin/scaner"), QString()).toString();
         m_traineddata = ini.value(QStringLiteral("MainWin/traineddata"), QString()).toString();

@@ -20,6 +20,9 @@ public:
     static QString mainFilePath();   // ~/.config/orvane-pdf/pdf_editor.ini
     static QString levelFilePath();  // ~/.config/pdf-config/ypdf.ini
 
+    // The window rectangle used when none is stored: 1600 x 1000 centred on the desktop.
+    static QRect defaultGeometry(const QRect &desktop);
+
     QRect geometry() const { return m_geometry; }
     void setGeometry(const QRect &r) { m_geometry = r; }
     int loadLevel() const { return m_loadLevel; }

@@ -1,8 +1,12 @@
 #include "app/startup.h"
 
+#include <QBitmap>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QSet>
 #include <QTranslator>
@@ -54,6 +58,29 @@ QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLan
             return name;
     }
     return QString();
+}
+
+void Translators::install(const QStringList &uiLanguages, const QString &localeName)
+{
+    if (!loadProgramTranslation(program, uiLanguages).isEmpty())
+        QCoreApplication::installTranslator(&program);
+    // The others are installed whatever their load result.
+    scanner.load(QStringLiteral(":/transfer/scannerselectdialog_ru_RU.qm"));
+    QCoreApplication::installTranslator(&scanner);
+    qtRussian.load(QStringLiteral(":/transfer/qtbase_ru.qm"));
+    QCoreApplication::installTranslator(&qtRussian);
+    qtLocale.load(QStringLiteral("qt_") + localeName, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    QCoreApplication::installTranslator(&qtLocale);
+}
+
+void setUpSplash(QLabel &splash, const QPixmap &picture, const QRect &desktop)
+{
+    splash.setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    splash.setScaledContents(true);
+    splash.setPixmap(picture);
+    if (!picture.isNull())
+        splash.setMask(picture.mask());
+    splash.move((desktop.width() - picture.width()) / 2, (desktop.height() - picture.height()) / 2);
 }
 
 QString startPicture(int loadLevel, const QString &installedEditor, const QString &installedViewer)

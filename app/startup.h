@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class QTranslator;
+#include <QTranslator>
+
+class QLabel;
+class QPixmap;
+class QRect;
 
 namespace startup {
 
@@ -19,5 +23,21 @@ QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLan
 // else the built-in one.
 QString startPicture(int loadLevel, const QString &installedEditor = QStringLiteral("/opt/OrvanePDFKantoril/screen/PDF-Kantoril.png"),
                      const QString &installedViewer = QStringLiteral("/opt/OrvanePDFReader/screen/Viewer.png"));
+
+// The four translators, installed in this order (the last installed is searched first): the
+// program's own for the first interface language that has one, the scanner dialog's, Qt's
+// Russian texts, then Qt's translation for the system locale.
+struct Translators {
+    QTranslator program;
+    QTranslator scanner;
+    QTranslator qtRussian;
+    QTranslator qtLocale;
+
+    void install(const QStringList &uiLanguages, const QString &localeName);
+};
+
+// Makes the label the splash window: frameless, on top, showing the picture cut to its mask,
+// centred on the desktop. It is not shown here.
+void setUpSplash(QLabel &splash, const QPixmap &picture, const QRect &desktop);
 
 } // namespace startup

@@ -493,6 +493,26 @@ private slots:
         QVERIFY(hover.copy(262, 2, 36, 36) != plain.copy(262, 2, 36, 36));
     }
 
+    void hoveredRowShowsCloseIcon()
+    {
+        s->addUsedFile("/d/hover.pdf");
+        MainWindow w;
+        w.restoreWorkspace();
+        w.resize(1000, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QListView *list = w.findChild<QListView *>("filesListView");
+        QWidget *viewport = list->viewport();
+        const QRect row = list->visualRect(list->model()->index(0, 0));
+        QCOMPARE(row.height(), 40);
+        const QRect icon(row.width() - row.height() + 4, row.top() + 5, row.height() - 8, row.height() - 8);
+        const QImage before = viewport->grab().toImage().copy(icon);
+        QTest::mouseMove(viewport, row.center());
+        QTest::qWait(50);
+        const QImage after = viewport->grab().toImage().copy(icon);
+        QVERIFY(before != after);
+    }
+
     void comparisonProgramLookup_data()
     {
         QTest::addColumn<QStringList>("present"); // relative to a top directory with bin/
@@ -591,6 +611,7 @@ private slots:
         emit editor(w, 0)->signalAction(101);
         QCOMPARE(tabs(w)->count(), 4);
 
+        prompts.dialogsRun.clear();
         w.findChild<QAction *>("actionAbout")->trigger();
         w.findChild<QAction *>("actionParameters")->trigger();
         w.findChild<QAction *>("actionSystemInformation")->trigger();

@@ -49,6 +49,20 @@ private slots:
         QVERIFY(s->splitter(3).isEmpty());
     }
 
+    void defaultGeometryIsCentred_data()
+    {
+        QTest::addColumn<QRect>("desktop");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("1920 x 1080") << QRect(0, 0, 1920, 1080) << QRect(160, 40, 1600, 1000);
+        QTest::newRow("1366 x 768, rounds toward zero") << QRect(0, 0, 1366, 768) << QRect(-117, -116, 1600, 1000);
+        QTest::newRow("odd excess") << QRect(0, 0, 1601, 1001) << QRect(0, 0, 1600, 1000);
+    }
+    void defaultGeometryIsCentred()
+    {
+        QFETCH(QRect, desktop);
+        QTEST(SettingsHandler::defaultGeometry(desktop), "expected");
+    }
+
     void saveCreatesBothFilesWithTheirDirectories()
     {
         QDir(QDir::homePath() + "/.config").removeRecursively();

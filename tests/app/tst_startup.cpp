@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -100,6 +101,42 @@ private slots:
         QCOMPARE(translator.isEmpty(), chosen.isEmpty());
         if (!chosen.isEmpty())
             QCOMPARE(translator.translate("MainWindow", "Recent files"), QString::fromUtf8("Недавние файлы"));
+    }
+
+    void translatorsInstalled_data()
+    {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QString>("programText");
+        QTest::newRow("russian interface") << QStringList{"ru-RU"} << QString::fromUtf8("Недавние файлы");
+        QTest::newRow("english interface") << QStringList{"en-US"} << "Recent files";
+    }
+    void translatorsInstalled()
+    {
+        QFETCH(QStringList, languages);
+        {
+            startup::Translators translators;
+            translators.install(languages, "en_US");
+            QTEST(QCoreApplication::translate("MainWindow", "Recent files"), "programText");
+            // Qt's Russian texts come whatever the interface language.
+            QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("Открыть"));
+        }
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString("Open"));
+    }
+
+    void splashIsCentredFramelessOnTop()
+    {
+        QLabel splash;
+        const QPixmap picture(":/images/images/PDF-Kantoril.png");
+        QVERIFY(!picture.isNull());
+        startup::setUpSplash(splash, picture, QRect(0, 0, 1366, 768));
+        QVERIFY(!splash.isVisible());
+        QCOMPARE(splash.pos(), QPoint((1366 - picture.width()) / 2, (768 - picture.height()) / 2));
+        const Qt::WindowFlags flags = splash.windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::SplashScreen);
+        QVERIFY(flags & Qt::FramelessWindowHint);
+        QVERIFY(flags & Qt::WindowStaysOnTopHint);
+        QVERIFY(splash.hasScaledContents());
+        QCOMPARE(splash.pixmap(Qt::ReturnByValue).size(), picture.size());
     }
 
     void qtRussianTranslationIsBuiltIn()

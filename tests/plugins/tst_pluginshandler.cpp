@@ -130,6 +130,9 @@ void TestPluginsHandler::realPluginsReportSuffixesAndFilters_data()
     for (const char *suffix : {"orvane", "ORVANE"})
         QTest::newRow(suffix) << suffix << "Загрузить файл конфигурации" << int(JsonPage)
                               << QStringList{"ORVANE файлы (*.orvane)"};
+    for (const char *suffix : {"tif", "tiff", "TIF"})
+        QTest::newRow(suffix) << suffix << "Загрузить файл Tiff" << int(ImagePage)
+                              << QStringList{"TIFF файлы (*.tif *.tiff)"};
 }
 
 void TestPluginsHandler::realPluginsReportSuffixesAndFilters()
@@ -153,10 +156,11 @@ void TestPluginsHandler::realFiltersInSuffixOrder()
 {
     const PluginsHandler registry(PDFEDITOR_PLUGIN_DIR);
     const QStringList filters = registry.getFiltersFile();
-    QCOMPARE(filters.size(), 12);
+    QCOMPARE(filters.size(), 13);
     QCOMPARE(filters.first(), QString("BMP файлы (*.bmp)"));
     QCOMPARE(filters.at(10), QString("XPM файлы (*.xpm)"));
     QCOMPARE(filters.at(11), QString("ORVANE файлы (*.orvane)"));
+    QCOMPARE(filters.at(12), QString("TIFF файлы (*.tif *.tiff)"));
     QVERIFY(!registry.hasLoaderPages("pdf"));
 }
 

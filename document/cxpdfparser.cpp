@@ -1,0 +1,316 @@
+#include "document/cxpdfparser.h"
+
+#include "document/cxpdfparser_p.h"
+#include "document/pdfpictureloader.h"
+#include "document/pdftextrules.h"
+#include "loaderpages.h"
+
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <SplashOutputDev.h>
+#include <goo/GooString.h>
+#include <goo/gmem.h>
+#include <splash/SplashBitmap.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextCodec>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace {
+
+// The kit's parameters are process-wide and shared by every document; they are made once,
+// since replacing them would free what documents opened earlier still use.
+void ensureGlobalParams()
+{
+    if (globalParams)
+        return;
+    globalParams = std::make_unique<GlobalParams>();
+    globalParams->setupBaseFonts(nullptr);
+    globalParams->setTextEncoding("UTF-8");
+}
+
+GooString toGoo(const QString &text)
+{
+    const QByteArray bytes = QTextCodec::codecForName("UTF-8")->fromUnicode(text);
+    return GooString(bytes.constData(), bytes.size());
+}
+
+QByteArray sceneJson(const QJsonArray &items)
+{
+    QJsonObject top;
+    top.insert(QStringLiteral("scene"), items);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+} // namespace
+
+WordTextDevice::WordTextDevice() : TextOutputDev(nullptr, false, 0, false, false)
+{
+    enableHTMLExtras(true);
+}
+
+void WordTextDevice::startPage(int pageNum, GfxState *state, XRef *xref)
+{
+    m_fonts.clear();
+    m_fontOfInfo.clear();
+    TextOutputDev::startPage(pageNum, state, xref);
+}
+
+bool WordTextDevice::isUprightText(const GfxState *state)
+{
+    double m[4];
+    state->getFontTransMat(&m[0], &m[1], &m[2], &m[3]);
+    return m[0] > 0 && std::fabs(m[1]) < 0.001 && std::fabs(m[2]) < 0.001 && m[3] < 0;
+}
+
+void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, double dy,
+                              double originX, double originY, CharCode c, int nBytes,
+                              const Unicode *u, int uLen)
+{
+    if (!isUprightText(state))
+        return;
+    const std::shared_ptr<GfxFont> &font = state->getFont();
+    if (font && (m_fonts.empty() || m_fonts.back() != font)) {
+        bool known = false;
+        for (const auto &f : m_fonts)
+            known = known || f == font;
+        if (!known)
+            m_fonts.push_back(font);
+    }
+    TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
+}
+
+GfxFont *WordTextDevice::fontOf(const TextWord *word)
+{
+    const TextFontInfo *info = word->getLength() > 0 ? word->getFontInfo(0) : nullptr;
+    if (!info)
+        return nullptr;
+    auto it = m_fontOfInfo.constFind(info);
+    if (it != m_fontOfInfo.constEnd())
+        return it.value();
+    GfxFont *found = nullptr;
+    for (const auto &f : m_fonts) {
+        if (info->matches(f->getID())) {
+            found = f.get();
+            break;
+        }
+    }
+    m_fontOfInfo.insert(info, found);
+    return found;
+}
+
+CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
+                         const QString &userPassword)
+    : m_fileName(fileName)
+{
+    ensureGlobalParams();
+    auto name = std::make_unique<GooString>(toGoo(fileName));
+    // Empty passwords are passed as empty strings, never as absent ones.
+    m_doc = std::make_shared<PDFDoc>(std::move(name), std::optional<GooString>(toGoo(ownerPassword)),
+                                     std::optional<GooString>(toGoo(userPassword)));
+    m_textDevice = std::make_unique<WordTextDevice>();
+}
+
+CXpdfParser::~CXpdfParser()
+{
+    m_renderSizes.clear();
+    m_fontCache.clear();
+    m_textDevice.reset();
+    m_doc.reset();
+}
+
+bool CXpdfParser::isOk() const
+{
+    return m_doc && m_doc->isOk();
+}
+
+int CXpdfParser::getErrorCode() const
+{
+    return m_doc ? m_doc->getErrorCode() : -1;
+}
+
+int CXpdfParser::getNumPages() const
+{
+    return isOk() ? m_doc->getNumPages() : 0;
+}
+
+QSize CXpdfParser::renderSize72(int page) const
+{
+    // As the renderer sizes its bitmap: the crop box, sides swapped for a quarter turn, rounded.
+    Page *p = m_doc->getPage(page);
+    if (!p)
+        return QSize();
+    double w = p->getCropWidth();
+    double h = p->getCropHeight();
+    if (p->getRotate() == 90 || p->getRotate() == 270)
+        std::swap(w, h);
+    return QSize(std::max(1, int(w + 0.5)), std::max(1, int(h + 0.5)));
+}
+
+QSizeF CXpdfParser::sizePage(int page)
+{
+    if (!isOk())
+        return QSizeF(592, 842);
+    // A page number outside the document reads page 1, like one past the end.
+    const int known = pageInRange(page) ? page : 1;
+    Page *p = m_doc->getPage(known);
+    if (!p)
+        return QSizeF(592, 842);
+    const double cw = p->getCropWidth();
+    const double ch = p->getCropHeight();
+    if (!pageInRange(page))
+        return QSizeF(cw, ch);
+    const QSize rendered = m_renderSizes.value(page, renderSize72(page));
+    const int w = rendered.width();
+    const int h = rendered.height();
+    if (w <= 0 || h <= 0)
+        return QSizeF(cw, ch);
+    const bool turned = std::abs(w - int(std::trunc(cw))) > 9 || std::abs(h - int(std::trunc(ch))) > 9;
+    return turned ? QSizeF(ch, cw) : QSizeF(cw, ch);
+}
+
+QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
+{
+    if (!pageInRange(page))
+        return nullptr;
+    SplashColor paper;
+    paper[0] = paper[1] = paper[2] = 255;
+    // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
+    // without a paper colour the renderer keeps the page's transparency in its alpha plane.
+    SplashOutputDev device(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
+                           full ? nullptr : paper, true);
+    device.setFontAntialias(true);
+    device.setVectorAntialias(true);
+    // Upright text becomes text items; the page picture under them must not show it again.
+    device.setSkipText(full, false);
+    device.startDoc(m_doc.get());
+    m_doc->displayPage(&device, page, dpi, dpi, 0, false, true, false);
+    SplashBitmap *bitmap = device.getBitmap();
+    if (!bitmap || !bitmap->getDataPtr())
+        return nullptr;
+    const int width = bitmap->getWidth();
+    const int height = bitmap->getHeight();
+    const int rowSize = bitmap->getRowSize();
+    if (!full) {
+        const unsigned char *data = bitmap->getDataPtr();
+        auto *image = new QImage(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y)
+            memcpy(image->scanLine(y), data + y * rowSize, size_t(width) * 3);
+        return image;
+    }
+    // Moves the alpha plane into the fourth byte: B, G, R, A in memory, Qt's ARGB32.
+    if (!bitmap->convertToXBGR(SplashBitmap::conversionAlpha))
+        return nullptr;
+    unsigned char *data = bitmap->takeData();
+    auto *image = new QImage(data, width, height, rowSize, QImage::Format_ARGB32, gfree, data);
+#if Q_BYTE_ORDER == Q_BIG_ENDIAN
+    for (int y = 0; y < height; ++y) {
+        quint32 *row = reinterpret_cast<quint32 *>(image->scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qFromLittleEndian(row[x]);
+    }
+#endif
+    return image;
+}
+
+QImage *CXpdfParser::getPageThumbnail(int page)
+{
+    QImage *image = renderPage(page, 72, false);
+    if (image)
+        m_renderSizes.insert(page, image->size());
+    return image;
+}
+
+QImage *CXpdfParser::getPageFull(int page)
+{
+    return renderPage(page, 300, true);
+}
+
+QByteArray CXpdfParser::getPageObject(int page)
+{
+    if (!pageInRange(page))
+        return QByteArray();
+    const QByteArray words = getTextObject(page, m_textDevice.get());
+    LoaderPagesPDF *loader = pdfPictureLoader();
+    if (!loader)
+        return words;
+    const QByteArray pictures = loader->extractImages(m_fileName, static_cast<unsigned long long>(page - 1));
+    if (pictures.isEmpty())
+        return words;
+    const QJsonValue pictureScene = QJsonDocument::fromJson(pictures).object().value(QStringLiteral("scene"));
+    if (!pictureScene.isArray())
+        return words;
+    QJsonArray merged = QJsonDocument::fromJson(words).object().value(QStringLiteral("scene")).toArray();
+    for (const QJsonValue &item : pictureScene.toArray())
+        merged.append(item.toObject());
+    return sceneJson(merged);
+}
+
+QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
+{
+    if (!isOk() || !pageInRange(page) || !textDevice)
+        return QByteArray();
+    m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
+    m_doc->processLinks(textDevice, page);
+    QJsonArray items;
+    for (const TextFlow *flow = textDevice->getFlows(); flow; flow = flow->getNext()) {
+        for (const TextBlock *block = flow->getBlocks(); block; block = block->getNext()) {
+            for (const TextLine *line = block->getLines(); line; line = line->getNext()) {
+                const TextWord *first = line->getWords();
+                if (!first || first->getRotation() != 0)
+                    continue; // text at other angles stays in the page picture
+                for (const TextWord *word = first; word; word = word->getNext()) {
+                    const QString wordText = pdfWordText(word->getChar(0), word->getLength());
+                    const QFont font = wordFont(word, wordText);
+                    double xMin, yMin, xMax, yMax;
+                    word->getBBox(&xMin, &yMin, &xMax, &yMax);
+                    const QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
+                    QJsonObject item;
+                    item.insert(QStringLiteral("type"), 65539);
+                    item.insert(QStringLiteral("text"), wordText);
+                    item.insert(QStringLiteral("font"), font.toString());
+                    item.insert(QStringLiteral("font-styleHint"), int(font.styleHint()));
+                    item.insert(QStringLiteral("font-family"), font.family());
+                    item.insert(QStringLiteral("font-bold"), font.weight() > 57);
+                    item.insert(QStringLiteral("font-italic"), font.style() != QFont::StyleNormal);
+                    item.insert(QStringLiteral("font-underline"), word->isUnderlined());
+                    item.insert(QStringLiteral("font-pointSizeF"), font.pointSizeF());
+                    item.insert(QStringLiteral("color"), colorWord(word).name());
+                    item.insert(QStringLiteral("pos.x"), box.x());
+                    item.insert(QStringLiteral("pos.y"), box.y());
+                    item.insert(QStringLiteral("bounding.w"), box.width());
+                    item.insert(QStringLiteral("bounding.h"), box.height());
+                    item.insert(QStringLiteral("z"), 1000);
+                    items.append(item);
+                }
+            }
+        }
+    }
+    // Frees the page's words now rather than at the next page. (Taking the text out of the
+    // device instead would leave its actual-text helper writing into the old page.)
+    textDevice->startPage(0, nullptr, nullptr);
+    return sceneJson(items);
+}
+
+QColor CXpdfParser::colorWord(const TextWord *word)
+{
+    if (!isOk() || !word)
+        return QColor(Qt::black);
+    double r, g, b;
+    word->getColor(&r, &g, &b);
+    return QColor::fromRgbF(r, g, b, 1.0);
+}
+
+void CXpdfParser::prepareFonts()
+{
+    if (!isOk())
+        return;
+    const int count = getNumPages();
+    const int last = count > 50 ? 10 : count;
+    for (int page = 1; page <= last; ++page)
+        getTextObject(page, m_textDevice.get());
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The PDF reader: owns the kit's objects of one document. Every call into the kit lives in
+// cxpdfparser*.cpp; the rest of the program sees Qt types only.
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class PDFDoc;
+class TextOutputDev;
+class TextWord;
+class GfxFont;
+class WordTextDevice;
+struct FontFace;
+
+class CXpdfParser {
+public:
+    CXpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword);
+    ~CXpdfParser();
+    CXpdfParser(const CXpdfParser &) = delete;
+    CXpdfParser &operator=(const CXpdfParser &) = delete;
+
+    bool isOk() const;
+    int getErrorCode() const;
+    int getNumPages() const;
+    // In points; a page outside 1..count answers page 1's crop box.
+    QSizeF sizePage(int page);
+    // New pictures the caller owns; none when the document did not open or the page is not in it.
+    QImage *getPageThumbnail(int page);
+    QImage *getPageFull(int page);
+
+    QByteArray getPageObject(int page);
+    QByteArray getTextObject(int page, TextOutputDev *textDevice);
+    QFont fontWord(const TextWord *word);
+    QColor colorWord(const TextWord *word);
+    bool registerFont(const GfxFont *font, QString &family);
+    bool saveFont(const GfxFont *font, const QString &fontsDirectory, QString &family);
+    void prepareFonts();
+
+    QString getInfo();
+    QString getFontsInfo();
+
+    QList<QImage> getPageImages(int page);
+    QByteArray getImageObject(int page);
+
+    QString fileName() const { return m_fileName; }
+
+private:
+    bool pageInRange(int page) const { return page >= 1 && page <= getNumPages(); }
+    QImage *renderPage(int page, double dpi, bool full);
+    QSize renderSize72(int page) const;
+    QFont wordFont(const TextWord *word, const QString &text);
+    // The word's characters can all be drawn by the font exported for this PDF font name.
+    bool coversText(const QString &pdfFontName, const QString &text);
+    QStringList fontFamilies();
+
+    QString m_fileName;
+    std::shared_ptr<PDFDoc> m_doc;
+    std::unique_ptr<WordTextDevice> m_textDevice;
+    QMap<int, QSize> m_renderSizes;
+    QMap<QString, QStringList> m_fontCache;
+
+    // Fonts that could not be exported, so later words do not try again.
+    QSet<QString> m_failedFonts;
+    // Faces of exported fonts by PDF font name, for the glyph check.
+    QHash<QString, std::shared_ptr<FontFace>> m_fontFaces;
+    // The font database's families, read once and dropped when this reader registers a font.
+    QStringList m_families;
+    bool m_familiesValid = false;
+};

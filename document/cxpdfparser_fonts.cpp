@@ -1,0 +1,209 @@
+// Fonts of words: a Qt font per PDF font, with embedded programs exported and registered.
+#include "document/cxpdfparser.h"
+
+#include "app/atomicfile.h"
+#include "document/cxpdfparser_p.h"
+#include "document/pdftextrules.h"
+
+#include <PDFDoc.h>
+#include <XRef.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+struct FontFace {
+    FT_Face face = nullptr;
+    ~FontFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+namespace {
+
+FT_Library freeType()
+{
+    static FT_Library library = [] {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0)
+            lib = nullptr;
+        return lib;
+    }();
+    return library;
+}
+
+std::shared_ptr<FontFace> openFace(const QString &path)
+{
+    auto face = std::make_shared<FontFace>();
+    if (!freeType() || FT_New_Face(freeType(), QFile::encodeName(path).constData(), 0, &face->face) != 0) {
+        face->face = nullptr;
+        return face;
+    }
+    if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) {
+        FT_Done_Face(face->face);
+        face->face = nullptr;
+    }
+    return face;
+}
+
+bool isTrueType(GfxFontType type)
+{
+    return type == fontTrueType || type == fontTrueTypeOT || type == fontCIDType2 || type == fontCIDType2OT;
+}
+
+QString fontsDirectory()
+{
+    return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
+}
+
+// A file for these bytes: the plain name when it is free or already holds them, else the
+// first free numbered name, so a document showing an older file keeps its glyphs.
+QString fontFilePath(const QString &directory, const QString &base, const QString &suffix,
+                     const QByteArray &bytes, bool *exists)
+{
+    for (int n = 0;; ++n) {
+        const QString path = directory + QLatin1Char('/') + base
+                             + (n ? QStringLiteral("_%1").arg(n) : QString()) + suffix;
+        QFile file(path);
+        if (!file.exists()) {
+            *exists = false;
+            return path;
+        }
+        if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes) {
+            *exists = true;
+            return path;
+        }
+    }
+}
+
+} // namespace
+
+QStringList CXpdfParser::fontFamilies()
+{
+    if (!m_familiesValid) {
+        m_families = QFontDatabase().families();
+        m_familiesValid = true;
+    }
+    return m_families;
+}
+
+bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
+{
+    if (!font || !font->getName())
+        return false;
+    const QString name = QString::fromUtf8(font->getName()->c_str());
+    if (fontFamilies().contains(name)) {
+        family = name;
+        return true;
+    }
+    bool found = false;
+    for (auto it = m_fontCache.constBegin(); it != m_fontCache.constEnd(); ++it) {
+        if (it.value().contains(name)) {
+            family = it.key();
+            found = true;
+        }
+    }
+    if (found)
+        return true;
+    if (m_failedFonts.contains(name))
+        return false;
+    const QString directory = fontsDirectory();
+    QString exported = family;
+    if (!QDir().mkpath(directory) || !saveFont(font, directory, exported)) {
+        m_failedFonts.insert(name);
+        return false;
+    }
+    m_fontCache[exported].append(name);
+    family = exported;
+    return true;
+}
+
+bool CXpdfParser::saveFont(const GfxFont *font, const QString &fontsDirectory, QString &family)
+{
+    if (!isOk() || !font || font->getID()->num < 0)
+        return false;
+    XRef *xref = m_doc->getXRef();
+    // Reading the program does not change the font; the kit's reader is simply not const.
+    const std::optional<std::vector<unsigned char>> program = const_cast<GfxFont *>(font)->readEmbFontFile(xref);
+    if (!program || program->empty())
+        return false;
+    const QByteArray bytes(reinterpret_cast<const char *>(program->data()), int(program->size()));
+    const QString suffix = isTrueType(font->getType()) ? QStringLiteral(".ttf") : QStringLiteral(".otf");
+    QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
+    pdfName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString base = QString::number(font->getID()->num) + QLatin1Char('_') + pdfName;
+    bool exists = false;
+    const QString path = fontFilePath(fontsDirectory, base, suffix, bytes, &exists);
+    if (!exists && !writeFileAtomically(path, bytes))
+        return false;
+
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id >= 0) {
+        m_familiesValid = false;
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            family = families.first();
+    }
+    if (font->getName())
+        m_fontFaces.insert(QString::fromUtf8(font->getName()->c_str()), openFace(path));
+    return true;
+}
+
+bool CXpdfParser::coversText(const QString &pdfFontName, const QString &text)
+{
+    auto it = m_fontFaces.constFind(pdfFontName);
+    if (it == m_fontFaces.constEnd())
+        return true; // a font of the system by that name
+    FT_Face face = it.value()->face;
+    if (!face)
+        return false;
+    const QVector<uint> codePoints = text.toUcs4();
+    for (uint c : codePoints) {
+        if (FT_Get_Char_Index(face, c) == 0)
+            return false;
+    }
+    return true;
+}
+
+QFont CXpdfParser::wordFont(const TextWord *word, const QString &text)
+{
+    QFont font;
+    if (!isOk() || !word)
+        return font;
+    GfxFont *gfxFont = m_textDevice->fontOf(word);
+    QByteArray name;
+    int flags = 0;
+    if (gfxFont) {
+        flags = gfxFont->getFlags();
+        if (gfxFont->getName())
+            name = QByteArray(gfxFont->getName()->c_str());
+    }
+    const PdfFontStyle style = analysePdfFontName(name, flags);
+    if (!style.fixed)
+        font.setStyleHint(style.serif ? QFont::Serif : QFont::SansSerif);
+    QString family;
+    if (registerFont(gfxFont, family) && !family.isEmpty()
+        && coversText(QString::fromUtf8(name), text))
+        font.setFamily(family);
+    if (style.bold)
+        font.setWeight(75);
+    if (style.italic)
+        font.setStyle(QFont::StyleItalic);
+    font.setUnderline(word->isUnderlined());
+    const double size = word->getFontSize() - 0.5;
+    if (size > 0)
+        font.setPointSizeF(size);
+    return font;
+}
+
+QFont CXpdfParser::fontWord(const TextWord *word)
+{
+    if (!isOk() || !word)
+        return QFont();
+    return wordFont(word, pdfWordText(word->getChar(0), word->getLength()));
+}

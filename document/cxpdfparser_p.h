@@ -1,0 +1,30 @@
+#pragma once
+// Kit-side pieces the reader's source files share. Included by cxpdfparser*.cpp only.
+#include <GfxFont.h>
+#include <GfxState.h>
+#include <TextOutputDev.h>
+
+#include <QHash>
+
+#include <memory>
+#include <vector>
+
+// The text device that makes words only of upright text: exactly the text the 300-dpi
+// render leaves out, so rotated, diagonal or sheared text stays in the picture and is
+// never shown twice. It also remembers the fonts drawn, to find a word's font.
+class WordTextDevice : public TextOutputDev {
+public:
+    WordTextDevice();
+    void startPage(int pageNum, GfxState *state, XRef *xref) override;
+    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
+                  double originY, CharCode c, int nBytes, const Unicode *u, int uLen) override;
+    // The font of a word's first character, or none.
+    GfxFont *fontOf(const TextWord *word);
+
+    // Same test as the renderer's text skipping.
+    static bool isUprightText(const GfxState *state);
+
+private:
+    std::vector<std::shared_ptr<GfxFont>> m_fonts;
+    QHash<const TextFontInfo *, GfxFont *> m_fontOfInfo;
+};

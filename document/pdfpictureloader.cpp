@@ -1,0 +1,22 @@
+#include "document/pdfpictureloader.h"
+
+#include "app/pluginshandler.h"
+
+namespace {
+LoaderPagesPDF *testingLoader = nullptr;
+}
+
+LoaderPagesPDF *pdfPictureLoader()
+{
+    if (testingLoader)
+        return testingLoader;
+    // The registry's first use loads every plug-in.
+    PluginsHandler *plugins = PluginsHandler::instance();
+    return plugins->hasLoaderPagesPDF(QStringLiteral("pdf")) ? plugins->getLoaderPagesPDF(QStringLiteral("pdf"))
+                                                             : nullptr;
+}
+
+void setPdfPictureLoaderForTesting(LoaderPagesPDF *loader)
+{
+    testingLoader = loader;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The reader's rules that need no PDF kit: how a PDF font name reads as a Qt style, how a
+// word's characters become text, where a word's item lies, and how metadata dates read.
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+struct PdfFontStyle {
+    bool fixed = false;
+    bool serif = false;
+    bool bold = false;
+    bool italic = false;
+};
+
+// Font-descriptor flags of the PDF standard.
+enum PdfFontFlag { PdfFixedPitch = 1, PdfSerif = 2, PdfItalic = 64, PdfForceBold = 262144 };
+
+// Starts from the flags, then reads the subset tag, the style suffix and a standard family
+// from the name (an empty name leaves the flags alone).
+PdfFontStyle analysePdfFontName(const QByteArray &name, int flags);
+
+// A word's code points as text: the private-use forms of small capitals and old-style
+// figures become their plain letters; code points are encoded as RFC 2279 UTF-8.
+QString pdfWordText(const unsigned int *chars, int count);
+
+// The item rectangle of a word box given in points (72 dpi device space).
+QRect pdfWordGeometry(double xMin, double yMin, double xMax, double yMax);
+
+// Dates of XMP (YYYY-MM-DDThh:mm:ss...) and of the Info dictionary (D:YYYYMMDDHHmmSS...),
+// formatted with strftime "%c" as local time; an empty string when the rule fails.
+QString xmpDateText(const QString &text);
+QString pdfDateText(const QByteArray &text);

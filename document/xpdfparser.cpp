@@ -1,0 +1,82 @@
+#include "document/xpdfparser.h"
+
+#include "document/cxpdfparser.h"
+#include "scene/pointstopixels.h"
+
+XpdfParser::XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword)
+    : m_parser(std::make_unique<CXpdfParser>(fileName, ownerPassword, userPassword))
+{
+}
+
+XpdfParser::~XpdfParser() = default;
+
+bool XpdfParser::isOk() const
+{
+    return m_parser && m_parser->isOk();
+}
+
+int XpdfParser::getErrorCode() const
+{
+    return m_parser ? m_parser->getErrorCode() : -1;
+}
+
+int XpdfParser::getNumPages() const
+{
+    return m_parser ? m_parser->getNumPages() : 0;
+}
+
+bool XpdfParser::pageInRange(int page) const
+{
+    return page >= 1 && page <= getNumPages();
+}
+
+QSizeF XpdfParser::sizePage(int page)
+{
+    if (!m_parser)
+        return QSizeF(592, 842);
+    const QSizeF points = m_parser->sizePage(page);
+    return QSizeF(pointsToPixels(points.width()), pointsToPixels(points.height()));
+}
+
+QImage *XpdfParser::getPageBlank(int page)
+{
+    const QSizeF size = sizePage(page);
+    auto *image = new QImage(int(size.width()), int(size.height()), QImage::Format_RGB32);
+    image->fill(Qt::white);
+    return image;
+}
+
+QImage *XpdfParser::getPageThumbnail(int page)
+{
+    if (!pageInRange(page))
+        return getPageBlank(page);
+    QImage *image = m_parser->getPageThumbnail(page);
+    return image ? image : getPageBlank(page);
+}
+
+QImage *XpdfParser::getPageFull(int page)
+{
+    if (!pageInRange(page))
+        return getPageBlank(page);
+    QImage *image = m_parser->getPageFull(page);
+    return image ? image : getPageBlank(page);
+}
+
+QByteArray XpdfParser::getPageObject(int page)
+{
+    return m_parser ? m_parser->getPageObject(page) : QByteArray();
+}
+
+QString XpdfParser::getInfo()
+{
+    if (!m_parser)
+        return QString();
+    return m_parser->getInfo() + m_parser->getFontsInfo();
+}
+
+QList<QImage> XpdfParser::getPageImages(int page)
+{
+    if (!pageInRange(page))
+        return QList<QImage>();
+    return m_parser->getPageImages(page);
+}

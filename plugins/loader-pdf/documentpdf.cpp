@@ -1,0 +1,587 @@
+#include "documentpdf.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+
+using pdfengine::PageObject;
+using pdfengine::Segment;
+
+namespace {
+
+const int kPixmapType = 65537;
+const int kTextType = 65539;
+const int kPathType = 65540;
+
+QString colorName(const QColor &c)
+{
+    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+QString num(double v) { return QString::number(v, 'g', 6); }
+
+bool present(const QJsonObject &o, const char *key)
+{
+    QJsonValue v = o.value(QLatin1String(key));
+    return !v.isUndefined() && !v.isNull();
+}
+
+double number(const QJsonObject &o, const char *key, double def = 0)
+{
+    return present(o, key) ? o.value(QLatin1String(key)).toVariant().toDouble() : def;
+}
+
+QColor color(const QJsonObject &o, const char *key)
+{
+    QColor c(o.value(QLatin1String(key)).toString());
+    return c.isValid() ? c : QColor(Qt::black);
+}
+
+const char *const kMatrixKeys[6] = {"MATRIX.a", "MATRIX.b", "MATRIX.c", "MATRIX.d", "MATRIX.e", "MATRIX.f"};
+
+bool hasMatrix(const QJsonObject &o)
+{
+    for (const char *k : kMatrixKeys)
+        if (present(o, k))
+            return true;
+    return false;
+}
+
+QTransform matrix(const QJsonObject &o)
+{
+    double m[6];
+    for (int i = 0; i < 6; ++i)
+        m[i] = number(o, kMatrixKeys[i]);
+    return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+void writeMatrix(QJsonObject &o, const QTransform &m)
+{
+    const double v[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+    for (int i = 0; i < 6; ++i)
+        o.insert(QLatin1String(kMatrixKeys[i]), v[i]);
+}
+
+QString appendLine(QString &log, const QString &line)
+{
+    log += line;
+    return line;
+}
+
+} // namespace
+
+DocumentPDF::DocumentPDF() = default;
+
+DocumentPDF::~DocumentPDF() { closeDocument(); }
+
+bool DocumentPDF::loadDocument(QString path, QString password)
+{
+    if (!QFile::exists(path))
+        return false;
+    if (!m_engine.open(path, password)) {
+        qDebug() << "Не удалось открыть файл";
+        return false;
+    }
+    appendLine(m_loadLog, QStringLiteral("Load file - %1\n").arg(path));
+    return true;
+}
+
+bool DocumentPDF::needsPassword() const { return m_engine.needsPassword(); }
+
+bool DocumentPDF::createDocument() { return m_engine.create(); }
+
+void DocumentPDF::closeDocument() { m_engine.close(); }
+
+bool DocumentPDF::isOk() { return m_engine.isOpen(); }
+
+qint64 DocumentPDF::getNumPages()
+{
+    if (!m_engine.isOpen())
+        return 0;
+    qint64 count = m_engine.pageCount();
+    appendLine(m_loadLog, QStringLiteral("Count page - %1\n").arg(count));
+    return count;
+}
+
+bool DocumentPDF::saveDocument(const QString &path)
+{
+    if (!m_engine.isOpen())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool written = m_engine.save([&file](const char *data, size_t size) {
+        return file.write(data, qint64(size)) == qint64(size);
+    });
+    bool ok = written && file.commit();
+    if (!written)
+        file.cancelWriting();
+    if (ok)
+        appendLine(m_saveLog, QStringLiteral("Save file - %1\n").arg(path));
+    return ok;
+}
+
+QString DocumentPDF::loadInfo() { return m_loadLog; }
+
+QString DocumentPDF::saveInfo() { return m_saveLog; }
+
+QImage DocumentPDF::getPageFull(qint64 n)
+{
+    QSizeF size;
+    if (n < 0 || n > INT_MAX || !m_engine.pageSize(int(n), &size)) {
+        qDebug() << "Не удалось загрузить страницу";
+        return QImage();
+    }
+    // Whole points first, then five pixels per point.
+    const double w = double(qint64(size.width())) * 5.0, h = double(qint64(size.height())) * 5.0;
+    if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX)
+        return QImage();
+    return m_engine.render(int(n), QSize(int(w), int(h)));
+}
+
+QImage DocumentPDF::getPageThumbnail(qint64 n)
+{
+    QSizeF size;
+    if (n < 0 || n > INT_MAX || !m_engine.pageSize(int(n), &size)) {
+        qDebug() << "Не удалось загрузить страницу";
+        return QImage();
+    }
+    QSize thumb = m_engine.thumbnailSize(int(n));
+    if (thumb.isEmpty())
+        return QImage();
+    return m_engine.render(int(n), thumb);
+}
+
+QPair<double, double> DocumentPDF::sizePage(qint64 n)
+{
+    QSizeF size;
+    if (!m_engine.isOpen() || n < 0 || n > INT_MAX || !m_engine.pageSize(int(n), &size))
+        return qMakePair(0.0, 0.0);
+    return qMakePair(size.width(), size.height());
+}
+
+QByteArray DocumentPDF::getPageObject(qint64 n) { return walk(n, false); }
+
+QByteArray DocumentPDF::getPageImageObject(qint64 n) { return walk(n, true); }
+
+QByteArray DocumentPDF::walk(qint64 n, bool imagesOnly)
+{
+    QSizeF size;
+    std::vector<PageObject> objects;
+    if (n < 0 || n > INT_MAX || !m_engine.pageSize(int(n), &size)
+        || !m_engine.pageObjects(int(n), imagesOnly, &objects)) {
+        qDebug() << "Не удалось загрузить страницу";
+        return QByteArray();
+    }
+    const double w = size.width(), h = size.height();
+    m_loadLog += QStringLiteral("\n");
+    m_loadLog += QStringLiteral("Page size %1 - %2 x %3\n").arg(n).arg(num(w), num(h));
+    m_loadLog += QStringLiteral("Number of objects page %1 - %2\n").arg(n).arg(objects.size());
+
+    int counts[6] = {0, 0, 0, 0, 0, 0};
+    QJsonArray scene;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const PageObject &o = objects[i];
+        QJsonObject json;
+        switch (o.type) {
+        case PageObject::Unknown:
+            if (!imagesOnly)
+                qDebug() << n << i << "UNKNOWN";
+            ++counts[PageObject::Unknown];
+            break;
+        case PageObject::Text:
+            ++counts[PageObject::Text];
+            if (!imagesOnly)
+                json = getJsonObjectText(o);
+            break;
+        case PageObject::Path:
+            if (!imagesOnly)
+                json = getJsonObjectPath(o, 0, 0);
+            break;
+        case PageObject::Image:
+            ++counts[PageObject::Image];
+            json = getJsonObjectImage(o, w, h);
+            break;
+        case PageObject::Shading:
+            qDebug() << n << i << "SHADING";
+            ++counts[PageObject::Shading];
+            break;
+        case PageObject::Form:
+            ++counts[PageObject::Form];
+            if (!imagesOnly) {
+                QJsonArray members = getJsonObjectForm(o, w, h);
+                mergeJsonArrays(scene, members);
+            }
+            break;
+        }
+        if (!json.isEmpty())
+            scene.append(json);
+    }
+    const struct {
+        int type;
+        const char *label;
+    } lines[] = {{PageObject::Unknown, "Number of UNKNOWN objects page - %0\n"},
+                 {PageObject::Text, "Number of TEXT objects page - %0\n"},
+                 {PageObject::Image, "Number of IMAGE objects page - %0\n"},
+                 {PageObject::Shading, "Number of SHADING objects page - %0\n"},
+                 {PageObject::Form, "Number of FORM objects page - %0\n"}};
+    for (const auto &line : lines)
+        if (counts[line.type])
+            m_loadLog += QString::fromLatin1(line.label).arg(counts[line.type]);
+    m_loadLog += QStringLiteral("\n");
+
+    QJsonObject root;
+    root.insert(QStringLiteral("scene"), scene);
+    root.insert(QStringLiteral("scenerectW"), w);
+    root.insert(QStringLiteral("scenerectH"), h);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QJsonObject DocumentPDF::getJsonObjectText(const PageObject &o)
+{
+    QJsonObject json;
+    if (o.text.isEmpty())
+        return json;
+    QString family;
+    if (o.hasFont) {
+        if (o.fontName.isEmpty())
+            return json;
+        family = o.fontName;
+        if (!o.fontEmbedded) {
+            // "Times New Roman Bold" becomes "Times_New_Roman.Bold".
+            int last = family.lastIndexOf(QLatin1Char(' '));
+            if (last >= 0)
+                family[last] = QLatin1Char('.');
+            family.replace(QLatin1Char(' '), QLatin1Char('_'));
+        }
+    }
+    QJsonArray units;
+    for (QChar c : o.text)
+        units.append(QJsonObject{{QStringLiteral("ch"), int(c.unicode())}});
+    units.append(QJsonObject{{QStringLiteral("ch"), 0}});
+
+    json.insert(QStringLiteral("type"), kTextType);
+    json.insert(QStringLiteral("z"), 1000);
+    json.insert(QStringLiteral("pos.x"), o.matrix.dx());
+    json.insert(QStringLiteral("pos.y"), o.matrix.dy());
+    json.insert(QStringLiteral("text"), o.text);
+    json.insert(QStringLiteral("array_text"), units);
+    json.insert(QStringLiteral("length_text"), (o.text.size() + 1) * 2);
+    json.insert(QStringLiteral("font-family"), family);
+    json.insert(QStringLiteral("font-bold"), o.hasFont && o.fontWeight >= 600);
+    json.insert(QStringLiteral("font-italic"), o.hasFont && o.italicAngle != 0);
+    json.insert(QStringLiteral("font-pointSizeF"), o.hasFont ? o.fontSize : 0.0);
+    json.insert(QStringLiteral("color"), colorName(o.fillColor));
+    json.insert(QStringLiteral("kolontitul"), false);
+    json.insert(QStringLiteral("extract"), false);
+    writeMatrix(json, o.matrix);
+    return json;
+}
+
+QJsonObject DocumentPDF::getJsonObjectPath(const PageObject &o, float dx, float dy)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("type"), kPathType);
+    json.insert(QStringLiteral("z"), 1000);
+    json.insert(QStringLiteral("pos.x"), o.left);
+    json.insert(QStringLiteral("pos.y"), o.bottom);
+    json.insert(QStringLiteral("fillmode"), o.fillMode);
+    json.insert(QStringLiteral("strokeOn"), o.stroke ? 1 : 0);
+    json.insert(QStringLiteral("stroke"), colorName(o.strokeColor));
+    json.insert(QStringLiteral("width"), o.strokeWidth);
+    json.insert(QStringLiteral("fill"), colorName(o.fillColor));
+    writeMatrix(json, o.matrix);
+    if (!o.segments.isEmpty()) {
+        QJsonArray coord;
+        auto pt = [dx, dy](const QPointF &p) { return QStringLiteral("%0,%1").arg(num(p.x() + dx), num(p.y() + dy)); };
+        for (const Segment &s : o.segments) {
+            QJsonObject entry;
+            if (s.kind == Segment::LineTo)
+                entry.insert(QStringLiteral("LINETO"), pt(s.points[0]));
+            else if (s.kind == Segment::MoveTo)
+                entry.insert(QStringLiteral("MOVETO"), pt(s.points[0]));
+            else if (s.kind == Segment::BezierTo)
+                entry.insert(QStringLiteral("BEZIERTO"),
+                             pt(s.points[0]) + QLatin1Char(',') + pt(s.points[1]) + QLatin1Char(',') + pt(s.points[2]));
+            coord.append(entry);
+        }
+        json.insert(QStringLiteral("coord"), coord);
+    }
+    return json;
+}
+
+QString DocumentPDF::transparentPixmap(int width, int height)
+{
+    const quint64 key = (quint64(quint32(width)) << 32) | quint32(height);
+    auto it = m_transparent.constFind(key);
+    if (it != m_transparent.constEnd())
+        return it.value();
+    QImage picture(width, height, QImage::Format_ARGB32);
+    QString encoded;
+    if (!picture.isNull()) {
+        picture.fill(Qt::transparent);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG", 0); // fully compressed: an empty picture becomes a few bytes
+        encoded = QString::fromLatin1(png.toBase64());
+    }
+    m_transparent.insert(key, encoded);
+    return encoded;
+}
+
+QJsonObject DocumentPDF::getJsonObjectImage(const PageObject &o, double pageWidth, double pageHeight)
+{
+    QJsonObject json;
+    // A picture covering the whole page is the page's own scan: the background shows it.
+    if (qint64(o.left) <= 0 && qint64(o.bottom) <= 0 && std::fabs(o.right - pageWidth) < 5
+        && std::fabs(o.top - pageHeight) < 5)
+        return json;
+    json.insert(QStringLiteral("type"), kPixmapType);
+    json.insert(QStringLiteral("z"), 999);
+    json.insert(QStringLiteral("pos.x"), o.left);
+    json.insert(QStringLiteral("pos.y"), pageHeight - o.top);
+    json.insert(QStringLiteral("left"), o.left);
+    json.insert(QStringLiteral("bottom"), o.bottom);
+    json.insert(QStringLiteral("right"), o.right);
+    json.insert(QStringLiteral("top"), o.top);
+    json.insert(QStringLiteral("size.w"), o.pixelWidth);
+    json.insert(QStringLiteral("size.h"), o.pixelHeight);
+    json.insert(QStringLiteral("pixmap"), transparentPixmap(o.pixelWidth, o.pixelHeight));
+    json.insert(QStringLiteral("background"), false);
+    writeMatrix(json, o.matrix);
+    return json;
+}
+
+QJsonArray DocumentPDF::getJsonObjectForm(const PageObject &form, double pageWidth, double pageHeight)
+{
+    QJsonArray list;
+    for (const PageObject &o : form.members) {
+        QJsonObject json;
+        switch (o.type) {
+        case PageObject::Text:
+            json = getJsonObjectText(o);
+            break;
+        case PageObject::Path:
+            json = getJsonObjectPath(o, 0, 0);
+            break;
+        case PageObject::Image:
+            json = getJsonObjectImage(o, pageWidth, pageHeight);
+            break;
+        case PageObject::Form:
+            list.append(getJsonObjectForm(o, pageWidth, pageHeight));
+            break;
+        default:
+            break;
+        }
+        if (!json.isEmpty())
+            list.append(json);
+    }
+    return list;
+}
+
+void DocumentPDF::mergeJsonArrays(QJsonArray &to, QJsonArray &from)
+{
+    for (const QJsonValue &v : qAsConst(from))
+        to.append(v);
+}
+
+bool DocumentPDF::setPageObject(qint64 n, const QByteArray &json)
+{
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    const double w = number(root, "scenerectW"), h = number(root, "scenerectH");
+    if (w == 0 || h == 0)
+        return false;
+    if (n < 0 || n > INT_MAX || !m_engine.beginPage(int(n), w, h)) {
+        qDebug() << "Не удалось создать страницу - " << n;
+        return false;
+    }
+    for (const QJsonValue &v : root.value(QStringLiteral("scene")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject o = v.toObject();
+        if (!present(o, "type"))
+            continue;
+        switch (o.value(QStringLiteral("type")).toVariant().toInt()) {
+        case kTextType:
+            setJsonObjectText(o);
+            break;
+        case kPathType:
+            setJsonObjectPath(o);
+            break;
+        case kPixmapType:
+            setJsonObjectImage(o);
+            break;
+        default:
+            break;
+        }
+    }
+    const int count = m_engine.builtObjects();
+    qDebug() << "Page:" << n << ", count Object = " << count;
+    m_saveLog += QStringLiteral("Number of objects on saved page %1 - %2\n").arg(n).arg(count);
+    return m_engine.finishPage();
+}
+
+bool DocumentPDF::setJsonObjectText(QJsonObject o)
+{
+    QString text = o.value(QStringLiteral("text")).toString();
+    int zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text.truncate(zero);
+    QFont font;
+    if (present(o, "font-styleHint"))
+        font.setStyleHint(QFont::StyleHint(o.value(QStringLiteral("font-styleHint")).toInt()), QFont::PreferDefault);
+    if (present(o, "font-family"))
+        font.setFamily(o.value(QStringLiteral("font-family")).toString());
+    if (present(o, "font-bold"))
+        font.setWeight(o.value(QStringLiteral("font-bold")).toBool() ? 75 : 50);
+    if (present(o, "font-italic"))
+        font.setItalic(o.value(QStringLiteral("font-italic")).toBool());
+    if (present(o, "font-underline"))
+        font.setUnderline(o.value(QStringLiteral("font-underline")).toBool());
+    if (present(o, "font-pointSizeF"))
+        font.setPointSizeF(number(o, "font-pointSizeF"));
+    const QColor c = color(o, "color");
+    const QTransform m = hasMatrix(o) ? matrix(o)
+                                      : QTransform::fromTranslate(number(o, "pos.x"), number(o, "pos.y"));
+    const bool bold = font.weight() > 57, italic = font.style() != QFont::StyleNormal;
+    const QString family = font.family();
+
+    int id = getFont(family, text, bold, italic);
+    if (id < 0) {
+        QString name = QString(family).remove(QLatin1Char(' '));
+        if (bold && italic)
+            name += QStringLiteral("-BoldItalic");
+        else if (bold)
+            name += QStringLiteral("-Bold");
+        else if (italic)
+            name += QStringLiteral("-Italic");
+        id = m_engine.standardFont(name);
+        if (id < 0)
+            id = m_engine.standardFont(QStringLiteral("Helvetica"));
+    }
+    if (id < 0)
+        return false;
+    return m_engine.addText(id, font.pointSizeF() > 0 ? font.pointSizeF() : 0, m, c, text);
+}
+
+bool DocumentPDF::setJsonObjectPath(QJsonObject o)
+{
+    const double width = number(o, "width");
+    const QColor stroke = color(o, "stroke"), fill = color(o, "fill");
+    const QPointF start(number(o, "pos.x"), number(o, "pos.y"));
+    const int fillMode = int(number(o, "fillmode"));
+    const bool strokeOn = number(o, "strokeOn", 1) != 0;
+    QVector<Segment> segments;
+    for (const QJsonValue &entryValue : o.value(QStringLiteral("coord")).toArray()) {
+        const QJsonObject entry = entryValue.toObject();
+        const struct {
+            const char *key;
+            Segment::Kind kind;
+            int parts;
+        } kinds[] = {{"MOVETO", Segment::MoveTo, 2}, {"LINETO", Segment::LineTo, 2}, {"BEZIERTO", Segment::BezierTo, 6}};
+        for (const auto &k : kinds) {
+            if (!present(entry, k.key))
+                continue;
+            const QStringList parts = entry.value(QLatin1String(k.key)).toString().split(QLatin1Char(','));
+            if (parts.size() != k.parts)
+                continue;
+            Segment s;
+            s.kind = k.kind;
+            for (int i = 0; i < k.parts / 2; ++i)
+                s.points[i] = QPointF(parts[2 * i].toFloat(), parts[2 * i + 1].toFloat());
+            segments.append(s);
+        }
+    }
+    const QTransform m = matrix(o);
+    return m_engine.addPath(segments, start, hasMatrix(o) ? &m : nullptr, fill, stroke, width, fillMode, strokeOn);
+}
+
+bool DocumentPDF::setJsonObjectImage(QJsonObject o)
+{
+    const QImage picture = QImage::fromData(QByteArray::fromBase64(o.value(QStringLiteral("pixmap")).toString().toLatin1()));
+    if (picture.isNull())
+        return false;
+    QTransform m;
+    if (hasMatrix(o)) {
+        m = matrix(o);
+    } else {
+        const double left = number(o, "left"), bottom = number(o, "bottom");
+        m = QTransform(number(o, "right") - left, 0, 0, number(o, "top") - bottom, left, bottom);
+    }
+    return m_engine.addImage(picture, m);
+}
+
+QString DocumentPDF::fontFileName(const QString &fontPath)
+{
+    FT_Library library;
+    if (FT_Init_FreeType(&library))
+        return QString();
+    QString name;
+    FT_Face face;
+    if (!FT_New_Face(library, QFile::encodeName(fontPath).constData(), 0, &face)) {
+        const char *ps = FT_Get_Postscript_Name(face);
+        name = ps ? QString::fromUtf8(ps) : QString::fromUtf8(face->family_name);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return name;
+}
+
+int DocumentPDF::getFont(const QString &family, const QString &text, bool bold, bool italic)
+{
+    QDir dir(QDir::homePath() + QStringLiteral("/fonts"));
+    const QStringList files = dir.entryList({QStringLiteral("*ttf"), QStringLiteral("*otf")}, QDir::Files,
+                                            QDir::Name | QDir::IgnoreCase);
+    QString glyphs = text;
+    if (glyphs.contains(QStringLiteral("ё")))
+        glyphs.remove(QRegularExpression(QStringLiteral("[^a-zA-Z0-9а-яА-Я]")));
+    // Only the font chosen goes into the document.
+    for (const QString &file : files) {
+        const QString path = dir.filePath(file);
+        if (fontFileName(path) == family && isCharacterInFont(path, glyphs, bold, italic))
+            return loadFont(path);
+    }
+    return -1;
+}
+
+int DocumentPDF::loadFont(const QString &path) { return m_engine.loadFontFile(path); }
+
+bool DocumentPDF::isCharacterInFont(const QString &fontPath, const QString &text, bool bold, bool italic)
+{
+    FT_Library library;
+    if (FT_Init_FreeType(&library)) {
+        fprintf(stderr, "Не удалось инициализировать FreeType\n");
+        return false;
+    }
+    FT_Face face;
+    if (FT_New_Face(library, fontPath.toUtf8().constData(), 0, &face)) {
+        fprintf(stderr, "Не удалось загрузить шрифт\n");
+        FT_Done_FreeType(library);
+        return false;
+    }
+    bool result = true;
+    for (QChar c : text) {
+        if (FT_Get_Char_Index(face, c.unicode()) == 0) {
+            result = false;
+            break;
+        }
+    }
+    if (result)
+        result = bool(face->style_flags & FT_STYLE_FLAG_BOLD) == bold
+                 && bool(face->style_flags & FT_STYLE_FLAG_ITALIC) == italic;
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return result;
+}

@@ -1,0 +1,101 @@
+#include "hostprompts.h"
+
+#include "app/prompt.h"
+
+#include <QDialog>
+#include <QInputDialog>
+
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <new>
+
+namespace hostprompts {
+namespace {
+
+prompt::Handler *hostHandler()
+{
+    using HandlerFn = prompt::Handler *(*)();
+    auto fn = reinterpret_cast<HandlerFn>(dlsym(RTLD_DEFAULT, "_ZN6prompt7handlerEv"));
+    return fn ? fn() : nullptr;
+}
+
+QMessageBox::StandardButton message(prompt::Kind kind, const QString &title, const QString &text)
+{
+    if (prompt::Handler *h = hostHandler())
+        return h->message(nullptr, prompt::Message{kind, title, text, QMessageBox::Ok}, QMessageBox::NoButton);
+    if (kind == prompt::Kind::Critical)
+        return QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
+    return QMessageBox::warning(nullptr, title, text, QMessageBox::Ok);
+}
+
+int run(QDialog *dialog)
+{
+    prompt::Handler *h = hostHandler();
+    return h ? h->exec(dialog) : dialog->exec();
+}
+
+// The program's password dialog, bound by its symbol names.
+struct HostPasswordDialog {
+    using Ctor = void (*)(void *, QWidget *);
+    using Dtor = void (*)(void *);
+    using Getter = QString (*)(void *);
+    Ctor construct = reinterpret_cast<Ctor>(dlsym(RTLD_DEFAULT, "_ZN19InputPasswordDialogC1EP7QWidget"));
+    Dtor destruct = reinterpret_cast<Dtor>(dlsym(RTLD_DEFAULT, "_ZN19InputPasswordDialogD1Ev"));
+    Getter owner = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "_ZN19InputPasswordDialog16getOwnerPasswordEv"));
+    Getter user = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "_ZN19InputPasswordDialog15getUserPasswordEv"));
+    bool available() const { return construct && destruct && owner && user; }
+};
+
+} // namespace
+
+QMessageBox::StandardButton critical(const QString &title, const QString &text)
+{
+    return message(prompt::Kind::Critical, title, text);
+}
+
+QMessageBox::StandardButton warning(const QString &title, const QString &text)
+{
+    return message(prompt::Kind::Warning, title, text);
+}
+
+bool askPasswords(QString *owner, QString *user)
+{
+    HostPasswordDialog host;
+    if (host.available()) {
+        // The dialog is a QDialog with a form pointer; the storage leaves ample room for it.
+        alignas(std::max_align_t) unsigned char storage[1024];
+        host.construct(storage, nullptr);
+        QDialog *dialog = reinterpret_cast<QDialog *>(storage);
+        dialog->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+        dialog->setAttribute(Qt::WA_QuitOnClose, false);
+        const bool accepted = run(dialog) == QDialog::Accepted;
+        if (accepted) {
+            *owner = host.owner(storage);
+            *user = host.user(storage);
+        }
+        host.destruct(storage);
+        return accepted;
+    }
+    // A host without the dialog: ask for the two passwords one after the other.
+    bool ok = false;
+    QString ownerText, userText;
+    if (prompt::Handler *h = hostHandler()) {
+        ownerText = h->text(nullptr, QObject::tr("Password"), QObject::tr("Owner"), QLineEdit::Password, QString(), &ok);
+        if (ok)
+            userText = h->text(nullptr, QObject::tr("Password"), QObject::tr("User"), QLineEdit::Password, QString(), &ok);
+    } else {
+        ownerText = QInputDialog::getText(nullptr, QObject::tr("Password"), QObject::tr("Owner"), QLineEdit::Password,
+                                          QString(), &ok);
+        if (ok)
+            userText = QInputDialog::getText(nullptr, QObject::tr("Password"), QObject::tr("User"), QLineEdit::Password,
+                                             QString(), &ok);
+    }
+    if (!ok)
+        return false;
+    *owner = ownerText;
+    *user = userText;
+    return true;
+}
+
+} // namespace hostprompts

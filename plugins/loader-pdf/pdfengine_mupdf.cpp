@@ -1,0 +1,1085 @@
+// The engine on MuPDF. This is the only file that includes MuPDF or uses fz_try: MuPDF
+// reports errors by longjmp, so no C++ object with a destructor may live inside a fz_try
+// block or in a callback frame that MuPDF can unwind.
+#include "pdfengine.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+
+#include <cmath>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+namespace pdfengine {
+
+namespace {
+
+QTransform toTransform(fz_matrix m) { return QTransform(m.a, m.b, m.c, m.d, m.e, m.f); }
+
+QColor colorFrom(int n, const float *v, float alpha)
+{
+    auto clamp = [](float x) { return x < 0 ? 0.0 : x > 1 ? 1.0 : double(x); };
+    QColor c;
+    if (n == 1)
+        c.setRgbF(clamp(v[0]), clamp(v[0]), clamp(v[0]));
+    else if (n == 3)
+        c.setRgbF(clamp(v[0]), clamp(v[1]), clamp(v[2]));
+    else if (n == 4)
+        c.setCmykF(clamp(v[0]), clamp(v[1]), clamp(v[2]), clamp(v[3]));
+    else
+        c = Qt::black;
+    c = c.toRgb();
+    c.setAlphaF(clamp(alpha));
+    return c;
+}
+
+QString pdfNumber(double v)
+{
+    if (std::fabs(v) < 1e-9)
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'f', 6);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
+// ---- the content walk -------------------------------------------------------------------
+
+struct GState {
+    QTransform ctm;
+    QColor fill = Qt::black;
+    QColor stroke = Qt::black;
+    int fillComponents = 1, strokeComponents = 1;
+    float fillAlpha = 1, strokeAlpha = 1;
+    float fillValues[4] = {0, 0, 0, 0};
+    float strokeValues[4] = {0, 0, 0, 0};
+    double lineWidth = 1;
+    pdf_font_desc *font = nullptr; // kept while referenced from a state
+    double fontSize = 0;
+    double charSpace = 0, wordSpace = 0, scale = 1, leading = 0, rise = 0;
+};
+
+struct WalkState {
+    fz_context *ctx = nullptr;
+    pdf_document *doc = nullptr;
+    bool imagesOnly = false;
+    std::vector<GState> stack;
+    std::vector<std::vector<PageObject> *> lists; // innermost list last
+    QVector<Segment> path;
+    QPointF current, subpathStart;
+    QTransform tm, tlm;
+    int depth = 0;
+
+    GState &gs() { return stack.back(); }
+    std::vector<PageObject> &out() { return *lists.back(); }
+};
+
+struct Walker {
+    pdf_processor super;
+    WalkState *s;
+};
+
+WalkState *st(pdf_processor *p) { return reinterpret_cast<Walker *>(p)->s; }
+
+void setBounds(PageObject &o, const QRectF &r)
+{
+    o.left = r.left();
+    o.right = r.right();
+    o.bottom = r.top(); // y grows upwards here, so QRectF's top is the lower edge
+    o.top = r.bottom();
+}
+
+void op_q(fz_context *ctx, pdf_processor *p)
+{
+    WalkState *s = st(p);
+    GState copy = s->gs();
+    if (copy.font)
+        pdf_keep_font(ctx, copy.font);
+    s->stack.push_back(copy);
+}
+
+void op_Q(fz_context *ctx, pdf_processor *p)
+{
+    WalkState *s = st(p);
+    if (s->stack.size() <= 1)
+        return;
+    pdf_drop_font(ctx, s->gs().font);
+    s->stack.pop_back();
+}
+
+void op_cm(fz_context *, pdf_processor *p, float a, float b, float c, float d, float e, float f)
+{
+    WalkState *s = st(p);
+    s->gs().ctm = QTransform(a, b, c, d, e, f) * s->gs().ctm;
+}
+
+void op_w(fz_context *, pdf_processor *p, float w) { st(p)->gs().lineWidth = w; }
+
+void op_gs_ca(fz_context *, pdf_processor *p, float a)
+{
+    GState &g = st(p)->gs();
+    g.fillAlpha = a;
+    g.fill.setAlphaF(qBound(0.0f, a, 1.0f));
+}
+
+void op_gs_CA(fz_context *, pdf_processor *p, float a)
+{
+    GState &g = st(p)->gs();
+    g.strokeAlpha = a;
+    g.stroke.setAlphaF(qBound(0.0f, a, 1.0f));
+}
+
+void setColor(GState &g, bool fill, int n, const float *v)
+{
+    if (n != 1 && n != 3 && n != 4)
+        return;
+    if (fill) {
+        g.fillComponents = n;
+        std::copy(v, v + n, g.fillValues);
+        g.fill = colorFrom(n, v, g.fillAlpha);
+    } else {
+        g.strokeComponents = n;
+        std::copy(v, v + n, g.strokeValues);
+        g.stroke = colorFrom(n, v, g.strokeAlpha);
+    }
+}
+
+void op_g(fz_context *, pdf_processor *p, float v) { setColor(st(p)->gs(), true, 1, &v); }
+void op_G(fz_context *, pdf_processor *p, float v) { setColor(st(p)->gs(), false, 1, &v); }
+void op_rg(fz_context *, pdf_processor *p, float r, float g, float b)
+{
+    float v[3] = {r, g, b};
+    setColor(st(p)->gs(), true, 3, v);
+}
+void op_RG(fz_context *, pdf_processor *p, float r, float g, float b)
+{
+    float v[3] = {r, g, b};
+    setColor(st(p)->gs(), false, 3, v);
+}
+void op_k(fz_context *, pdf_processor *p, float c, float m, float y, float k)
+{
+    float v[4] = {c, m, y, k};
+    setColor(st(p)->gs(), true, 4, v);
+}
+void op_K(fz_context *, pdf_processor *p, float c, float m, float y, float k)
+{
+    float v[4] = {c, m, y, k};
+    setColor(st(p)->gs(), false, 4, v);
+}
+void op_sc_color(fz_context *, pdf_processor *p, int n, float *v) { setColor(st(p)->gs(), true, n, v); }
+void op_SC_color(fz_context *, pdf_processor *p, int n, float *v) { setColor(st(p)->gs(), false, n, v); }
+void op_cs(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs)
+{
+    float black[4] = {0, 0, 0, 1}; // the first n values are black in gray, RGB and CMYK alike
+    int n = cs ? fz_colorspace_n(ctx, cs) : 1;
+    setColor(st(p)->gs(), true, n, black);
+}
+void op_CS(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs)
+{
+    float black[4] = {0, 0, 0, 1};
+    int n = cs ? fz_colorspace_n(ctx, cs) : 1;
+    setColor(st(p)->gs(), false, n, black);
+}
+
+// Path construction
+void op_m(fz_context *, pdf_processor *p, float x, float y)
+{
+    WalkState *s = st(p);
+    Segment seg;
+    seg.kind = Segment::MoveTo;
+    seg.points[0] = QPointF(x, y);
+    s->path.append(seg);
+    s->current = s->subpathStart = QPointF(x, y);
+}
+void op_l(fz_context *, pdf_processor *p, float x, float y)
+{
+    WalkState *s = st(p);
+    Segment seg;
+    seg.kind = Segment::LineTo;
+    seg.points[0] = QPointF(x, y);
+    s->path.append(seg);
+    s->current = QPointF(x, y);
+}
+void curve(WalkState *s, QPointF c1, QPointF c2, QPointF end)
+{
+    Segment seg;
+    seg.kind = Segment::BezierTo;
+    seg.points[0] = c1;
+    seg.points[1] = c2;
+    seg.points[2] = end;
+    s->path.append(seg);
+    s->current = end;
+}
+void op_c(fz_context *, pdf_processor *p, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    curve(st(p), QPointF(x1, y1), QPointF(x2, y2), QPointF(x3, y3));
+}
+void op_v(fz_context *, pdf_processor *p, float x2, float y2, float x3, float y3)
+{
+    WalkState *s = st(p);
+    curve(s, s->current, QPointF(x2, y2), QPointF(x3, y3));
+}
+void op_y(fz_context *, pdf_processor *p, float x1, float y1, float x3, float y3)
+{
+    curve(st(p), QPointF(x1, y1), QPointF(x3, y3), QPointF(x3, y3));
+}
+void op_h(fz_context *, pdf_processor *p) { st(p)->current = st(p)->subpathStart; }
+void op_re(fz_context *ctx, pdf_processor *p, float x, float y, float w, float h)
+{
+    op_m(ctx, p, x, y);
+    op_l(ctx, p, x + w, y);
+    op_l(ctx, p, x + w, y + h);
+    op_l(ctx, p, x, y + h);
+    op_h(ctx, p);
+}
+
+void paint(pdf_processor *p, int fillMode, bool stroke)
+{
+    WalkState *s = st(p);
+    if (s->imagesOnly && !s->path.isEmpty()) {
+        PageObject o; // counted only
+        o.type = PageObject::Path;
+        s->out().push_back(std::move(o));
+    } else if (!s->path.isEmpty()) {
+        const GState &g = s->gs();
+        PageObject o;
+        o.type = PageObject::Path;
+        o.matrix = g.ctm;
+        o.segments = s->path;
+        o.fillMode = fillMode;
+        o.stroke = stroke;
+        o.fillColor = g.fill;
+        o.strokeColor = g.stroke;
+        o.strokeWidth = g.lineWidth;
+        QPolygonF pts;
+        for (const Segment &seg : s->path)
+            for (int i = 0; i < (seg.kind == Segment::BezierTo ? 3 : 1); ++i)
+                pts << g.ctm.map(seg.points[i]);
+        setBounds(o, pts.boundingRect());
+        s->out().push_back(std::move(o));
+    }
+    s->path.clear();
+}
+void op_S(fz_context *, pdf_processor *p) { paint(p, 0, true); }
+void op_s(fz_context *ctx, pdf_processor *p) { op_h(ctx, p); paint(p, 0, true); }
+void op_f(fz_context *, pdf_processor *p) { paint(p, 2, false); }
+void op_fstar(fz_context *, pdf_processor *p) { paint(p, 1, false); }
+void op_B(fz_context *, pdf_processor *p) { paint(p, 2, true); }
+void op_Bstar(fz_context *, pdf_processor *p) { paint(p, 1, true); }
+void op_b(fz_context *ctx, pdf_processor *p) { op_h(ctx, p); paint(p, 2, true); }
+void op_bstar(fz_context *ctx, pdf_processor *p) { op_h(ctx, p); paint(p, 1, true); }
+void op_n(fz_context *, pdf_processor *p) { st(p)->path.clear(); }
+
+// Text
+void op_BT(fz_context *, pdf_processor *p) { st(p)->tm = st(p)->tlm = QTransform(); }
+void op_Tc(fz_context *, pdf_processor *p, float v) { st(p)->gs().charSpace = v; }
+void op_Tw(fz_context *, pdf_processor *p, float v) { st(p)->gs().wordSpace = v; }
+void op_Tz(fz_context *, pdf_processor *p, float v) { st(p)->gs().scale = v / 100.0; }
+void op_TL(fz_context *, pdf_processor *p, float v) { st(p)->gs().leading = v; }
+void op_Ts(fz_context *, pdf_processor *p, float v) { st(p)->gs().rise = v; }
+void op_Tf(fz_context *ctx, pdf_processor *p, const char *, pdf_font_desc *font, float size)
+{
+    GState &g = st(p)->gs();
+    pdf_drop_font(ctx, g.font);
+    g.font = font ? pdf_keep_font(ctx, font) : nullptr;
+    g.fontSize = size;
+}
+void op_Td(fz_context *, pdf_processor *p, float tx, float ty)
+{
+    WalkState *s = st(p);
+    s->tlm = QTransform::fromTranslate(tx, ty) * s->tlm;
+    s->tm = s->tlm;
+}
+void op_TD(fz_context *ctx, pdf_processor *p, float tx, float ty)
+{
+    st(p)->gs().leading = -ty;
+    op_Td(ctx, p, tx, ty);
+}
+void op_Tm(fz_context *, pdf_processor *p, float a, float b, float c, float d, float e, float f)
+{
+    st(p)->tm = st(p)->tlm = QTransform(a, b, c, d, e, f);
+}
+void op_Tstar(fz_context *ctx, pdf_processor *p) { op_Td(ctx, p, 0, -st(p)->gs().leading); }
+
+// Decodes one string of the current font, advancing the text matrix; appends the text.
+void showString(fz_context *ctx, WalkState *s, const unsigned char *buf, size_t len, QString *text)
+{
+    GState &g = s->gs();
+    pdf_font_desc *font = g.font;
+    if (!font)
+        return;
+    const unsigned char *end = buf + len;
+    while (buf < end) {
+        unsigned int cpt = 0;
+        int n = pdf_decode_cmap(font->encoding, const_cast<unsigned char *>(buf), const_cast<unsigned char *>(end), &cpt);
+        if (n <= 0)
+            break;
+        buf += n;
+        int cid = pdf_lookup_cmap(font->encoding, cpt);
+        int ucs[8];
+        int ucslen = 0;
+        if (font->to_unicode)
+            ucslen = pdf_lookup_cmap_full(font->to_unicode, cid, ucs);
+        if (ucslen == 0 && cid >= 0 && size_t(cid) < font->cid_to_ucs_len) {
+            ucs[0] = font->cid_to_ucs[cid];
+            ucslen = 1;
+        }
+        if (ucslen == 0 || (ucslen == 1 && ucs[0] == 0)) {
+            ucs[0] = 0xFFFD;
+            ucslen = 1;
+        }
+        for (int i = 0; i < ucslen && i < 8; ++i)
+            text->append(QString::fromUcs4(reinterpret_cast<const char32_t *>(&ucs[i]), 1));
+        double w = cid >= 0 ? pdf_lookup_hmtx(ctx, font, cid).w * 0.001 : 0;
+        double tx = w * g.fontSize + g.charSpace;
+        if (n == 1 && cpt == 32)
+            tx += g.wordSpace;
+        s->tm = QTransform::fromTranslate(tx * g.scale, 0) * s->tm;
+    }
+}
+
+void beginText(WalkState *s, PageObject *o)
+{
+    const GState &g = s->gs();
+    o->type = PageObject::Text;
+    o->matrix = QTransform(g.scale, 0, 0, 1, 0, g.rise) * s->tm * g.ctm;
+    o->fillColor = g.fill;
+    o->strokeColor = g.stroke;
+    o->fontSize = g.fontSize;
+    if (g.font) {
+        o->hasFont = true;
+        o->fontName = QString::fromUtf8(fz_font_name(s->ctx, g.font->font));
+        o->fontEmbedded = g.font->is_embedded;
+        o->fontWeight = fz_font_is_bold(s->ctx, g.font->font) ? 700 : 400;
+        o->italicAngle = g.font->italic_angle;
+    }
+}
+
+void finishText(WalkState *s, PageObject &o)
+{
+    QPointF origin = o.matrix.map(QPointF(0, 0));
+    o.left = o.right = origin.x();
+    o.bottom = o.top = origin.y();
+    s->out().push_back(std::move(o));
+}
+
+void textCount(WalkState *s)
+{
+    // Walks that only look for pictures still report how many text objects there were.
+    PageObject o;
+    o.type = PageObject::Text;
+    s->out().push_back(std::move(o));
+}
+
+void op_Tj(fz_context *ctx, pdf_processor *p, char *str, size_t len)
+{
+    WalkState *s = st(p);
+    if (s->imagesOnly) {
+        textCount(s);
+        return;
+    }
+    PageObject o;
+    beginText(s, &o);
+    showString(ctx, s, reinterpret_cast<const unsigned char *>(str), len, &o.text);
+    finishText(s, o);
+}
+
+void op_TJ(fz_context *ctx, pdf_processor *p, pdf_obj *array)
+{
+    WalkState *s = st(p);
+    if (s->imagesOnly) {
+        textCount(s);
+        return;
+    }
+    PageObject o;
+    beginText(s, &o);
+    int n = pdf_array_len(ctx, array);
+    for (int i = 0; i < n; ++i) {
+        pdf_obj *item = pdf_array_get(ctx, array, i);
+        if (pdf_is_string(ctx, item)) {
+            showString(ctx, s, reinterpret_cast<const unsigned char *>(pdf_to_str_buf(ctx, item)),
+                       pdf_to_str_len(ctx, item), &o.text);
+        } else if (pdf_is_number(ctx, item)) {
+            const GState &g = s->gs();
+            double tx = -pdf_to_real(ctx, item) * 0.001 * g.fontSize * g.scale;
+            s->tm = QTransform::fromTranslate(tx, 0) * s->tm;
+        }
+    }
+    finishText(s, o);
+}
+
+void op_squote(fz_context *ctx, pdf_processor *p, char *str, size_t len)
+{
+    op_Tstar(ctx, p);
+    op_Tj(ctx, p, str, len);
+}
+
+void op_dquote(fz_context *ctx, pdf_processor *p, float aw, float ac, char *str, size_t len)
+{
+    st(p)->gs().wordSpace = aw;
+    st(p)->gs().charSpace = ac;
+    op_squote(ctx, p, str, len);
+}
+
+void image(WalkState *s, fz_image *img)
+{
+    PageObject o;
+    o.type = PageObject::Image;
+    o.matrix = s->gs().ctm;
+    o.pixelWidth = img ? img->w : 0;
+    o.pixelHeight = img ? img->h : 0;
+    setBounds(o, o.matrix.mapRect(QRectF(0, 0, 1, 1)));
+    s->out().push_back(std::move(o));
+}
+
+void op_Do_image(fz_context *, pdf_processor *p, const char *, fz_image *img) { image(st(p), img); }
+void op_BI(fz_context *, pdf_processor *p, fz_image *img, const char *) { image(st(p), img); }
+
+void op_sh(fz_context *, pdf_processor *p, const char *, fz_shade *)
+{
+    PageObject o;
+    o.type = PageObject::Shading;
+    st(p)->out().push_back(std::move(o));
+}
+
+void op_Do_form(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pdf_obj *pageResources)
+{
+    WalkState *s = st(p);
+    s->out().push_back(PageObject());
+    PageObject *o = &s->out().back();
+    o->type = PageObject::Form;
+    if (s->imagesOnly || s->depth > 32)
+        return;
+    o->matrix = toTransform(pdf_xobject_matrix(ctx, form)) * s->gs().ctm;
+    // The form runs in a state of its own that starts from the current one.
+    op_q(ctx, p);
+    s->gs().ctm = o->matrix;
+    std::vector<PageObject> *members = &o->members;
+    s->lists.push_back(members);
+    ++s->depth;
+    size_t stackDepth = s->stack.size();
+    QVector<Segment> *savedPath = new QVector<Segment>(s->path);
+    s->path.clear();
+    pdf_obj *res = pdf_xobject_resources(ctx, form);
+    fz_try(ctx)
+        pdf_process_contents(ctx, p, s->doc, res ? res : pageResources, form, nullptr);
+    fz_catch(ctx)
+        fz_warn(ctx, "form skipped: %s", fz_caught_message(ctx));
+    while (s->stack.size() > stackDepth)
+        op_Q(ctx, p);
+    s->path = *savedPath;
+    delete savedPath;
+    --s->depth;
+    s->lists.pop_back();
+    op_Q(ctx, p);
+}
+
+pdf_processor *newWalker(fz_context *ctx, WalkState *s)
+{
+    Walker *w = static_cast<Walker *>(pdf_new_processor(ctx, sizeof(Walker)));
+    w->s = s;
+    pdf_processor *p = &w->super;
+    p->op_q = op_q;
+    p->op_Q = op_Q;
+    p->op_cm = op_cm;
+    p->op_w = op_w;
+    p->op_gs_ca = op_gs_ca;
+    p->op_gs_CA = op_gs_CA;
+    p->op_g = op_g;
+    p->op_G = op_G;
+    p->op_rg = op_rg;
+    p->op_RG = op_RG;
+    p->op_k = op_k;
+    p->op_K = op_K;
+    p->op_sc_color = op_sc_color;
+    p->op_SC_color = op_SC_color;
+    p->op_cs = op_cs;
+    p->op_CS = op_CS;
+    p->op_m = op_m;
+    p->op_l = op_l;
+    p->op_c = op_c;
+    p->op_v = op_v;
+    p->op_y = op_y;
+    p->op_h = op_h;
+    p->op_re = op_re;
+    p->op_S = op_S;
+    p->op_s = op_s;
+    p->op_F = op_f;
+    p->op_f = op_f;
+    p->op_fstar = op_fstar;
+    p->op_B = op_B;
+    p->op_Bstar = op_Bstar;
+    p->op_b = op_b;
+    p->op_bstar = op_bstar;
+    p->op_n = op_n;
+    p->op_BT = op_BT;
+    p->op_Tc = op_Tc;
+    p->op_Tw = op_Tw;
+    p->op_Tz = op_Tz;
+    p->op_TL = op_TL;
+    p->op_Ts = op_Ts;
+    if (!s->imagesOnly)
+        p->op_Tf = op_Tf; // fonts are loaded only for walks that read text
+    p->op_Td = op_Td;
+    p->op_TD = op_TD;
+    p->op_Tm = op_Tm;
+    p->op_Tstar = op_Tstar;
+    p->op_Tj = op_Tj;
+    p->op_TJ = op_TJ;
+    p->op_squote = op_squote;
+    p->op_dquote = op_dquote;
+    p->op_Do_image = op_Do_image;
+    p->op_BI = op_BI;
+    p->op_sh = op_sh;
+    p->op_Do_form = op_Do_form;
+    return p;
+}
+
+// ---- the output used by save ------------------------------------------------------------
+
+struct SaveState {
+    const std::function<bool(const char *, size_t)> *write;
+    bool failed;
+    int64_t written;
+};
+
+int64_t saveTell(fz_context *, void *opaque) { return static_cast<SaveState *>(opaque)->written; }
+
+void saveWrite(fz_context *ctx, void *opaque, const void *data, size_t n)
+{
+    SaveState *s = static_cast<SaveState *>(opaque);
+    if (!s->failed && !(*s->write)(static_cast<const char *>(data), n))
+        s->failed = true;
+    s->written += int64_t(n);
+    if (s->failed)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write");
+}
+
+} // namespace
+
+// ---- the engine ---------------------------------------------------------------------------
+
+struct BuiltPage {
+    int index = 0;
+    double width = 0, height = 0;
+    QByteArray content;
+    QHash<int, QByteArray> fonts;   // font id -> resource name
+    QVector<pdf_obj *> images;      // image resources in order (/Im0, /Im1 ...)
+    QVector<float> alphas;          // ExtGState alphas (/GS0 ...)
+    int objects = 0;
+};
+
+struct Font {
+    fz_font *font = nullptr;
+    pdf_obj *ref = nullptr;
+};
+
+struct Engine::Private {
+    fz_context *ctx = nullptr;
+    pdf_document *doc = nullptr;
+    QVector<Font> fonts;
+    std::unique_ptr<BuiltPage> page;
+
+    void dropFonts()
+    {
+        for (Font &f : fonts) {
+            pdf_drop_obj(ctx, f.ref);
+            fz_drop_font(ctx, f.font);
+        }
+        fonts.clear();
+    }
+    void dropPage()
+    {
+        if (page)
+            for (pdf_obj *o : page->images)
+                pdf_drop_obj(ctx, o);
+        page.reset();
+    }
+    // A font file, or the standard font of that name when base14 is given, added to the document.
+    int addFont(const QByteArray &file, const char *base14)
+    {
+        if (!doc)
+            return -1;
+        fz_font *font = nullptr;
+        pdf_obj *ref = nullptr;
+        fz_var(font);
+        fz_var(ref);
+        fz_try(ctx)
+        {
+            font = base14 ? fz_new_base14_font(ctx, base14) : fz_new_font_from_file(ctx, nullptr, file.constData(), 0, 0);
+            ref = pdf_add_cid_font(ctx, doc, font);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_font(ctx, font);
+            return -1;
+        }
+        fonts.append(Font{font, ref});
+        return fonts.size() - 1;
+    }
+    pdf_page *loadPage(int n)
+    {
+        if (!doc || n < 0)
+            return nullptr;
+        pdf_page *p = nullptr;
+        fz_var(p);
+        fz_try(ctx)
+            p = pdf_load_page(ctx, doc, n);
+        fz_catch(ctx)
+            p = nullptr;
+        return p;
+    }
+    // Page space of the walk: MuPDF's displayed page (y down) turned to y up.
+    bool pageFrame(pdf_page *p, QTransform *base, QSizeF *size)
+    {
+        fz_rect box;
+        fz_matrix ctm;
+        bool ok = true;
+        fz_try(ctx)
+        {
+            fz_rect media;
+            pdf_page_transform(ctx, p, &media, &ctm);
+            box = pdf_bound_page(ctx, p);
+        }
+        fz_catch(ctx)
+            ok = false;
+        if (!ok)
+            return false;
+        double h = box.y1 - box.y0;
+        if (size)
+            *size = QSizeF(box.x1 - box.x0, h);
+        if (base)
+            *base = toTransform(ctm) * QTransform(1, 0, 0, -1, -box.x0, box.y1);
+        return true;
+    }
+};
+
+Engine::Engine() : d(new Private)
+{
+    d->ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (d->ctx) {
+        // MuPDF's own chatter stays out of the host's output.
+        fz_set_warning_callback(d->ctx, [](void *, const char *) {}, nullptr);
+        fz_set_error_callback(d->ctx, [](void *, const char *) {}, nullptr);
+    }
+}
+
+Engine::~Engine()
+{
+    close();
+    if (d->ctx)
+        fz_drop_context(d->ctx);
+}
+
+bool Engine::open(const QString &path, const QString &password)
+{
+    close();
+    m_needsPassword = false;
+    if (!d->ctx)
+        return false;
+    QByteArray file = QFile::encodeName(path);
+    QByteArray pw = password.toUtf8();
+    pdf_document *doc = nullptr;
+    fz_var(doc);
+    int locked = 0;
+    fz_var(locked);
+    fz_try(d->ctx)
+    {
+        doc = pdf_open_document(d->ctx, file.constData());
+        if (pdf_needs_password(d->ctx, doc) && !pdf_authenticate_password(d->ctx, doc, pw.constData()))
+            locked = 1;
+        else
+            pdf_count_pages(d->ctx, doc); // a file without a page tree fails here, not later
+    }
+    fz_catch(d->ctx)
+    {
+        pdf_drop_document(d->ctx, doc);
+        doc = nullptr;
+    }
+    if (doc && locked) {
+        pdf_drop_document(d->ctx, doc);
+        doc = nullptr;
+        m_needsPassword = true;
+    }
+    d->doc = doc;
+    return doc != nullptr;
+}
+
+bool Engine::create()
+{
+    close();
+    if (!d->ctx)
+        return false;
+    fz_try(d->ctx)
+        d->doc = pdf_create_document(d->ctx);
+    fz_catch(d->ctx)
+        d->doc = nullptr;
+    return d->doc != nullptr;
+}
+
+void Engine::close()
+{
+    if (!d->ctx)
+        return;
+    d->dropPage();
+    d->dropFonts();
+    pdf_drop_document(d->ctx, d->doc);
+    d->doc = nullptr;
+}
+
+bool Engine::isOpen() const { return d->doc != nullptr; }
+
+int Engine::pageCount()
+{
+    if (!d->doc)
+        return 0;
+    int n = 0;
+    fz_var(n);
+    fz_try(d->ctx)
+        n = pdf_count_pages(d->ctx, d->doc);
+    fz_catch(d->ctx)
+        n = 0;
+    return n;
+}
+
+bool Engine::pageSize(int n, QSizeF *size)
+{
+    pdf_page *p = d->loadPage(n);
+    if (!p)
+        return false;
+    bool ok = d->pageFrame(p, nullptr, size);
+    fz_drop_page(d->ctx, &p->super);
+    return ok;
+}
+
+QImage Engine::render(int n, const QSize &pixels)
+{
+    // Pictures beyond 2 GB are refused rather than attempted.
+    if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() * 4 > qint64(INT_MAX))
+        return QImage();
+    pdf_page *p = d->loadPage(n);
+    if (!p)
+        return QImage();
+    QImage image;
+    QSizeF size;
+    if (d->pageFrame(p, nullptr, &size) && size.width() > 0 && size.height() > 0) {
+        image = QImage(pixels, QImage::Format_RGBA8888); // null when too large to hold
+        if (!image.isNull()) {
+            image.fill(Qt::white);
+            fz_matrix ctm = fz_scale(pixels.width() / size.width(), pixels.height() / size.height());
+            fz_pixmap *pix = nullptr;
+            fz_device *dev = nullptr;
+            bool ok = true;
+            fz_var(pix);
+            fz_var(dev);
+            fz_try(d->ctx)
+            {
+                pix = fz_new_pixmap_with_data(d->ctx, fz_device_rgb(d->ctx), pixels.width(), pixels.height(),
+                                              nullptr, 1, int(image.bytesPerLine()), image.bits());
+                dev = fz_new_draw_device(d->ctx, fz_identity, pix);
+                pdf_run_page(d->ctx, p, dev, ctm, nullptr);
+                fz_close_device(d->ctx, dev);
+            }
+            fz_always(d->ctx)
+            {
+                fz_drop_device(d->ctx, dev);
+                fz_drop_pixmap(d->ctx, pix);
+            }
+            fz_catch(d->ctx)
+                ok = false;
+            if (!ok)
+                image = QImage();
+        }
+    }
+    fz_drop_page(d->ctx, &p->super);
+    return image;
+}
+
+QSize Engine::thumbnailSize(int n)
+{
+    pdf_page *p = d->loadPage(n);
+    if (!p)
+        return QSize();
+    int w = 0, h = 0;
+    fz_try(d->ctx)
+    {
+        pdf_obj *thumb = pdf_dict_gets(d->ctx, p->obj, "Thumb");
+        if (pdf_is_stream(d->ctx, thumb)) {
+            w = pdf_dict_get_int(d->ctx, thumb, PDF_NAME(Width));
+            h = pdf_dict_get_int(d->ctx, thumb, PDF_NAME(Height));
+        }
+    }
+    fz_catch(d->ctx)
+        w = h = 0;
+    fz_drop_page(d->ctx, &p->super);
+    return w > 0 && h > 0 ? QSize(w, h) : QSize();
+}
+
+bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects)
+{
+    pdf_page *p = d->loadPage(n);
+    if (!p)
+        return false;
+    QTransform base;
+    if (!d->pageFrame(p, &base, nullptr)) {
+        fz_drop_page(d->ctx, &p->super);
+        return false;
+    }
+    WalkState *s = new WalkState;
+    s->ctx = d->ctx;
+    s->doc = d->doc;
+    s->imagesOnly = imagesOnly;
+    s->stack.push_back(GState());
+    s->stack.back().ctm = base;
+    s->lists.push_back(objects);
+    pdf_processor *proc = nullptr;
+    bool ok = true;
+    fz_var(proc);
+    fz_try(d->ctx)
+    {
+        proc = newWalker(d->ctx, s);
+        pdf_process_contents(d->ctx, proc, d->doc, pdf_page_resources(d->ctx, p), pdf_page_contents(d->ctx, p), nullptr);
+        pdf_close_processor(d->ctx, proc);
+    }
+    fz_always(d->ctx)
+        pdf_drop_processor(d->ctx, proc);
+    fz_catch(d->ctx)
+        ok = false;
+    for (GState &g : s->stack)
+        pdf_drop_font(d->ctx, g.font);
+    delete s;
+    fz_drop_page(d->ctx, &p->super);
+    return ok;
+}
+
+// ---- building -----------------------------------------------------------------------------
+
+int Engine::loadFontFile(const QString &path)
+{
+    return d->addFont(QFile::encodeName(path), nullptr);
+}
+
+int Engine::standardFont(const QString &name)
+{
+    const QByteArray n = name.toUtf8();
+    int len = 0;
+    if (!d->ctx || !fz_lookup_base14_font(d->ctx, n.constData(), &len))
+        return -1;
+    return d->addFont(QByteArray(), n.constData());
+}
+
+bool Engine::beginPage(int n, double width, double height)
+{
+    if (!d->doc || width <= 0 || height <= 0 || n < 0 || n > pageCount())
+        return false;
+    d->dropPage();
+    d->page.reset(new BuiltPage);
+    d->page->index = n;
+    d->page->width = width;
+    d->page->height = height;
+    return true;
+}
+
+static QByteArray colorOps(const QColor &c, bool fill)
+{
+    return QStringLiteral("%1 %2 %3 %4 ").arg(pdfNumber(c.redF()), pdfNumber(c.greenF()), pdfNumber(c.blueF()),
+                                              fill ? QStringLiteral("rg") : QStringLiteral("RG")).toLatin1();
+}
+
+static QByteArray matrixOps(const QTransform &m, const char *op)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 ").arg(pdfNumber(m.m11()), pdfNumber(m.m12()), pdfNumber(m.m21()),
+                                                     pdfNumber(m.m22()), pdfNumber(m.dx()), pdfNumber(m.dy()))
+               .toLatin1() + op + "\n";
+}
+
+// Alpha lives in an ExtGState; returns the operator that selects one for these alphas.
+static QByteArray alphaOps(BuiltPage *page, float fill, float stroke)
+{
+    if (fill >= 1 && stroke >= 1)
+        return QByteArray();
+    int i = 0;
+    for (; i + 1 < page->alphas.size(); i += 2)
+        if (page->alphas[i] == fill && page->alphas[i + 1] == stroke)
+            break;
+    if (i + 1 >= page->alphas.size()) {
+        page->alphas << fill << stroke;
+        i = page->alphas.size() - 2;
+    }
+    return "/GS" + QByteArray::number(i / 2) + " gs\n";
+}
+
+bool Engine::addText(int font, double size, const QTransform &matrix, const QColor &color, const QString &text)
+{
+    if (!d->page || font < 0 || font >= d->fonts.size() || text.isEmpty())
+        return false;
+    fz_font *f = d->fonts[font].font;
+    QByteArray hex;
+    for (uint u : text.toUcs4()) {
+        int gid = fz_encode_character(d->ctx, f, int(u));
+        hex += QByteArray::number(gid, 16).rightJustified(4, '0');
+    }
+    BuiltPage *pg = d->page.get();
+    if (!pg->fonts.contains(font))
+        pg->fonts.insert(font, "F" + QByteArray::number(font));
+    QByteArray &c = pg->content;
+    c += "q\n" + alphaOps(pg, color.alphaF(), 1) + colorOps(color, true) + "\nBT\n/" + pg->fonts.value(font) + " "
+         + pdfNumber(size).toLatin1() + " Tf\n" + matrixOps(matrix, "Tm") + "<" + hex + "> Tj\nET\nQ\n";
+    ++pg->objects;
+    return true;
+}
+
+bool Engine::addPath(const QVector<Segment> &segments, const QPointF &start, const QTransform *matrix,
+                     const QColor &fill, const QColor &stroke, double width, int fillMode, bool strokeOn)
+{
+    if (!d->page || segments.isEmpty())
+        return false;
+    BuiltPage *pg = d->page.get();
+    QByteArray c = "q\n" + alphaOps(pg, fill.alphaF(), stroke.alphaF());
+    if (matrix)
+        c += matrixOps(*matrix, "cm");
+    c += pdfNumber(width).toLatin1() + " w\n" + colorOps(fill, true) + colorOps(stroke, false) + "\n";
+    auto pt = [](const QPointF &p) { return (pdfNumber(p.x()) + " " + pdfNumber(p.y()) + " ").toLatin1(); };
+    // A path must start with a move; the start point stands in only when the first segment is none.
+    if (segments.first().kind != Segment::MoveTo)
+        c += pt(start) + "m\n";
+    for (const Segment &s : segments) {
+        if (s.kind == Segment::MoveTo)
+            c += pt(s.points[0]) + "m\n";
+        else if (s.kind == Segment::LineTo)
+            c += pt(s.points[0]) + "l\n";
+        else
+            c += pt(s.points[0]) + pt(s.points[1]) + pt(s.points[2]) + "c\n";
+    }
+    c += "h\n";
+    if (fillMode == 0)
+        c += strokeOn ? "S\n" : "n\n";
+    else if (fillMode == 1)
+        c += strokeOn ? "B*\n" : "f*\n";
+    else
+        c += strokeOn ? "B\n" : "f\n";
+    c += "Q\n";
+    pg->content += c;
+    ++pg->objects;
+    return true;
+}
+
+bool Engine::addImage(const QImage &image, const QTransform &matrix)
+{
+    if (!d->page || image.isNull())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return false;
+    pdf_obj *ref = nullptr;
+    fz_var(ref);
+    fz_buffer *buf = nullptr;
+    fz_image *img = nullptr;
+    fz_var(buf);
+    fz_var(img);
+    fz_try(d->ctx)
+    {
+        buf = fz_new_buffer_from_copied_data(d->ctx, reinterpret_cast<const unsigned char *>(png.constData()),
+                                             size_t(png.size()));
+        img = fz_new_image_from_buffer(d->ctx, buf);
+        ref = pdf_add_image(d->ctx, d->doc, img);
+    }
+    fz_always(d->ctx)
+    {
+        fz_drop_image(d->ctx, img);
+        fz_drop_buffer(d->ctx, buf);
+    }
+    fz_catch(d->ctx)
+        return false;
+    BuiltPage *pg = d->page.get();
+    pg->images.append(ref);
+    pg->content += "q\n" + matrixOps(matrix, "cm") + "/Im" + QByteArray::number(pg->images.size() - 1) + " Do\nQ\n";
+    ++pg->objects;
+    return true;
+}
+
+int Engine::builtObjects() const { return d->page ? d->page->objects : 0; }
+
+bool Engine::finishPage()
+{
+    if (!d->page || !d->doc)
+        return false;
+    BuiltPage *pg = d->page.get();
+    fz_context *ctx = d->ctx;
+    pdf_obj *res = nullptr, *page = nullptr;
+    fz_buffer *contents = nullptr;
+    bool ok = true;
+    fz_var(ok);
+    fz_var(res);
+    fz_var(page);
+    fz_var(contents);
+    fz_try(ctx)
+    {
+        res = pdf_new_dict(ctx, d->doc, 4);
+        pdf_obj *fonts = pdf_dict_put_dict(ctx, res, PDF_NAME(Font), 4);
+        for (auto it = pg->fonts.constBegin(); it != pg->fonts.constEnd(); ++it)
+            pdf_dict_puts(ctx, fonts, it.value().constData(), d->fonts[it.key()].ref);
+        pdf_obj *xobjects = pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 4);
+        for (int i = 0; i < pg->images.size(); ++i)
+            pdf_dict_puts(ctx, xobjects, ("Im" + QByteArray::number(i)).constData(), pg->images[i]);
+        pdf_obj *states = pdf_dict_put_dict(ctx, res, PDF_NAME(ExtGState), 4);
+        for (int i = 0; i + 1 < pg->alphas.size(); i += 2) {
+            pdf_obj *gs = pdf_new_dict(ctx, d->doc, 2);
+            pdf_dict_put_real(ctx, gs, PDF_NAME(ca), pg->alphas[i]);
+            pdf_dict_put_real(ctx, gs, PDF_NAME(CA), pg->alphas[i + 1]);
+            pdf_dict_puts_drop(ctx, states, ("GS" + QByteArray::number(i / 2)).constData(), gs);
+        }
+        contents = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(pg->content.constData()),
+                                                  size_t(pg->content.size()));
+        page = pdf_add_page(ctx, d->doc, fz_make_rect(0, 0, float(pg->width), float(pg->height)), 0, res, contents);
+        pdf_insert_page(ctx, d->doc, pg->index, page);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, page);
+        pdf_drop_obj(ctx, res);
+        fz_drop_buffer(ctx, contents);
+    }
+    fz_catch(ctx)
+        ok = false;
+    d->dropPage();
+    return ok;
+}
+
+bool Engine::save(const std::function<bool(const char *, size_t)> &write)
+{
+    if (!d->doc)
+        return false;
+    SaveState state{&write, false, 0};
+    fz_output *out = nullptr;
+    bool ok = true;
+    fz_var(out);
+    fz_try(d->ctx)
+    {
+        out = fz_new_output(d->ctx, 64 * 1024, &state, saveWrite, nullptr, nullptr);
+        out->tell = saveTell;
+        pdf_write_options opts = pdf_default_write_options;
+        opts.do_compress = 1;
+        opts.do_compress_images = 1;
+        opts.do_compress_fonts = 1;
+        pdf_write_document(d->ctx, d->doc, out, &opts);
+        fz_close_output(d->ctx, out);
+    }
+    fz_always(d->ctx)
+        fz_drop_output(d->ctx, out);
+    fz_catch(d->ctx)
+    {
+        ok = false;
+    }
+    return ok && !state.failed;
+}
+
+} // namespace pdfengine

@@ -1,0 +1,97 @@
+#include "plugin_pdfium.h"
+
+#include "documentpdf.h"
+#include "hostprompts.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+Plugin_PDFIUM::Plugin_PDFIUM()
+{
+    setupTranslator();
+    filtersFile << tr("PDF File (*.pdf)");
+    typeFile << QStringLiteral("pdf");
+    type = TextPage;
+    name = tr("Load PDF File");
+    comment = tr("The plugin allows you to upload PDF files");
+    enabled = true;
+    loading = true;
+}
+
+Plugin_PDFIUM::~Plugin_PDFIUM() { m_document.reset(); }
+
+void Plugin_PDFIUM::setupTranslator()
+{
+    auto *qt = new QTranslator(this);
+    qt->load(QStringLiteral("qt_") + QLocale::system().name(), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    QCoreApplication::installTranslator(qt);
+    auto *own = new QTranslator(this);
+    own->load(QStringLiteral(":/translation/plugin_pdfium_RU.qm"));
+    QCoreApplication::installTranslator(own);
+}
+
+QByteArray Plugin_PDFIUM::extractImages(const QString &path, unsigned long long page)
+{
+    DocumentPDF document;
+    if (!document.loadDocument(path, QString()))
+        return QByteArray();
+    const qint64 count = document.getNumPages();
+    if (count <= 0 || page >= static_cast<unsigned long long>(count))
+        return QByteArray();
+    return document.getPageImageObject(qint64(page));
+}
+
+// Opens the file, asking for passwords only when it needs them: the user password, then the owner's.
+bool Plugin_PDFIUM::openWithPasswords(const QString &path)
+{
+    m_document = std::make_shared<DocumentPDF>();
+    if (m_document->loadDocument(path, QString()))
+        return true;
+    if (!m_document->needsPassword())
+        return false;
+    auto tryPasswords = [this, &path]() {
+        for (const QString &password : {userPassword, ownerPassword})
+            if (!password.isEmpty() && m_document->loadDocument(path, password))
+                return true;
+        return false;
+    };
+    if (tryPasswords())
+        return true;
+    QGuiApplication::setOverrideCursor(Qt::ArrowCursor); // the question must not show the wait cursor
+    QString owner, user;
+    const bool accepted = hostprompts::askPasswords(&owner, &user);
+    QGuiApplication::restoreOverrideCursor();
+    if (!accepted)
+        return false;
+    ownerPassword = owner;
+    userPassword = user;
+    return tryPasswords();
+}
+
+int Plugin_PDFIUM::loadFile(const QString &path, const QSizeF &)
+{
+    pages.clear();
+    info = QString();
+    if (!typeFile.contains(QFileInfo(path).suffix().toLower()))
+        return 0;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!openWithPasswords(path)) {
+        m_document.reset();
+        QGuiApplication::restoreOverrideCursor();
+        hostprompts::critical(tr("Error"), tr("Unable to open file: %0.").arg(path));
+        return 0;
+    }
+    const qint64 count = m_document->getNumPages();
+    QGuiApplication::restoreOverrideCursor();
+    if (count > 1000) {
+        hostprompts::warning(tr("Load PDF file"), tr("This file cannot be downloaded"));
+        return 0;
+    }
+    return int(count);
+}
+
+QVariant Plugin_PDFIUM::loadPage(int) { return QVariant(); }

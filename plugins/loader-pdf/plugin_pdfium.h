@@ -1,0 +1,30 @@
+#pragma once
+// The PDF loader plug-in: the program asks it for the picture objects of the PDF pages it shows.
+#include "loaderpages.h"
+
+#include <QObject>
+
+#include <memory>
+
+class DocumentPDF;
+
+class Plugin_PDFIUM : public QObject, public LoaderPagesPDF {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID LoaderPagesPDF_iid)
+    Q_INTERFACES(LoaderPagesPDF)
+
+public:
+    Plugin_PDFIUM();
+    ~Plugin_PDFIUM() override;
+
+    int loadFile(const QString &path, const QSizeF &size) override;
+    QByteArray extractImages(const QString &path, unsigned long long page) override;
+    QVariant loadPage(int n) override;
+
+    void setupTranslator();
+
+private:
+    bool openWithPasswords(const QString &path);
+
+    std::shared_ptr<DocumentPDF> m_document;
+};

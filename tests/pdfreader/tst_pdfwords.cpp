@@ -1,0 +1,403 @@
+// Words and fonts of a PDF page as page JSON.
+#include "document/cxpdfparser.h"
+#include "document/pdfpictureloader.h"
+#include "document/pdftextrules.h"
+#include "document/xpdfparser.h"
+#include "loaderpages.h"
+#include "pdffixtures.h"
+#include "scene/itemjson.h"
+#include "scene/pointstopixels.h"
+#include "scene/textitem.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGraphicsScene>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRawFont>
+#include <QtTest>
+
+using fixtures::PdfBuilder;
+
+namespace {
+
+QJsonArray scene(const QByteArray &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    return doc.object().value(QStringLiteral("scene")).toArray();
+}
+
+QStringList texts(const QJsonArray &items)
+{
+    QStringList out;
+    for (const QJsonValue &v : items)
+        out << v.toObject().value(QStringLiteral("text")).toString();
+    return out;
+}
+
+// A PDF plug-in stand-in that answers fixed picture JSON and records its calls.
+class PictureLoader : public LoaderPagesPDF {
+public:
+    int loadFile(const QString &, const QSizeF &) override { return 0; }
+    QByteArray extractImages(const QString &path, unsigned long long page) override
+    {
+        calls << qMakePair(path, page);
+        return answer;
+    }
+    QByteArray answer;
+    QList<QPair<QString, unsigned long long>> calls;
+};
+
+QString fontsDir()
+{
+    return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
+}
+
+// A TrueType font embedded by hand, so object number and name are fixed.
+QByteArray embeddedTrueTypePdf(const QString &fontFile, const QByteArray &text)
+{
+    QFile f(fontFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray program = f.readAll();
+    PdfBuilder b;
+    const int catalog = b.reserve();            // 1
+    const int pages = b.reserve();              // 2
+    const int font = b.reserve();               // 3
+    const int file = b.addStream("/Length1 " + QByteArray::number(program.size()), program);
+    const int descriptor = b.add("<< /Type /FontDescriptor /FontName /EmbeddedSans /Flags 32 "
+                                 "/FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 "
+                                 "/Descent -236 /CapHeight 700 /StemV 80 /FontFile2 " + PdfBuilder::ref(file) + " >>");
+    b.set(font, "<< /Type /Font /Subtype /TrueType /BaseFont /EmbeddedSans /Encoding /WinAnsiEncoding "
+                "/FontDescriptor " + PdfBuilder::ref(descriptor) + " >>");
+    const int content = b.addStream(QByteArray(), "BT /E1 20 Tf 72 700 Td (" + text + ") Tj ET");
+    const int page = b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pages) + " /MediaBox [0 0 612 792] "
+                           "/Resources << /Font << /E1 " + PdfBuilder::ref(font) + " >> >> /Contents "
+                           + PdfBuilder::ref(content) + " >>");
+    b.set(pages, "<< /Type /Pages /Kids [" + PdfBuilder::ref(page) + "] /Count 1 >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + PdfBuilder::ref(pages) + " >>");
+    return b.build(catalog);
+}
+
+// The word as the page scene draws it: a text item built by the item reader.
+QImage drawItem(const QJsonObject &word)
+{
+    QGraphicsScene scene(0, 0, 300, 80);
+    QGraphicsItem *item = itemFromJson(word);
+    if (!item)
+        return QImage();
+    item->setPos(0, 0);
+    scene.addItem(item);
+    QImage image(300, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scene.render(&painter);
+    return image;
+}
+
+} // namespace
+
+class TestPdfWords : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void cleanup() { setPdfPictureLoaderForTesting(nullptr); }
+
+    void fontNameAnalysis_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<bool>("serif");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("subset, BoldMT, Arial") << QByteArray("ABCDEF+Arial-BoldMT") << 0 << false << false << true << false;
+        QTest::newRow("five-letter tag kept") << QByteArray("ABCDE+Times") << 0 << false << false << false << false;
+        QTest::newRow("tag with nothing after") << QByteArray("ABCDEF+") << int(PdfSerif) << false << true << false << false;
+        QTest::newRow("TimesNewRomanPS from flags") << QByteArray("TimesNewRomanPS-BoldMT") << int(PdfFixedPitch) << true << false << true << false;
+        QTest::newRow("Courier-Oblique") << QByteArray("Courier-Oblique") << 0 << true << false << false << true;
+        QTest::newRow("Bold alone") << QByteArray("Bold") << int(PdfItalic) << false << false << false << true;
+        QTest::newRow("SemiBold before Bold") << QByteArray("MinionSemiBold") << 0 << false << true << true << false;
+        QTest::newRow("BoldItalicMT before ItalicMT") << QByteArray("Arial,BoldItalicMT") << 0 << false << false << true << true;
+        QTest::newRow("case ignored") << QByteArray("helvetica-oblique") << int(PdfSerif) << false << false << false << true;
+        QTest::newRow("Regular clears flags") << QByteArray("Verdana-Regular") << (PdfForceBold | PdfItalic) << false << false << false << false;
+        QTest::newRow("no name keeps flags") << QByteArray() << (PdfSerif | PdfForceBold) << false << true << true << false;
+        QTest::newRow("Times_New") << QByteArray("Times_New") << 0 << false << true << false << false;
+    }
+    void fontNameAnalysis()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, flags);
+        const PdfFontStyle style = analysePdfFontName(name, flags);
+        QTEST(style.fixed, "fixed");
+        QTEST(style.serif, "serif");
+        QTEST(style.bold, "bold");
+        QTEST(style.italic, "italic");
+    }
+
+    void wordText_data()
+    {
+        QTest::addColumn<QVector<uint>>("chars");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup characters kept") << QVector<uint>{'a', '>', 'b', '&', 'c', '<', 'd'} << "a>b&c<d";
+        QTest::newRow("small capital") << QVector<uint>{0xF761, 0xF77A} << "AZ";
+        QTest::newRow("outside the table") << QVector<uint>{0xF6FB} << QString(QChar(0xF6FB));
+        QTest::newRow("old-style figures") << QVector<uint>{0xF730, 0xF739} << "09";
+        QTest::newRow("accented capitals") << QVector<uint>{0xF7E0, 0xF7F6, 0xF7F8, 0xF7FE, 0xF7FF}
+                                           << QString::fromUcs4(QVector<uint>{0xC0, 0xD6, 0xD8, 0xDE, 0x178}.constData(), 5);
+        QTest::newRow("letters with caron") << QVector<uint>{0xF6F9, 0xF6FA, 0xF6FD, 0xF6FF}
+                                            << QString::fromUcs4(QVector<uint>{0x141, 0x152, 0x160, 0x17D}.constData(), 4);
+        QTest::newRow("punctuation") << QVector<uint>{0xF721, 0xF724, 0xF726, 0xF73F, 0xF7A1, 0xF7A2, 0xF7BF}
+                                     << QString::fromUcs4(QVector<uint>{'!', '$', '&', '?', 0xA1, 0xA2, 0xBF}.constData(), 7);
+        QTest::newRow("beyond the BMP") << QVector<uint>{0x1F600} << QString::fromUcs4(QVector<uint>{0x1F600}.constData(), 1);
+        QTest::newRow("2^31 dropped") << QVector<uint>{'x', 0x80000000u, 'y'} << "xy";
+    }
+    void wordText()
+    {
+        QFETCH(QVector<uint>, chars);
+        QTEST(pdfWordText(chars.constData(), chars.size()), "text");
+    }
+
+    void wordGeometry()
+    {
+        // The box begins 3 points left of and 7 points above the word and ends 3 and 7 pixels past it.
+        const double ppi = pointsToPixels(72);
+        if (qFuzzyCompare(ppi, 96.0))
+            QCOMPARE(pdfWordGeometry(100, 200, 150, 212), QRect(129, 257, 74, 32));
+        else if (qFuzzyCompare(ppi, 100.0))
+            QCOMPARE(pdfWordGeometry(100, 200, 150, 212), QRect(134, 268, 77, 33));
+        else
+            QSKIP("needs a screen of 96 or 100 dpi");
+    }
+
+    void wordsInReadingOrderWithTheirKeys()
+    {
+        PdfBuilder::Page page;
+        // Written bottom line first: reading order puts the top line first.
+        page.content = "BT /F1 12 Tf 100 500 Td (third fourth) Tj ET "
+                       "q 1 0 0 rg BT /F3 12 Tf 100 600 Td (first) Tj ET Q "
+                       "BT /F2 12 Tf 140 600 Td (second) Tj ET";
+        const QString file = fixtures::write(path("order.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"first", "second", "third", "fourth"}));
+
+        const QStringList keys{"type", "text", "font", "font-styleHint", "font-family", "font-bold",
+                               "font-italic", "font-underline", "font-pointSizeF", "color",
+                               "pos.x", "pos.y", "bounding.w", "bounding.h", "z"};
+        for (const QJsonValue &v : items) {
+            QStringList itemKeys = v.toObject().keys();
+            itemKeys.sort();
+            QStringList expected = keys;
+            expected.sort();
+            QCOMPARE(itemKeys, expected);
+        }
+        const QJsonObject first = items.at(0).toObject();
+        QCOMPARE(first.value("type").toInt(), 65539);
+        QCOMPARE(first.value("z").toInt(), 1000);
+        QCOMPARE(first.value("color").toString(), QString("#ff0000"));
+        QCOMPARE(first.value("font-pointSizeF").toDouble(), 11.5);
+        QCOMPARE(first.value("font-bold").toBool(), true);     // Times-Bold
+        QCOMPARE(first.value("font-styleHint").toInt(), int(QFont::Serif));
+        QCOMPARE(first.value("pos.x").toInt(), int(pointsToPixels(100 - 3)));
+        const QJsonObject second = items.at(1).toObject();
+        QCOMPARE(second.value("font-styleHint").toInt(), int(QFont::AnyStyle)); // Courier
+        QCOMPARE(second.value("color").toString(), QString("#000000"));
+        const QJsonObject third = items.at(2).toObject();
+        QCOMPARE(third.value("font-styleHint").toInt(), int(QFont::SansSerif)); // Helvetica
+        QCOMPARE(third.value("font-bold").toBool(), false);
+        // The item's box holds the word's box with the margins.
+        const double x0 = third.value("pos.x").toDouble();
+        const double w = third.value("bounding.w").toDouble();
+        QVERIFY(x0 + w > pointsToPixels(100 + 20));
+        QVERIFY(third.value("pos.y").toInt() < pointsToPixels(792 - 500));
+        QVERIFY(third.value("pos.y").toInt() + third.value("bounding.h").toInt() > pointsToPixels(792 - 500));
+        QVERIFY(!QJsonDocument::fromJson(parser.getPageObject(1)).object().contains("scenerectW"));
+
+        // Each word becomes a real text item through the item reader.
+        for (int i = 0; i < items.size(); ++i) {
+            const QJsonObject word = items.at(i).toObject();
+            std::unique_ptr<QGraphicsItem> item(itemFromJson(word));
+            QVERIFY(item);
+            QCOMPARE(item->type(), int(TextItemType));
+            auto *text = static_cast<TextItem *>(item.get());
+            QCOMPARE(text->toPlainText().remove(QChar(0x200B)), word.value("text").toString());
+            QCOMPARE(text->font().bold(), word.value("font-bold").toBool());
+            QCOMPARE(text->font().pointSizeF(), 11.5);
+            QCOMPARE(text->defaultTextColor().name(), word.value("color").toString());
+            QCOMPARE(text->pos(), QPointF(word.value("pos.x").toDouble(), word.value("pos.y").toDouble()));
+        }
+    }
+
+    void turnedTextMakesNoWords_data()
+    {
+        QTest::addColumn<QByteArray>("matrix");
+        QTest::newRow("rotated 90") << QByteArray("0 1 -1 0");
+        QTest::newRow("turned 3 degrees") << QByteArray("0.9986 0.0523 -0.0523 0.9986");
+        QTest::newRow("sheared") << QByteArray("1 0 0.3 1");
+        QTest::newRow("mirrored") << QByteArray("-1 0 0 1");
+        QTest::newRow("upside down") << QByteArray("1 0 0 -1");
+    }
+    void turnedTextMakesNoWords()
+    {
+        QFETCH(QByteArray, matrix);
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 72 700 Td (upright) Tj ET BT /F1 14 Tf " + matrix + " 300 400 Tm (turned) Tj ET";
+        const QString file = fixtures::write(path("turned.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"upright"}));
+    }
+
+    void pageWithoutText()
+    {
+        PdfBuilder::Page page;
+        page.content = "0 0 1 rg 10 10 100 100 re f";
+        const QString file = fixtures::write(path("notext.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonDocument doc = QJsonDocument::fromJson(parser.getPageObject(1));
+        QVERIFY(doc.isObject());
+        QCOMPARE(doc.object().keys(), QStringList({"scene"}));
+        QVERIFY(doc.object().value("scene").toArray().isEmpty());
+    }
+
+    void picturesOfThePlugInFollowTheWords()
+    {
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 72 700 Td (words) Tj ET";
+        const QString file = fixtures::write(path("plugin.pdf"), PdfBuilder::document({page, page}));
+        PictureLoader loader;
+        setPdfPictureLoaderForTesting(&loader);
+        XpdfParser parser(file, QString(), QString());
+
+        loader.answer = R"({"scene": [{"type": 65537, "z": 5}, {"type": 65537, "z": 6}]})";
+        QJsonArray items = scene(parser.getPageObject(2));
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.at(0).toObject().value("text").toString(), QString("words"));
+        QCOMPARE(items.at(1).toObject().value("z").toInt(), 5);
+        QCOMPARE(items.at(2).toObject().value("z").toInt(), 6);
+        QCOMPARE(loader.calls.last(), qMakePair(file, 1ULL)); // the plug-in counts from 0
+
+        for (const QByteArray &answer : {QByteArray(), QByteArray("not json"), QByteArray(R"({"scene": 3})")}) {
+            loader.answer = answer;
+            QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"words"}));
+        }
+    }
+
+    void embeddedFontIsExportedOnceAndDrawsTheWord()
+    {
+        const QString file = path("gs.pdf");
+        QVERIFY(fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", file, "-c",
+                                     "/Z003-MediumItalic findfont 24 scalefont setfont 72 700 moveto (Quill) show "
+                                     "72 650 moveto (Quill again) show showpage"}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Quill", "Quill", "again"}));
+        const QStringList files = QDir(fontsDir()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(QRegularExpression("^\\d+_[A-Z]{6}\\+Z003-MediumItalic\\.otf$").match(files.first()).hasMatch(),
+                 qPrintable(files.first()));
+        const QString family = items.at(0).toObject().value("font-family").toString();
+        QCOMPARE(family, QString("Z003"));
+        QCOMPARE(items.at(0).toObject().value("font-italic").toBool(), true);
+
+        // The item's font resolves to that family and draws other glyphs than the default font.
+        QFont font;
+        QVERIFY(font.fromString(items.at(0).toObject().value("font").toString()));
+        QVERIFY(QFontInfo(font).family().startsWith(family));
+        auto draw = [](const QFont &f) {
+            QImage image(200, 60, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(f);
+            painter.drawText(5, 45, QStringLiteral("Quill"));
+            return image;
+        };
+        QFont plain;
+        plain.setPointSizeF(font.pointSizeF());
+        plain.setItalic(true);
+        QVERIFY(draw(font) != draw(plain));
+        // The text item the page scene builds draws the word in that font too.
+        QJsonObject word = items.at(0).toObject();
+        const QImage inFont = drawItem(word);
+        QVERIFY(!inFont.isNull());
+        word.insert("font", plain.toString());
+        word.insert("font-family", plain.family());
+        QVERIFY(drawItem(word) != inFont);
+
+        // A second page JSON does not export again.
+        parser.getPageObject(1);
+        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 1);
+    }
+
+    void fontFilesOfAnotherDocumentAreKept()
+    {
+        const QString a = fixtures::write(path("ttA.pdf"), embeddedTrueTypePdf("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Same"));
+        const QString b = fixtures::write(path("ttB.pdf"), embeddedTrueTypePdf("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Same"));
+        QDir(fontsDir()).removeRecursively();
+        {
+            XpdfParser first(a, QString(), QString());
+            QCOMPARE(texts(scene(first.getPageObject(1))), QStringList({"Same"}));
+        }
+        const QString plainName = fontsDir() + "/3_EmbeddedSans.ttf";
+        QFile original(plainName);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray firstBytes = original.readAll();
+        original.close();
+        {
+            XpdfParser second(b, QString(), QString());
+            const QJsonArray items = scene(second.getPageObject(1));
+            QCOMPARE(items.at(0).toObject().value("font-family").toString(), QString("DejaVu Serif"));
+        }
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), firstBytes); // the first document's glyphs stay
+        QVERIFY(QFile::exists(fontsDir() + "/3_EmbeddedSans_1.ttf"));
+        {
+            // The same document again reuses its file.
+            XpdfParser again(a, QString(), QString());
+            again.getPageObject(1);
+        }
+        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 2);
+    }
+
+    void wordsOutsideAnEmbeddedFontKeepTheDefaultFamily()
+    {
+        // Only ASCII glyphs are mapped by this Type 1C subset's names; a word of them draws in it,
+        // while the family is not forced on text it has no glyphs for.
+        const QString file = path("gsmix.pdf");
+        QVERIFY(fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", file, "-c",
+                                     "/NimbusSans-Bold findfont 24 scalefont setfont 72 700 moveto (Bold) show showpage"}));
+        CXpdfParser reader(file, QString(), QString());
+        const QJsonArray items = scene(reader.getPageObject(1));
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0).toObject().value("font-family").toString(), QString("Nimbus Sans"));
+        QCOMPARE(items.at(0).toObject().value("font-bold").toBool(), true);
+    }
+
+    void libreOfficeTrueType()
+    {
+        const QString source = fixtures::write(path("office.txt"), "Office words\n");
+        QVERIFY(fixtures::run("soffice", {"--headless", "-env:UserInstallation=file://" + path("lo"),
+                                          "--convert-to", "pdf", "--outdir", m_dir.path(), source}, 120000));
+        XpdfParser parser(path("office.pdf"), QString(), QString());
+        QVERIFY(parser.isOk());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Office", "words"}));
+        const QStringList files = QDir(fontsDir()).entryList({"*DejaVuSansMono*"}, QDir::Files);
+        QVERIFY2(!files.isEmpty(), qPrintable(QDir(fontsDir()).entryList().join(",")));
+        QVERIFY(files.first().endsWith(".ttf"));
+        const QJsonObject word = items.at(0).toObject();
+        // The subset maps character codes, not Unicode, so FreeType finds no glyphs for the
+        // word's characters: the word keeps the default family with the monospace style.
+        QCOMPARE(word.value("font-family").toString(), QFont().family());
+        QCOMPARE(word.value("font-styleHint").toInt(), int(QFont::AnyStyle));
+    }
+};
+
+QTEST_MAIN(TestPdfWords)
+#include "tst_pdfwords.moc"

@@ -1,0 +1,226 @@
+// The PDF reader: opening, page count, page sizes and renders.
+#include "document/cxpdfparser.h"
+#include "document/xpdfparser.h"
+#include "pdffixtures.h"
+#include "scene/pointstopixels.h"
+
+#include <QtTest>
+
+using fixtures::PdfBuilder;
+
+namespace {
+
+// A facade that never made a reader.
+class EmptyFacade : public XpdfParser {
+public:
+    EmptyFacade() = default;
+};
+
+bool allTransparent(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) != 0)
+                return false;
+    }
+    return true;
+}
+
+int darkPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) > 128 && qGray(p) < 128)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestXpdfParser : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_plain;   // two pages, upright text
+    QString m_aes;     // AES-256, owner "own3r", user "us3r"
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 100 600 Td (Hello reader) Tj ET";
+        m_plain = fixtures::write(path("plain.pdf"), PdfBuilder::document({page, page}));
+        QVERIFY(!m_plain.isEmpty());
+        m_aes = path("aes.pdf");
+        QVERIFY(fixtures::run("qpdf", {"--encrypt", "us3r", "own3r", "256", "--", m_plain, m_aes}));
+    }
+
+    void openResults_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("plain") << "plain.pdf" << "" << "" << 0 << 2;
+        QTest::newRow("missing") << "nothing-here.pdf" << "" << "" << 1 << 0;
+        QTest::newRow("empty") << "empty.pdf" << "" << "" << 3 << 0;
+        QTest::newRow("truncated") << "truncated.pdf" << "" << "" << 3 << 0;
+        QTest::newRow("aes no password") << "aes.pdf" << "" << "" << 4 << 0;
+        QTest::newRow("aes wrong password") << "aes.pdf" << "nope" << "nope" << 4 << 0;
+        QTest::newRow("aes owner") << "aes.pdf" << "own3r" << "" << 0 << 2;
+        QTest::newRow("aes user") << "aes.pdf" << "" << "us3r" << 0 << 2;
+    }
+    void openResults()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, owner);
+        QFETCH(QString, user);
+        QFETCH(int, code);
+        QFETCH(int, pages);
+        fixtures::write(path("empty.pdf"), QByteArray());
+        QFile plain(m_plain);
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        fixtures::write(path("truncated.pdf"), plain.read(40));
+        XpdfParser parser(path(file), owner, user);
+        QCOMPARE(parser.getErrorCode(), code);
+        QCOMPARE(parser.isOk(), code == 0);
+        QCOMPARE(parser.getNumPages(), pages);
+    }
+
+    void facadeWithoutReader()
+    {
+        EmptyFacade facade;
+        QCOMPARE(facade.isOk(), false);
+        QCOMPARE(facade.getErrorCode(), -1);
+        QCOMPARE(facade.getNumPages(), 0);
+        QCOMPARE(facade.sizePage(1), QSizeF(592, 842));
+        QScopedPointer<QImage> thumb(facade.getPageThumbnail(1));
+        QScopedPointer<QImage> full(facade.getPageFull(1));
+        for (QImage *image : {thumb.data(), full.data()}) {
+            QCOMPARE(image->size(), QSize(592, 842));
+            QCOMPARE(image->format(), QImage::Format_RGB32);
+            QCOMPARE(image->pixel(300, 400), qRgb(255, 255, 255));
+        }
+        QVERIFY(facade.getPageObject(1).isEmpty());
+        QVERIFY(facade.getInfo().isEmpty());
+        QVERIFY(facade.getPageImages(1).isEmpty());
+    }
+
+    void documentNotOpened()
+    {
+        XpdfParser parser(path("nothing-here.pdf"), QString(), QString());
+        QCOMPARE(parser.getNumPages(), 0);
+        const QSizeF expected(pointsToPixels(592), pointsToPixels(842));
+        QCOMPARE(parser.sizePage(1), expected);
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        QCOMPARE(full->size(), QSize(int(expected.width()), int(expected.height())));
+        QCOMPARE(full->pixel(10, 10), qRgb(255, 255, 255));
+        QVERIFY(parser.getPageObject(1).isEmpty());
+        QVERIFY(parser.getPageImages(1).isEmpty());
+    }
+
+    void pageSizes_data()
+    {
+        QTest::addColumn<QByteArray>("cropBox");
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("upright") << QByteArray("0 0 612 792") << 0 << 1 << QSizeF(612, 792);
+        QTest::newRow("rotated 90") << QByteArray("0 0 612 792") << 90 << 1 << QSizeF(792, 612);
+        QTest::newRow("rotated 270") << QByteArray("0 0 612 792") << 270 << 1 << QSizeF(792, 612);
+        QTest::newRow("rotated 180") << QByteArray("0 0 612 792") << 180 << 1 << QSizeF(612, 792);
+        QTest::newRow("fractional") << QByteArray("0 0 600.7 800.2") << 0 << 1 << QSizeF(600.7, 800.2);
+        QTest::newRow("offset crop") << QByteArray("10.5 20 310.5 420") << 0 << 1 << QSizeF(300, 400);
+        QTest::newRow("page past end") << QByteArray("0 0 612 792") << 90 << 3 << QSizeF(612, 792);
+        QTest::newRow("page zero") << QByteArray("0 0 612 792") << 90 << 0 << QSizeF(612, 792);
+        QTest::newRow("negative page") << QByteArray("0 0 612 792") << 90 << -4 << QSizeF(612, 792);
+    }
+    void pageSizes()
+    {
+        QFETCH(QByteArray, cropBox);
+        QFETCH(int, rotate);
+        QFETCH(int, page);
+        QFETCH(QSizeF, points);
+        PdfBuilder::Page p;
+        p.mediaBox = "0 0 900 900";
+        p.cropBox = cropBox;
+        p.rotate = rotate;
+        p.content = "0 0 1 rg 0 0 100 100 re f";
+        const QString file = fixtures::write(path("size.pdf"), PdfBuilder::document({p, p}));
+        CXpdfParser reader(file, QString(), QString());
+        QVERIFY(reader.isOk());
+        QCOMPARE(reader.sizePage(page), points);
+        XpdfParser facade(file, QString(), QString());
+        QCOMPARE(facade.sizePage(page), QSizeF(pointsToPixels(points.width()), pointsToPixels(points.height())));
+        if (page == 1) {
+            // The size computed without a render agrees with the render.
+            QScopedPointer<QImage> thumb(reader.getPageThumbnail(1));
+            QCOMPARE(reader.sizePage(1), points);
+            const QSize rounded(int(points.width() + 0.5), int(points.height() + 0.5));
+            QCOMPARE(thumb->size(), rounded);
+        }
+    }
+
+    void renders()
+    {
+        XpdfParser parser(m_plain, QString(), QString());
+        QScopedPointer<QImage> thumb(parser.getPageThumbnail(1));
+        QCOMPARE(thumb->format(), QImage::Format_RGB888);
+        QCOMPARE(thumb->size(), QSize(612, 792));
+        QCOMPARE(thumb->pixel(5, 5), qRgb(255, 255, 255));
+        QVERIFY(darkPixels(*thumb) > 20); // the text is in the thumbnail
+
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        QCOMPARE(full->format(), QImage::Format_ARGB32);
+        QCOMPARE(full->size(), QSize(2550, 3300));
+        QVERIFY(allTransparent(*full)); // upright text becomes items, not pixels
+    }
+
+    void fullRenderKeepsDrawingsAndTurnedText()
+    {
+        PdfBuilder::Page page;
+        page.content = "1 0 0 rg 10 10 50 50 re f "
+                       "BT /F1 24 Tf 0.9986 0.0523 -0.0523 0.9986 100 400 Tm (Tilted) Tj ET "
+                       "BT /F1 24 Tf 1 0 0.3 1 100 300 Tm (Sheared) Tj ET";
+        const QString file = fixtures::write(path("turned.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        // The red square: opaque, in its own colour.
+        const QRgb square = full->pixel(35 * 300 / 72, full->height() - 35 * 300 / 72);
+        QCOMPARE(square, qRgba(255, 0, 0, 255));
+        QVERIFY(darkPixels(*full) > 500); // both turned words are drawn
+    }
+
+    void blankForPagesOutside_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -1;
+        QTest::newRow("past end") << 3;
+    }
+    void blankForPagesOutside()
+    {
+        QFETCH(int, page);
+        XpdfParser parser(m_plain, QString(), QString());
+        QScopedPointer<QImage> thumb(parser.getPageThumbnail(page));
+        QScopedPointer<QImage> full(parser.getPageFull(page));
+        for (QImage *image : {thumb.data(), full.data()}) {
+            QCOMPARE(image->format(), QImage::Format_RGB32);
+            QCOMPARE(image->size(), QSize(int(pointsToPixels(612)), int(pointsToPixels(792))));
+            QCOMPARE(darkPixels(*image), 0);
+        }
+        QVERIFY(parser.getPageObject(page).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestXpdfParser)
+#include "tst_xpdfparser.moc"

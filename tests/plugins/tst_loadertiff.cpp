@@ -1,0 +1,201 @@
+#include "realloader.h"
+
+#include <Magick++.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+Magick::Image frame(int width, int height, const char *colour, double dpi,
+                    MagickCore::ResolutionType units)
+{
+    Magick::Image image{Magick::Geometry(size_t(width), size_t(height)), Magick::Color(colour)};
+    image.resolutionUnits(units);
+    image.modifyImage();
+    image.image()->x_resolution = dpi;
+    image.image()->y_resolution = dpi;
+    image.depth(8);
+    return image;
+}
+
+// Three frames: red sRGB at 300 dpi, grey at 72.5 dpi, and one half transparent.
+bool writeThreeFrames(const QString &path)
+{
+    std::vector<Magick::Image> frames;
+    frames.push_back(frame(40, 30, "red", 300, MagickCore::PixelsPerInchResolution));
+    frames.push_back(frame(20, 50, "gray50", 72.5, MagickCore::PixelsPerInchResolution));
+    frames.back().type(MagickCore::GrayscaleType);
+    Magick::Image clear = frame(10, 10, "blue", 118, MagickCore::PixelsPerCentimeterResolution);
+    clear.matte(true);
+    for (size_t y = 0; y < 10; ++y)
+        for (size_t x = 0; x < 5; ++x)
+            clear.pixelColor(x, y, Magick::Color("rgba(0,0,255,0.0)"));
+    frames.push_back(clear);
+    frames.front().magick("TIFF");
+    Magick::writeImages(frames.begin(), frames.end(), path.toStdString(), true);
+    return QFileInfo(path).size() > 0;
+}
+
+QString row(const QString &label, const QString &value)
+{
+    return QString("<tr><td>%1</td> <td>%2</td></tr>").arg(label, value);
+}
+
+QString frameRows(int number, qint64 fileSize, const QString &geometry, const QString &resolution,
+                  int depth, const QString &units, const QString &colorspace)
+{
+    return QStringList{QString("<tr><td><b>Номер страницы:</td> <td><b><center>%1</td></tr>").arg(number),
+                       row("Тип:", "TIFF"),
+                       row("Размер:", QString::number(fileSize)),
+                       row("Геометрия:", geometry),
+                       row("Разрешение:", resolution),
+                       row("Глубина:", QString::number(depth)),
+                       row("Единицы:", units),
+                       row("Цветовое пространство:", colorspace)}
+        .join("\n");
+}
+
+} // namespace
+
+class TestLoaderTiff : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void threeFramesInOrder();
+    void countingCallLeavesPagesEmpty();
+    void nameIsNotInterpreted();
+    void failures_data();
+    void failures();
+    void longBilevelScanWithinLimits();
+
+private:
+    LoaderPages *loader = nullptr;
+    QTemporaryDir dir;
+    QString threeFrames;
+};
+
+void TestLoaderTiff::initTestCase()
+{
+    Magick::InitializeMagick(nullptr);
+    loader = realLoader("loader-tiff");
+    QVERIFY(loader);
+    QCOMPARE(loader->getType(), int(ImagePage));
+    QCOMPARE(loader->getTypeFile(), QStringList({"tif", "tiff"}));
+    QCOMPARE(loader->getFiltersFile(), QStringList{"TIFF файлы (*.tif *.tiff)"});
+    QCOMPARE(loader->getName(), QString("Загрузить файл Tiff"));
+    threeFrames = dir.filePath("three.tif");
+    QVERIFY(writeThreeFrames(threeFrames));
+}
+
+void TestLoaderTiff::threeFramesInOrder()
+{
+    // Capitals in the suffix are accepted.
+    const QString path = dir.filePath("SCAN.TIF");
+    QVERIFY(QFile::copy(threeFrames, path));
+    QCOMPARE(loader->loadFile(path, QSizeF()), 3);
+    const QMap<int, QVariant> pages = *loader->getPages();
+    QCOMPARE(pages.size(), 3);
+
+    const QImage red = pages.value(0).value<QImage>();
+    QCOMPARE(red.size(), QSize(40, 30));
+    QCOMPARE(red.pixelColor(20, 15), QColor(255, 0, 0));
+    const QImage grey = pages.value(1).value<QImage>();
+    QCOMPARE(grey.size(), QSize(20, 50));
+    QVERIFY(qAbs(grey.pixelColor(10, 25).red() - 127) <= 1);
+    const QImage clear = pages.value(2).value<QImage>();
+    QCOMPARE(clear.size(), QSize(10, 10));
+    QVERIFY(!clear.hasAlphaChannel());
+    QCOMPARE(clear.pixelColor(2, 5), QColor(Qt::white));
+    QCOMPARE(clear.pixelColor(7, 5), QColor(0, 0, 255));
+
+    const qint64 size = QFileInfo(path).size();
+    QCOMPARE(loader->getInfo(),
+             "<table>" + frameRows(1, size, "40x30", "300x300", 8, "PixelsPerInch", "sRGB")
+                 + frameRows(2, size, "20x50", "72.5x72.5", 8, "PixelsPerInch", "GRAY")
+                 + frameRows(3, size, "10x10", "118x118", 8, "PixelsPerCentimeter", "sRGB") + "</table>");
+    loader->clearPages();
+}
+
+void TestLoaderTiff::countingCallLeavesPagesEmpty()
+{
+    loader->setLoading(false);
+    const int count = loader->loadFile(threeFrames, QSizeF());
+    loader->setLoading(true);
+    QCOMPARE(count, 3);
+    QVERIFY(loader->getPages()->isEmpty());
+    QVERIFY(loader->getInfo().isEmpty());
+}
+
+void TestLoaderTiff::nameIsNotInterpreted()
+{
+    // Given as a name to the image library, "[2]" would pick one frame.
+    const QString path = dir.filePath("pages[2].tif");
+    QVERIFY(QFile::copy(threeFrames, path));
+    QCOMPARE(loader->loadFile(path, QSizeF()), 3);
+    QCOMPARE(loader->getPages()->value(0).value<QImage>().size(), QSize(40, 30));
+    loader->clearPages();
+}
+
+void TestLoaderTiff::failures_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not a TIFF") << "text.tif" << QByteArray("no picture in here");
+    QTest::newRow("PNG named as TIFF") << "picture.tiff" << QByteArray("\x89PNG\r\n\x1a\n", 8);
+    QTest::newRow("missing file") << "missing.tif" << QByteArray();
+    QTest::newRow("directory") << "folder.tif" << QByteArray();
+    QTest::newRow("other suffix") << "copy.png" << QByteArray();
+}
+
+void TestLoaderTiff::failures()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QDir().mkpath(dir.filePath("folder.tif"));
+    QFile::copy(threeFrames, dir.filePath("copy.png"));
+    QCOMPARE(loader->loadFile(threeFrames, QSizeF()), 3);
+    const QString path = dir.filePath(fileName);
+    if (!content.isEmpty())
+        QVERIFY(writeBytes(path, content));
+
+    QCOMPARE(loader->loadFile(path, QSizeF()), 0);
+    QVERIFY(loader->getPages()->isEmpty());
+    QVERIFY(loader->getInfo().isEmpty());
+}
+
+void TestLoaderTiff::longBilevelScanWithinLimits()
+{
+    // 30 A4 pages at 300 dpi: decoded all at once they exceed Debian's ImageMagick policy.
+    const QString path = dir.filePath("scan.tif");
+    QProcess gs;
+    gs.start("gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=tiffg4", "-r300", "-g2480x3508",
+                    "-sOutputFile=" + path, "-c",
+                    "1 1 30 { /Helvetica findfont 200 scalefont setfont 200 1200 moveto 3 string cvs show "
+                    "showpage } for"});
+    QVERIFY(gs.waitForFinished(60000));
+    QCOMPARE(gs.exitCode(), 0);
+
+    QCOMPARE(loader->loadFile(path, QSizeF()), 30);
+    const QMap<int, QVariant> pages = *loader->getPages();
+    loader->clearPages();
+    QCOMPARE(pages.size(), 30);
+    for (const QVariant &value : pages) {
+        const QImage page = value.value<QImage>();
+        QCOMPARE(page.size(), QSize(2480, 3508));
+        QCOMPARE(page.depth(), 1);
+        QCOMPARE(page.pixelColor(5, 5), QColor(Qt::white));
+    }
+    const QString info = loader->getInfo();
+    QCOMPARE(info.count("<tr>"), 30 * 8);
+    QVERIFY(info.contains(row("Цветовое пространство:", "GRAY")));
+    QVERIFY(info.contains("<center>30</td>"));
+}
+
+QTEST_MAIN(TestLoaderTiff)
+#include "tst_loadertiff.moc"
