@@ -41,6 +41,25 @@ bool writeThreeFrames(const QString &path)
     return QFileInfo(path).size() > 0;
 }
 
+// A 2x2 grey TIFF written by hand, with a private tag the TIFF library warns about.
+QByteArray tiffWithUnknownTag()
+{
+    QByteArray bytes("II\x2a\x00\x08\x00\x00\x00", 8);
+    const auto put16 = [&](int v) { bytes.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    const auto put32 = [&](int v) { put16(v & 0xffff); put16(v >> 16); };
+    const int entries[][3] = {{256, 3, 2},  {257, 3, 2},   {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+                              {273, 4, 134}, {277, 3, 1},  {278, 3, 2}, {279, 4, 4}, {65000, 3, 7}};
+    put16(10);
+    for (const auto &entry : entries) {
+        put16(entry[0]);
+        put16(entry[1]);
+        put32(1);
+        put32(entry[2]);
+    }
+    put32(0);
+    return bytes + QByteArray("\x00\xff\xff\x00", 4);
+}
+
 QString row(const QString &label, const QString &value)
 {
     return QString("<tr><td>%1</td> <td>%2</td></tr>").arg(label, value);
@@ -70,6 +89,7 @@ private slots:
     void threeFramesInOrder();
     void countingCallLeavesPagesEmpty();
     void nameIsNotInterpreted();
+    void warningKeepsFrames();
     void failures_data();
     void failures();
     void longBilevelScanWithinLimits();
@@ -139,6 +159,19 @@ void TestLoaderTiff::nameIsNotInterpreted()
     QVERIFY(QFile::copy(threeFrames, path));
     QCOMPARE(loader->loadFile(path, QSizeF()), 3);
     QCOMPARE(loader->getPages()->value(0).value<QImage>().size(), QSize(40, 30));
+    loader->clearPages();
+}
+
+void TestLoaderTiff::warningKeepsFrames()
+{
+    const QString path = dir.filePath("private-tag.tif");
+    QVERIFY(writeBytes(path, tiffWithUnknownTag()));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Warning: .*65000"));
+    QCOMPARE(loader->loadFile(path, QSizeF()), 1);
+    const QImage page = loader->getPages()->value(0).value<QImage>();
+    QCOMPARE(page.size(), QSize(2, 2));
+    QCOMPARE(page.pixelColor(0, 0), QColor(Qt::black));
+    QCOMPARE(page.pixelColor(1, 0), QColor(Qt::white));
     loader->clearPages();
 }
 
