@@ -254,6 +254,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
 {
     if (!isOk() || !pageInRange(page) || !textDevice)
         return QByteArray();
+    auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
     m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
@@ -265,7 +266,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     continue; // text at other angles stays in the page picture
                 for (const TextWord *word = first; word; word = word->getNext()) {
                     const QString wordText = pdfWordText(word->getChar(0), word->getLength());
-                    const QFont font = wordFont(word, wordText);
+                    const QFont font = wordFont(wordDevice, word, wordText);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
                     const QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);

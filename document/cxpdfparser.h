@@ -59,10 +59,10 @@ private:
     bool pageInRange(int page) const { return page >= 1 && page <= getNumPages(); }
     QImage *renderPage(int page, double dpi, bool full);
     QSize renderSize72(int page) const;
-    QFont wordFont(const TextWord *word, const QString &text);
+    QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
     // The word's characters can all be drawn by the font exported for this PDF font name.
     bool coversText(const QString &pdfFontName, const QString &text);
-    QStringList fontFamilies();
+    const QSet<QString> &fontFamilies();
 
     QString m_fileName;
     std::shared_ptr<PDFDoc> m_doc;
@@ -74,7 +74,9 @@ private:
     QSet<QString> m_failedFonts;
     // Faces of exported fonts by PDF font name, for the glyph check.
     QHash<QString, std::shared_ptr<FontFace>> m_fontFaces;
+    // Each cached PDF font name with its family (the font cache read the other way round).
+    QHash<QString, QString> m_familyOfName;
     // The font database's families, read once and dropped when this reader registers a font.
-    QStringList m_families;
+    QSet<QString> m_families;
     bool m_familiesValid = false;
 };

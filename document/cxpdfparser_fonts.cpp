@@ -83,10 +83,11 @@ QString fontFilePath(const QString &directory, const QString &base, const QStrin
 
 } // namespace
 
-QStringList CXpdfParser::fontFamilies()
+const QSet<QString> &CXpdfParser::fontFamilies()
 {
     if (!m_familiesValid) {
-        m_families = QFontDatabase().families();
+        const QStringList families = QFontDatabase().families();
+        m_families = QSet<QString>(families.cbegin(), families.cend());
         m_familiesValid = true;
     }
     return m_families;
@@ -101,15 +102,12 @@ bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
         family = name;
         return true;
     }
-    bool found = false;
-    for (auto it = m_fontCache.constBegin(); it != m_fontCache.constEnd(); ++it) {
-        if (it.value().contains(name)) {
-            family = it.key();
-            found = true;
-        }
-    }
-    if (found)
+    // A name is cached under one family only, so the reverse hash answers as the cache would.
+    auto cached = m_familyOfName.constFind(name);
+    if (cached != m_familyOfName.constEnd()) {
+        family = cached.value();
         return true;
+    }
     if (m_failedFonts.contains(name))
         return false;
     const QString directory = fontsDirectory();
@@ -119,6 +117,7 @@ bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
         return false;
     }
     m_fontCache[exported].append(name);
+    m_familyOfName.insert(name, exported);
     family = exported;
     return true;
 }
@@ -170,12 +169,13 @@ bool CXpdfParser::coversText(const QString &pdfFontName, const QString &text)
     return true;
 }
 
-QFont CXpdfParser::wordFont(const TextWord *word, const QString &text)
+QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const QString &text)
 {
     QFont font;
     if (!isOk() || !word)
         return font;
-    GfxFont *gfxFont = m_textDevice->fontOf(word);
+    // A text device of another kind does not know its words' fonts: the name analysis is skipped.
+    GfxFont *gfxFont = device ? device->fontOf(word) : nullptr;
     QByteArray name;
     int flags = 0;
     if (gfxFont) {
@@ -205,5 +205,5 @@ QFont CXpdfParser::fontWord(const TextWord *word)
 {
     if (!isOk() || !word)
         return QFont();
-    return wordFont(word, pdfWordText(word->getChar(0), word->getLength()));
+    return wordFont(m_textDevice.get(), word, pdfWordText(word->getChar(0), word->getLength()));
 }

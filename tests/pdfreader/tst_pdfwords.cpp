@@ -54,8 +54,11 @@ QString fontsDir()
     return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
 }
 
-// A TrueType font embedded by hand, so object number and name are fixed.
-QByteArray embeddedTrueTypePdf(const QString &fontFile, const QByteArray &text)
+// A font program embedded by hand, so object number and name are fixed: fontSubtype is the
+// font dictionary's /Subtype, fileKey the descriptor's FontFile key, fileDict extra stream keys.
+QByteArray embeddedFontPdf(const QString &fontFile, const QByteArray &text,
+                           const QByteArray &fontSubtype = "TrueType", const QByteArray &fileKey = "FontFile2",
+                           const QByteArray &fileDict = QByteArray())
 {
     QFile f(fontFile);
     if (!f.open(QIODevice::ReadOnly))
@@ -65,11 +68,11 @@ QByteArray embeddedTrueTypePdf(const QString &fontFile, const QByteArray &text)
     const int catalog = b.reserve();            // 1
     const int pages = b.reserve();              // 2
     const int font = b.reserve();               // 3
-    const int file = b.addStream("/Length1 " + QByteArray::number(program.size()), program);
+    const int file = b.addStream("/Length1 " + QByteArray::number(program.size()) + " " + fileDict, program);
     const int descriptor = b.add("<< /Type /FontDescriptor /FontName /EmbeddedSans /Flags 32 "
                                  "/FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 "
-                                 "/Descent -236 /CapHeight 700 /StemV 80 /FontFile2 " + PdfBuilder::ref(file) + " >>");
-    b.set(font, "<< /Type /Font /Subtype /TrueType /BaseFont /EmbeddedSans /Encoding /WinAnsiEncoding "
+                                 "/Descent -236 /CapHeight 700 /StemV 80 /" + fileKey + " " + PdfBuilder::ref(file) + " >>");
+    b.set(font, "<< /Type /Font /Subtype /" + fontSubtype + " /BaseFont /EmbeddedSans /Encoding /WinAnsiEncoding "
                 "/FontDescriptor " + PdfBuilder::ref(descriptor) + " >>");
     const int content = b.addStream(QByteArray(), "BT /E1 20 Tf 72 700 Td (" + text + ") Tj ET");
     const int page = b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pages) + " /MediaBox [0 0 612 792] "
@@ -335,10 +338,43 @@ private slots:
         QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 1);
     }
 
+    void embeddedFontKinds_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("fontSubtype");
+        QTest::addColumn<QByteArray>("fileKey");
+        QTest::addColumn<QByteArray>("fileDict");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("TrueType") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << QByteArray("TrueType")
+                                  << QByteArray("FontFile2") << QByteArray() << ".ttf" << "DejaVu Sans";
+        QTest::newRow("Type 1") << "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1" << QByteArray("Type1")
+                                << QByteArray("FontFile") << QByteArray() << ".otf" << "Nimbus Sans";
+        QTest::newRow("OpenType CFF") << "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
+                                      << QByteArray("Type1") << QByteArray("FontFile3")
+                                      << QByteArray("/Subtype /OpenType") << ".otf" << "Nimbus Sans";
+    }
+    void embeddedFontKinds()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, fontSubtype);
+        QFETCH(QByteArray, fileKey);
+        QFETCH(QByteArray, fileDict);
+        QFETCH(QString, suffix);
+        QFETCH(QString, family);
+        QDir(fontsDir()).removeRecursively();
+        const QString file = fixtures::write(path("kind.pdf"), embeddedFontPdf(program, "Kind", fontSubtype, fileKey, fileDict));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Kind"}));
+        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({"3_EmbeddedSans" + suffix}));
+        QCOMPARE(items.at(0).toObject().value("font-family").toString(), family);
+    }
+
     void fontFilesOfAnotherDocumentAreKept()
     {
-        const QString a = fixtures::write(path("ttA.pdf"), embeddedTrueTypePdf("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Same"));
-        const QString b = fixtures::write(path("ttB.pdf"), embeddedTrueTypePdf("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Same"));
+        const QString a = fixtures::write(path("ttA.pdf"), embeddedFontPdf("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Same"));
+        const QString b = fixtures::write(path("ttB.pdf"), embeddedFontPdf("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Same"));
         QDir(fontsDir()).removeRecursively();
         {
             XpdfParser first(a, QString(), QString());

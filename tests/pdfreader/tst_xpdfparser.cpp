@@ -185,6 +185,21 @@ private slots:
         QVERIFY(allTransparent(*full)); // upright text becomes items, not pixels
     }
 
+    void qtWrittenText()
+    {
+        // Text written by Qt's PDF writer: the words become items, the full picture stays empty.
+        const QString file = fixtures::qtPdf(path("qt.pdf"), {"Written by Qt", "second line"});
+        XpdfParser parser(file, QString(), QString());
+        QVERIFY(parser.isOk());
+        QCOMPARE(parser.getNumPages(), 1);
+        QScopedPointer<QImage> thumb(parser.getPageThumbnail(1));
+        QCOMPARE(thumb->size(), QSize(595, 842));
+        QVERIFY(darkPixels(*thumb) > 20);
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        QVERIFY(allTransparent(*full));
+        QVERIFY(parser.getPageObject(1).contains("\"Written\""));
+    }
+
     void fullRenderKeepsDrawingsAndTurnedText()
     {
         PdfBuilder::Page page;

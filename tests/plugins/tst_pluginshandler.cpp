@@ -161,7 +161,9 @@ void TestPluginsHandler::realFiltersInSuffixOrder()
     QCOMPARE(filters.at(10), QString("XPM файлы (*.xpm)"));
     QCOMPARE(filters.at(11), QString("ORVANE файлы (*.orvane)"));
     QCOMPARE(filters.at(12), QString("TIFF файлы (*.tif *.tiff)"));
+    // The PDF plug-in is reached only as a PDF loader.
     QVERIFY(!registry.hasLoaderPages("pdf"));
+    QVERIFY(registry.hasLoaderPagesPDF("pdf"));
 }
 
 void TestPluginsHandler::instanceUsesPluginsBesideProgram()
