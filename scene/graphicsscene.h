@@ -77,6 +77,8 @@ public:
     QByteArray backgroundJson(const QPixmap &pixmap);
     void clearItems(bool undoable);
     void resetScene();
+    // An empty background that counts as cleaned: what a cleared page shows.
+    void setEmptyBackground();
 
     // --- clipboard, combine, erase
     void copy();
@@ -198,4 +200,5 @@ private:
     QString m_searchText;
     bool m_searchCase = false;
     bool m_editMode = false;
+    bool m_committing = false;
 };

@@ -9,28 +9,7 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
-void GraphicsScene::pushCommand(QUndoCommand *command)
-{
-    m_undoStack->push(command);
-    emit indexUndoStack(m_undoStack->index());
-}
 
-QByteArray GraphicsScene::toJson(int) { return QByteArray(); }
-int GraphicsScene::fromJson(const QByteArray &) { return 0; }
-void GraphicsScene::setBackgroundItem(QPixmap *, const QByteArray &) {}
-QByteArray GraphicsScene::takeBackgroundJson() { return QByteArray(); }
-QByteArray GraphicsScene::backgroundJson(const QPixmap &) { return QByteArray(); }
-void GraphicsScene::clearItems(bool) {}
-void GraphicsScene::resetScene()
-{
-    clear();
-    m_drawnRect = nullptr;
-    m_drawnLine = nullptr;
-    m_background = nullptr;
-    m_pressedItem = nullptr;
-    m_focusItem = nullptr;
-    setSceneRect();
-}
 void GraphicsScene::copy() {}
 void GraphicsScene::cut() {}
 void GraphicsScene::paste() {}
@@ -48,10 +27,6 @@ WidgetItem *GraphicsScene::addPageText(const QString &) { return nullptr; }
 TextItem *GraphicsScene::addKolontitul(const QString &, const QFont &, const QColor &, const QPointF &, int) { return nullptr; }
 int GraphicsScene::removeKolontituly() { return 0; }
 int GraphicsScene::removeExtractText() { return 0; }
-void GraphicsScene::editorInFocus(TextItem *item) { m_textAtFocus = item->toPlainText(); m_focusItem = item; }
-void GraphicsScene::editorLostFocus(TextItem *) { m_focusItem = nullptr; }
-void GraphicsScene::inFocus(WidgetItem *item) { m_textAtFocus = item->toHtml(); m_focusItem = item; }
-void GraphicsScene::lostFocus(WidgetItem *) { m_focusItem = nullptr; }
 void GraphicsScene::setLineColor(const QColor &c, bool) { m_lineColor = c; }
 void GraphicsScene::setTextColor(const QColor &c, bool) { m_textColor = c; }
 void GraphicsScene::setTextBackgroundColor(const QColor &c, bool) { m_textBackgroundColor = c; }
@@ -66,8 +41,6 @@ void GraphicsScene::setTextAlignment(int a, bool) { m_alignment = a; }
 void GraphicsScene::moveObject(int, int) {}
 void GraphicsScene::resizeItem(QRectF, QRectF, bool) {}
 void GraphicsScene::setTransform(QTransform, bool) {}
-void GraphicsScene::undo() { m_undoStack->undo(); emit indexUndoStack(m_undoStack->index()); }
-void GraphicsScene::redo() { m_undoStack->redo(); emit indexUndoStack(m_undoStack->index()); }
 QVector<QPair<qint64, QString>> GraphicsScene::search(const QString &, bool, bool) { return {}; }
 void GraphicsScene::selectItem(qulonglong) {}
 void GraphicsScene::cleanBackground() {}
@@ -85,7 +58,6 @@ void GraphicsScene::addImages(QList<QImage *>) {}
 QPointF GraphicsScene::movePosition(QGraphicsItem *item) { return item->scenePos(); }
 void GraphicsScene::addWithCommand(QGraphicsItem *, const QString &, const QPointF &) {}
 void GraphicsScene::discardDrawing() {}
-void GraphicsScene::commitOpenEdit() {}
 void GraphicsScene::recordSelectionMove() {}
 void GraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *e) { QGraphicsScene::mousePressEvent(e); }
 void GraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *e) { QGraphicsScene::mouseMoveEvent(e); }

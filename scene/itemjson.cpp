@@ -152,18 +152,6 @@ QPixmap readPicture(const QJsonObject &o)
     return present(o, "pixmap") ? picturedata::fromBase64(o.value(QLatin1String("pixmap")).toString()) : QPixmap();
 }
 
-// The unrotated box of a picture whose rotated box is box: the box of the picture's aspect
-// ratio that, turned by angle, has the size of box.
-QSizeF unrotatedSize(const QSizeF &box, int angle, const QSize &picture)
-{
-    const int g = qAbs(angle);
-    const double theta = qDegreesToRadians(double(g <= 90 ? g : qAbs(180 - g)));
-    const double c = std::cos(theta), s = std::sin(theta);
-    const double r = double(picture.width()) / picture.height();
-    const double h = (box.width() + box.height()) / (r * c + s + r * s + c);
-    return QSizeF(r * h, h);
-}
-
 PixmapItem *readPixmap(const QJsonObject &o)
 {
     auto *item = new PixmapItem(present(o, "background") && o.value(QLatin1String("background")).toBool());
@@ -182,9 +170,7 @@ PixmapItem *readPixmap(const QJsonObject &o)
 
     if (!present(o, "MATRIX.a")) {
         item->setRotationAngle(rotation);
-        item->setItemGeometry(x, y, w, h);
-        if (rotation != 0 && !picture->isNull())
-            item->setBaseSize(unrotatedSize(QSizeF(w, h), rotation, picture->size()));
+        item->setItemGeometry(x, y, w, h); // a turned picture gets its unrotated size back here
         return item;
     }
 

@@ -92,8 +92,29 @@ void PixmapItem::setRotationAngle(int angle)
     const double w = base.width() * std::cos(theta) + base.height() * std::sin(theta);
     const double h = base.width() * std::sin(theta) + base.height() * std::cos(theta);
     updateGeometry();
-    setItemGeometry(QRectF(pos(), QSizeF(w, h)));
+    FramedItem::setItemGeometry(QRectF(pos(), QSizeF(w, h))); // the base stays
     placeHandles();
+}
+
+void PixmapItem::setItemGeometry(const QRectF &rect)
+{
+    FramedItem::setItemGeometry(rect);
+    if (m_angle == 0)
+        setBaseSize(rect.size());
+    else if (!m_pixmap.isNull())
+        setBaseSize(unrotatedSize(rect.size(), m_angle, m_pixmap.size()));
+}
+
+QSizeF PixmapItem::unrotatedSize(const QSizeF &box, int angle, const QSize &picture)
+{
+    if (picture.isEmpty())
+        return box;
+    const int g = qAbs(angle);
+    const double theta = qDegreesToRadians(double(g <= 90 ? g : qAbs(180 - g)));
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double r = double(picture.width()) / picture.height();
+    const double h = (box.width() + box.height()) / (r * c + s + r * s + c);
+    return QSizeF(r * h, h);
 }
 
 QVariant PixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)

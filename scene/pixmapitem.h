@@ -42,6 +42,15 @@ public:
     void setRotationAngle(int angle);
     int rotationAngle() const;
 
+    // Takes the rectangle as geometry; the unrotated base size follows it (for a turned picture,
+    // the box of the picture's aspect ratio that turned fills the rectangle), so a later turn
+    // starts from the size the picture has now.
+    void setItemGeometry(const QRectF &rect);
+    void setItemGeometry(qreal x, qreal y, qreal w, qreal h) { setItemGeometry(QRectF(x, y, w, h)); }
+
+    // The unrotated size of a picture of the given pixel size whose turned box is box.
+    static QSizeF unrotatedSize(const QSizeF &box, int angle, const QSize &picture);
+
 signals:
     void signalRecognizePixmap(QPixmap pixmap);
     void signalTransform(QTransform transform, bool apply);

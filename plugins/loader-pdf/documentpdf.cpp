@@ -450,7 +450,7 @@ bool DocumentPDF::setJsonObjectText(QJsonObject o)
         font.setItalic(o.value(QStringLiteral("font-italic")).toBool());
     if (present(o, "font-underline"))
         font.setUnderline(o.value(QStringLiteral("font-underline")).toBool());
-    if (present(o, "font-pointSizeF"))
+    if (present(o, "font-pointSizeF") && number(o, "font-pointSizeF") > 0)
         font.setPointSizeF(number(o, "font-pointSizeF"));
     const QColor c = color(o, "color");
     const QTransform m = hasMatrix(o) ? matrix(o)
@@ -473,7 +473,7 @@ bool DocumentPDF::setJsonObjectText(QJsonObject o)
     }
     if (id < 0)
         return false;
-    return m_engine.addText(id, font.pointSizeF() > 0 ? font.pointSizeF() : 0, m, c, text);
+    return m_engine.addText(id, font.pointSizeF(), m, c, text);
 }
 
 bool DocumentPDF::setJsonObjectPath(QJsonObject o)

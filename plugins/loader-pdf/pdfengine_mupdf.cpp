@@ -541,6 +541,42 @@ pdf_processor *newWalker(fz_context *ctx, WalkState *s)
     return p;
 }
 
+// ---- size-only stand-ins for pictures that decode when they load ---------------------------
+
+fz_pixmap *noPixmap(fz_context *ctx, fz_image *, fz_irect *, int, int, int *)
+{
+    fz_throw(ctx, FZ_ERROR_GENERIC, "size-only picture");
+    return nullptr;
+}
+size_t noSize(fz_context *, fz_image *) { return sizeof(fz_image); }
+void noDrop(fz_context *, fz_image *) {}
+
+const int kMaxStandIns = 256;
+
+// MuPDF decodes JPEG 2000 pictures as soon as it loads them; the picture walk needs only their
+// declared size, so the page's JPX pictures are put into the cache as size-only pictures first.
+int placeStandIns(fz_context *ctx, pdf_obj *resources, pdf_obj **keys)
+{
+    int count = 0;
+    pdf_obj *xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+    const int n = pdf_dict_len(ctx, xobjects);
+    for (int i = 0; i < n && count < kMaxStandIns; ++i) {
+        pdf_obj *xobj = pdf_dict_get_val(ctx, xobjects, i);
+        if (!pdf_is_indirect(ctx, xobj) || !pdf_name_eq(ctx, pdf_dict_get(ctx, xobj, PDF_NAME(Subtype)), PDF_NAME(Image))
+            || !pdf_is_jpx_image(ctx, xobj))
+            continue;
+        const int w = pdf_dict_get_int(ctx, xobj, PDF_NAME(Width)), h = pdf_dict_get_int(ctx, xobj, PDF_NAME(Height));
+        if (w <= 0 || h <= 0)
+            continue;
+        fz_image *image = fz_new_image_of_size(ctx, w, h, 8, fz_device_gray(ctx), 96, 96, 0, 0, nullptr, nullptr,
+                                               nullptr, sizeof(fz_image), noPixmap, noSize, noDrop);
+        pdf_store_item(ctx, xobj, image, sizeof(fz_image));
+        fz_drop_image(ctx, image);
+        keys[count++] = xobj;
+    }
+    return count;
+}
+
 // ---- the output used by save ------------------------------------------------------------
 
 struct SaveState {
@@ -840,15 +876,24 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
     s->lists.push_back(objects);
     pdf_processor *proc = nullptr;
     bool ok = true;
+    pdf_obj *standIns[kMaxStandIns];
+    int standInCount = 0;
     fz_var(proc);
+    fz_var(standInCount);
     fz_try(d->ctx)
     {
+        if (imagesOnly)
+            standInCount = placeStandIns(d->ctx, pdf_page_resources(d->ctx, p), standIns);
         proc = newWalker(d->ctx, s);
         pdf_process_contents(d->ctx, proc, d->doc, pdf_page_resources(d->ctx, p), pdf_page_contents(d->ctx, p), nullptr);
         pdf_close_processor(d->ctx, proc);
     }
     fz_always(d->ctx)
+    {
         pdf_drop_processor(d->ctx, proc);
+        for (int i = 0; i < standInCount; ++i)
+            pdf_remove_item(d->ctx, fz_drop_image_imp, standIns[i]);
+    }
     fz_catch(d->ctx)
         ok = false;
     for (GState &g : s->stack)

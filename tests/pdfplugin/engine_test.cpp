@@ -72,6 +72,7 @@ private slots:
     void pictureWalk();
     void pictureInFormIsNotReturned();
     void inlinePicture();
+    void pictureSizeWithoutDecoding();
     void pictureFrameFollowsDisplayedPage_data();
     void pictureFrameFollowsDisplayedPage();
     void transparentPixmap();
@@ -161,6 +162,25 @@ void EngineTest::inlinePicture()
     QCOMPARE(o.value("size.h").toInt(), 2);
     QCOMPARE(o.value("pos.x").toDouble(), 10.0);
     QCOMPARE(o.value("pos.y").toDouble(), 792.0 - 70);
+}
+
+void EngineTest::pictureSizeWithoutDecoding()
+{
+    // JPEG 2000 data that cannot be decoded: only the declared size can give the picture's size.
+    PdfFixture pdf;
+    pdf.addStream("/Type /XObject /Subtype /Image /Width 1234 /Height 567 /Filter /JPXDecode", "not a codestream");
+    pdf.addPage(612, 792, "q 100 0 0 50 10 20 cm /Im0 Do Q", kImageRes);
+    pdf.save(path("jpx.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("jpx.pdf"), QString()));
+    for (int pass = 0; pass < 2; ++pass) {
+        const QJsonArray objects = scene(doc.getPageImageObject(0));
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first().toObject().value("size.w").toInt(), 1234);
+        QCOMPARE(objects.first().toObject().value("size.h").toInt(), 567);
+    }
+    // The stand-in is gone afterwards: the full walk loads the real picture, which fails.
+    QCOMPARE(scene(doc.getPageObject(0)).size(), 0);
 }
 
 void EngineTest::pictureFrameFollowsDisplayedPage_data()

@@ -27,3 +27,24 @@ inline QJsonObject object(const char *json)
 }
 
 } // namespace scenetest
+
+#include "scene/graphicsscene.h"
+#include "scene/itemjson.h"
+
+namespace scenetest {
+
+// Puts an item built from an item object on the page, as a rebuilt page has it.
+inline QGraphicsItem *addFromJson(GraphicsScene *scene, const QJsonObject &o)
+{
+    QGraphicsItem *item = itemFromJson(o);
+    scene->addItem(item);
+    connectItemToScene(scene, item);
+    return item;
+}
+
+inline QGraphicsItem *addFromJson(GraphicsScene *scene, const char *json)
+{
+    return addFromJson(scene, object(json));
+}
+
+} // namespace scenetest

@@ -282,7 +282,14 @@ void TestItems::pictureFirstGeometry()
     QCOMPARE(picture.baseSize(), QSizeF(300, 150));
     picture.setItemGeometry(10, 10, 30, 40);
     QCOMPARE(picture.geometry(), QRectF(10, 10, 30, 40));
-    QCOMPARE(picture.baseSize(), QSizeF(300, 150));
+    QCOMPARE(picture.baseSize(), QSizeF(30, 40)); // a later turn starts from the current size
+    picture.setPixmap(QPixmap::fromImage(QImage(30, 40, QImage::Format_RGB32)));
+    picture.setRotationAngle(90);
+    QCOMPARE(picture.geometry().size(), QSizeF(40, 30));
+    picture.setItemGeometry(10, 10, 80, 60); // resized while turned: twice the picture
+    picture.setRotationAngle(0);
+    QVERIFY(qAbs(picture.geometry().width() - 60) < 0.01);
+    QVERIFY(qAbs(picture.geometry().height() - 80) < 0.01);
 }
 
 void TestItems::altWheel_data()
