@@ -379,9 +379,12 @@ QJsonArray DocumentPDF::getJsonObjectForm(const PageObject &form, double pageWid
         case PageObject::Image:
             json = getJsonObjectImage(o, pageWidth, pageHeight);
             break;
-        case PageObject::Form:
-            list.append(getJsonObjectForm(o, pageWidth, pageHeight));
+        case PageObject::Form: {
+            // Listed in place like the outer form's own members, so the page builder finds them.
+            QJsonArray members = getJsonObjectForm(o, pageWidth, pageHeight);
+            mergeJsonArrays(list, members);
             break;
+        }
         default:
             break;
         }

@@ -86,6 +86,7 @@ private slots:
     void renderTooLargeGivesNothing();
     void thumbnail();
     void fullWalk();
+    void nestedFormMembersAreListed();
     void buildersDefaults();
     void roundTrip();
     void saveReplacesOnlyWhenComplete();
@@ -486,6 +487,27 @@ void EngineTest::fullWalk()
 
     const QString log = doc.loadInfo();
     QVERIFY(log.contains("Number of objects page 0 - 5\nNumber of TEXT objects page - 2\nNumber of FORM objects page - 1\n"));
+}
+
+void EngineTest::nestedFormMembersAreListed()
+{
+    PdfFixture pdf;
+    const int inner = pdf.addForm("0 0 50 50", "2 0 0 2 0 0", QByteArray(), "0 0 m 5 5 l S");
+    const int outer = pdf.addForm("0 0 100 100", "1 0 0 1 100 200", "/XObject << /Fi " + PdfFixture::ref(inner) + " >>",
+                                  "0 0 m 1 1 l S /Fi Do");
+    pdf.addPage(612, 792, "/Fo Do", "/XObject << /Fo " + PdfFixture::ref(outer) + " >>");
+    pdf.save(path("nested.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("nested.pdf"), QString()));
+    const QJsonArray objects = scene(doc.getPageObject(0));
+    QCOMPARE(objects.size(), 2);
+    const QJsonObject deep = objects[1].toObject();
+    QCOMPARE(deep.value("type").toInt(), 65540);
+    QCOMPARE(deep.value("MATRIX.a").toDouble(), 2.0);
+    QCOMPARE(deep.value("MATRIX.e").toDouble(), 100.0);
+    QCOMPARE(deep.value("MATRIX.f").toDouble(), 200.0);
+    QCOMPARE(deep.value("pos.x").toDouble(), 100.0);
+    QCOMPARE(deep.value("pos.y").toDouble(), 200.0);
 }
 
 void EngineTest::buildersDefaults()
