@@ -257,6 +257,19 @@ private slots:
         QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"upright"}));
     }
 
+    void underlinedWord()
+    {
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 72 700 Td (under) Tj ET BT /F1 12 Tf 200 700 Td (plain) Tj ET "
+                       "71 698 34 0.8 re f";
+        const QString file = fixtures::write(path("underline.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"under", "plain"}));
+        QCOMPARE(items.at(0).toObject().value("font-underline").toBool(), true);
+        QCOMPARE(items.at(1).toObject().value("font-underline").toBool(), false);
+    }
+
     void pageWithoutText()
     {
         PdfBuilder::Page page;
@@ -298,6 +311,13 @@ private slots:
         QVERIFY(fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", file, "-c",
                                      "/Z003-MediumItalic findfont 24 scalefont setfont 72 700 moveto (Quill) show "
                                      "72 650 moveto (Quill again) show showpage"}));
+        {
+            // Fonts can be exported ahead of the pages.
+            CXpdfParser early(file, QString(), QString());
+            early.prepareFonts();
+            QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 1);
+        }
+        // A second reader of the same document finds its file again.
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"Quill", "Quill", "again"}));
