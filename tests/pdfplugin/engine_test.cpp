@@ -87,6 +87,8 @@ private slots:
     void thumbnail();
     void fullWalk();
     void nestedFormMembersAreListed();
+    void colourSpaces_data();
+    void colourSpaces();
     void buildersDefaults();
     void roundTrip();
     void saveReplacesOnlyWhenComplete();
@@ -508,6 +510,37 @@ void EngineTest::nestedFormMembersAreListed()
     QCOMPARE(deep.value("MATRIX.f").toDouble(), 200.0);
     QCOMPARE(deep.value("pos.x").toDouble(), 100.0);
     QCOMPARE(deep.value("pos.y").toDouble(), 200.0);
+}
+
+void EngineTest::colourSpaces_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("device grey") << QByteArray("0.5 g") << "#808080";
+    QTest::newRow("device cmyk") << QByteArray("0 1 1 0 k") << "#ff0000";
+    QTest::newRow("spot colour, full tint") << QByteArray("/Spot cs 1 scn") << "#0000ff";
+    QTest::newRow("spot colour, no tint") << QByteArray("/Spot cs 0 scn") << "#ffffff";
+    QTest::newRow("spot colour, initial") << QByteArray("/Spot cs") << "#0000ff";
+    QTest::newRow("indexed") << QByteArray("/Pal cs 1 scn") << "#00ff00";
+    QTest::newRow("restored by Q") << QByteArray("1 0 0 rg q /Spot cs 1 scn Q") << "#ff0000";
+    QTest::newRow("with fill alpha") << QByteArray("/Half gs 1 0 0 rg") << "#80ff0000";
+}
+
+void EngineTest::colourSpaces()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fill);
+    PdfFixture pdf;
+    pdf.addPage(100, 100, content + " 0 0 10 10 re f",
+                "/ColorSpace << /Spot [/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+                "/C1 [0 0 1] /N 1 >>] /Pal [/Indexed /DeviceRGB 1 <ff000000ff00>] >> "
+                "/ExtGState << /Half << /ca 0.5 >> >>");
+    pdf.save(path("colours.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("colours.pdf"), QString()));
+    const QJsonArray objects = scene(doc.getPageObject(0));
+    QCOMPARE(objects.size(), 1);
+    QCOMPARE(objects[0].toObject().value("fill").toString(), fill);
 }
 
 void EngineTest::buildersDefaults()
