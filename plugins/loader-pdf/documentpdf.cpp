@@ -559,7 +559,25 @@ int DocumentPDF::getFont(const QString &family, const QString &text, bool bold, 
     return -1;
 }
 
-int DocumentPDF::loadFont(const QString &path) { return m_engine.loadFontFile(path); }
+int DocumentPDF::loadFont(const QString &path) { return m_engine.loadFontData(GetFileContents(path.toUtf8().constData())); }
+
+QByteArray GetFileContents(const char *path)
+{
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        fprintf(stderr, "Failed to open: %s\n", path);
+        return QByteArray();
+    }
+    const qint64 size = file.size();
+    if (size <= 0)
+        return QByteArray();
+    QByteArray data = file.read(size);
+    if (data.size() < size) {
+        fprintf(stderr, "Failed to read: %s\n", path);
+        return QByteArray();
+    }
+    return data;
+}
 
 bool DocumentPDF::isCharacterInFont(const QString &fontPath, const QString &text, bool bold, bool italic)
 {

@@ -676,20 +676,30 @@ struct Engine::Private {
                 pdf_drop_obj(ctx, o);
         page.reset();
     }
-    // A font file, or the standard font of that name when base14 is given, added to the document.
-    int addFont(const QByteArray &file, const char *base14)
+    // A font program, or the standard font of that name when base14 is given, added to the document.
+    int addFont(const QByteArray &data, const char *base14)
     {
-        if (!doc)
+        if (!doc || (!base14 && data.isEmpty()))
             return -1;
         fz_font *font = nullptr;
+        fz_buffer *buffer = nullptr;
         pdf_obj *ref = nullptr;
         fz_var(font);
+        fz_var(buffer);
         fz_var(ref);
         fz_try(ctx)
         {
-            font = base14 ? fz_new_base14_font(ctx, base14) : fz_new_font_from_file(ctx, nullptr, file.constData(), 0, 0);
+            if (base14) {
+                font = fz_new_base14_font(ctx, base14);
+            } else {
+                buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(data.constData()),
+                                                        size_t(data.size()));
+                font = fz_new_font_from_buffer(ctx, nullptr, buffer, 0, 0);
+            }
             ref = pdf_add_cid_font(ctx, doc, font);
         }
+        fz_always(ctx)
+            fz_drop_buffer(ctx, buffer);
         fz_catch(ctx)
         {
             fz_drop_font(ctx, font);
@@ -944,10 +954,7 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
 
 // ---- building -----------------------------------------------------------------------------
 
-int Engine::loadFontFile(const QString &path)
-{
-    return d->addFont(QFile::encodeName(path), nullptr);
-}
+int Engine::loadFontData(const QByteArray &data) { return d->addFont(data, nullptr); }
 
 int Engine::standardFont(const QString &name)
 {

@@ -665,6 +665,15 @@ void EngineTest::saveReplacesOnlyWhenComplete()
     old.write("old content");
     old.close();
 
+    // A write that fails makes the save fail.
+    pdfengine::Engine engine;
+    QVERIFY(engine.create());
+    QVERIFY(engine.beginPage(0, 10, 10) && engine.finishPage());
+    QVERIFY(!engine.save([](const char *, size_t) { return false; }));
+    QByteArray written;
+    QVERIFY(engine.save([&written](const char *data, size_t size) { written.append(data, int(size)); return true; }));
+    QVERIFY(written.startsWith("%PDF-") && written.trimmed().endsWith("%%EOF"));
+
     DocumentPDF empty;
     QVERIFY(!empty.saveDocument(target)); // no document: nothing to write
     QVERIFY(!empty.saveDocument(path("no/such/dir/file.pdf")));
@@ -697,8 +706,13 @@ void EngineTest::getFontEmbedsOnlyTheChosenFont()
     QVERIFY(DocumentPDF::isCharacterInFont(fonts + "/A-DejaVuSans-Bold.ttf", QString(), true, false));
     QVERIFY(!DocumentPDF::isCharacterInFont(fonts + "/B-DejaVuSans.ttf", QString(QChar(0x4E2D)), false, false));
 
+    QCOMPARE(GetFileContents(QFile::encodeName(fonts + "/missing.ttf").constData()), QByteArray());
+    QCOMPARE(GetFileContents(QFile::encodeName(fonts + "/B-DejaVuSans.ttf").constData()).size(),
+             int(QFileInfo(fonts + "/B-DejaVuSans.ttf").size()));
+
     DocumentPDF doc;
     QVERIFY(doc.createDocument());
+    QVERIFY(doc.loadFont(fonts + "/missing.ttf") < 0);
     QVERIFY(doc.getFont(family, "Text", true, false) < 0);
     QVERIFY(doc.getFont(family, QString(QChar(0x4E2D)), false, false) < 0);
     const QJsonObject text{{"type", 65539}, {"text", "Text"}, {"font-family", family}, {"font-pointSizeF", 12},
