@@ -39,14 +39,14 @@ GooString toGoo(const QString &text)
     return GooString(bytes.constData(), bytes.size());
 }
 
-QByteArray sceneJson(const QJsonArray &items)
+} // namespace
+
+QByteArray pageJsonOf(const QJsonArray &items)
 {
     QJsonObject top;
     top.insert(QStringLiteral("scene"), items);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
-
-} // namespace
 
 WordTextDevice::WordTextDevice() : TextOutputDev(nullptr, false, 0, false, false)
 {
@@ -247,7 +247,7 @@ QByteArray CXpdfParser::getPageObject(int page)
     QJsonArray merged = QJsonDocument::fromJson(words).object().value(QStringLiteral("scene")).toArray();
     for (const QJsonValue &item : pictureScene.toArray())
         merged.append(item.toObject());
-    return sceneJson(merged);
+    return pageJsonOf(merged);
 }
 
 QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
@@ -294,7 +294,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     // Frees the page's words now rather than at the next page. (Taking the text out of the
     // device instead would leave its actual-text helper writing into the old page.)
     textDevice->startPage(0, nullptr, nullptr);
-    return sceneJson(items);
+    return pageJsonOf(items);
 }
 
 QColor CXpdfParser::colorWord(const TextWord *word)

@@ -227,7 +227,5 @@ QByteArray CXpdfParser::getImageObject(int page)
         item.insert(QStringLiteral("pos.y"), device.getY(page, i));
         items.append(item);
     }
-    QJsonObject top;
-    top.insert(QStringLiteral("scene"), items);
-    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+    return pageJsonOf(items);
 }
