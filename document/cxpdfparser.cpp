@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QDebug>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -255,6 +257,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     if (!isOk() || !pageInRange(page) || !textDevice)
         return QByteArray();
     auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
+    // Checked once per page: formatting debug lines per word costs even when they are filtered out.
+    const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();
     m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
@@ -266,6 +270,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     continue; // text at other angles stays in the page picture
                 for (const TextWord *word = first; word; word = word->getNext()) {
                     const QString wordText = pdfWordText(word->getChar(0), word->getLength());
+                    if (debugOn)
+                        qDebug() << 560 << wordText;
                     const QFont font = wordFont(wordDevice, word, wordText);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRawFont>
 #include <QtTest>
 
@@ -109,7 +110,12 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Debug lines are off in the program; four per word would drown a failure's output.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    }
     void cleanup() { setPdfPictureLoaderForTesting(nullptr); }
 
     void fontNameAnalysis_data()
