@@ -35,6 +35,25 @@ void ensureGlobalParams()
     globalParams->setTextEncoding("UTF-8");
 }
 
+// Pixels of a page of w by h points drawn at dpi, sized as the renderer sizes its bitmap.
+double pagePixels(double w, double h, double dpi)
+{
+    return std::max(1.0, std::floor(w * dpi / 72 + 0.5)) * std::max(1.0, std::floor(h * dpi / 72 + 0.5));
+}
+
+// The resolution, at most dpi, at which the page's picture stays within the pixel budget.
+double boundedDpi(double w, double h, double dpi)
+{
+    const double pixels = pagePixels(w, h, dpi);
+    if (pixels <= CXpdfParser::maxPagePixels)
+        return dpi;
+    double bounded = dpi * std::sqrt(CXpdfParser::maxPagePixels / pixels);
+    // A side that cannot shrink below one pixel leaves the other to shrink alone.
+    while (pagePixels(w, h, bounded) > CXpdfParser::maxPagePixels)
+        bounded *= 0.9;
+    return bounded;
+}
+
 GooString toGoo(const QString &text)
 {
     const QByteArray bytes = QTextCodec::codecForName("UTF-8")->fromUnicode(text);
@@ -175,10 +194,20 @@ QSizeF CXpdfParser::sizePage(int page)
     return turned ? QSizeF(ch, cw) : QSizeF(cw, ch);
 }
 
-QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
+QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
 {
     if (!pageInRange(page))
         return nullptr;
+    Page *p = m_doc->getPage(page);
+    if (!p)
+        return nullptr;
+    const double w = p->getCropWidth();
+    const double h = p->getCropHeight();
+    if (!std::isfinite(w) || !std::isfinite(h))
+        return nullptr;
+    const double drawDpi = boundedDpi(w, h, dpi);
+    if (reduced)
+        *reduced = drawDpi < dpi;
     SplashColor paper;
     paper[0] = paper[1] = paper[2] = 255;
     // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
@@ -190,7 +219,7 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
     // Upright text becomes text items; the page picture under them must not show it again.
     device.setSkipText(full, false);
     device.startDoc(m_doc.get());
-    m_doc->displayPage(&device, page, dpi, dpi, 0, false, true, false);
+    m_doc->displayPage(&device, page, drawDpi, drawDpi, 0, false, true, false);
     SplashBitmap *bitmap = device.getBitmap();
     if (!bitmap || !bitmap->getDataPtr())
         return nullptr;
@@ -221,9 +250,12 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
 
 QImage *CXpdfParser::getPageThumbnail(int page)
 {
-    QImage *image = renderPage(page, 72, false);
+    bool reduced = false;
+    QImage *image = renderPage(page, 72, false, &reduced);
+    // A picture drawn smaller records the size a full 72-dpi render has, so the page is not
+    // taken for a turned one.
     if (image)
-        m_renderSizes.insert(page, image->size());
+        m_renderSizes.insert(page, reduced ? renderSize72(page) : image->size());
     return image;
 }
 

@@ -30,6 +30,10 @@ public:
     CXpdfParser(const CXpdfParser &) = delete;
     CXpdfParser &operator=(const CXpdfParser &) = delete;
 
+    // No page picture gets more pixels than this: a poster-sized or hostile page is drawn at a
+    // lower resolution rather than allocating gigabytes (the view scales it to the page anyway).
+    static constexpr double maxPagePixels = 40e6;
+
     bool isOk() const;
     int getErrorCode() const;
     int getNumPages() const;
@@ -57,7 +61,7 @@ public:
 
 private:
     bool pageInRange(int page) const { return page >= 1 && page <= getNumPages(); }
-    QImage *renderPage(int page, double dpi, bool full);
+    QImage *renderPage(int page, double dpi, bool full, bool *reduced = nullptr);
     QSize renderSize72(int page) const;
     QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
     // The word's characters can all be drawn by the font exported for this PDF font name.
