@@ -81,18 +81,18 @@ void WordTextDevice::startPage(int pageNum, GfxState *state, XRef *xref)
     TextOutputDev::startPage(pageNum, state, xref);
 }
 
-bool WordTextDevice::isUprightText(const GfxState *state)
+bool WordTextDevice::isUprightText(const GfxState *state, double scale)
 {
     double m[4];
     state->getFontTransMat(&m[0], &m[1], &m[2], &m[3]);
-    return m[0] > 0 && std::fabs(m[1]) < 0.001 && std::fabs(m[2]) < 0.001 && m[3] < 0;
+    return m[0] > 0 && std::fabs(m[1] * scale) < 0.001 && std::fabs(m[2] * scale) < 0.001 && m[3] < 0;
 }
 
 void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, double dy,
                               double originX, double originY, CharCode c, int nBytes,
                               const Unicode *u, int uLen)
 {
-    if (!isUprightText(state))
+    if (!isUprightText(state, m_renderDpi / state->getHDPI()))
         return;
     const std::shared_ptr<GfxFont> &font = state->getFont();
     if (font && (m_fonts.empty() || m_fonts.back() != font)) {
@@ -194,6 +194,12 @@ QSizeF CXpdfParser::sizePage(int page)
     return turned ? QSizeF(ch, cw) : QSizeF(cw, ch);
 }
 
+double CXpdfParser::fullDpi(int page) const
+{
+    Page *p = m_doc->getPage(page);
+    return p ? boundedDpi(p->getCropWidth(), p->getCropHeight(), 300) : 300;
+}
+
 QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
 {
     if (!pageInRange(page))
@@ -261,7 +267,7 @@ QImage *CXpdfParser::getPageThumbnail(int page)
 
 QImage *CXpdfParser::getPageFull(int page)
 {
-    return renderPage(page, 300, true);
+    return pageInRange(page) ? renderPage(page, fullDpi(page), true) : nullptr;
 }
 
 QByteArray CXpdfParser::getPageObject(int page)
@@ -291,6 +297,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
     // Checked once per page: formatting debug lines per word costs even when they are filtered out.
     const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();
+    if (wordDevice)
+        wordDevice->setRenderDpi(fullDpi(page));
     m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
