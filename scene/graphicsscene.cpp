@@ -85,6 +85,15 @@ void GraphicsScene::addWithCommand(QGraphicsItem *item, const QString &name, con
 namespace {
 
 // The page item a press lands on: the embedded widget stands for its picture or rich text.
+int edgeCodeOf(QGraphicsItem *item)
+{
+    if (item->type() == RectItem::Type)
+        return static_cast<RectItem *>(item)->edgeCode();
+    if (item->type() == PixmapItem::Type || item->type() == WidgetItem::Type)
+        return static_cast<FramedItem *>(item)->edgeCode();
+    return 0;
+}
+
 QGraphicsItem *pageItemOf(QGraphicsItem *item)
 {
     if (item && item->type() == QGraphicsProxyWidget::Type && item->parentItem())
@@ -187,9 +196,15 @@ void GraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
     const QList<QGraphicsItem *> under = items(event->buttonDownScenePos(Qt::LeftButton), Qt::IntersectsItemShape,
                                                Qt::DescendingOrder, QTransform());
     m_pressedItem = under.isEmpty() ? nullptr : pageItemOf(under.first());
-    if (m_pressedItem)
-        m_pressPosition = movePosition(m_pressedItem);
     m_pressPositions.clear();
+    if (m_pressedItem) {
+        m_pressPosition = movePosition(m_pressedItem);
+        // A press on an edge or corner resizes or turns the item: that is no move.
+        if (edgeCodeOf(m_pressedItem) != 0)
+            m_pressedItem = nullptr;
+        else if (const qulonglong id = itemId(m_pressedItem))
+            m_pressPositions.insert(id, m_pressPosition);
+    }
     const QList<QGraphicsItem *> before = selectedItems();
     for (QGraphicsItem *item : before) {
         if (const qulonglong id = itemId(item))
@@ -241,28 +256,31 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
     if (m_pressedItem && event->button() == Qt::LeftButton) {
         QGraphicsItem *item = m_pressedItem;
         // Handles and the page sheet record nothing; handles act through their items.
-        if (item->type() != QGraphicsRectItem::Type && item->scene() == this) {
-            const QPointF now = movePosition(item);
-            if (now != m_pressPosition) {
-                if (selectedItems().size() >= 2)
-                    recordSelectionMove();
-                else if (const qulonglong id = itemId(item))
-                    pushCommand(new MoveCommand(this, id, now, m_pressPosition));
-            }
-        }
+        // An edge under the pointer means the gesture resized or turned the item.
+        if (item->type() != QGraphicsRectItem::Type && item->scene() == this && edgeCodeOf(item) == 0
+            && movePosition(item) != m_pressPosition)
+            recordMove();
     }
     m_pressedItem = nullptr;
     QGraphicsScene::mouseReleaseEvent(event);
 }
 
-void GraphicsScene::recordSelectionMove()
+void GraphicsScene::recordMove()
 {
+    // Every item that was selected at the press, became selected by it, or was pressed: the
+    // selection's items all (moved or not), any other only when it moved.
     QMap<qulonglong, QPair<QPointF, QPointF>> moves;
     const QList<QGraphicsItem *> selected = selectedItems();
-    for (QGraphicsItem *item : selected) {
-        const qulonglong id = itemId(item);
-        if (id && m_pressPositions.contains(id))
-            moves.insert(id, qMakePair(movePosition(item), m_pressPositions.value(id)));
+    for (auto it = m_pressPositions.cbegin(); it != m_pressPositions.cend(); ++it) {
+        QGraphicsItem *item = findItemById(this, it.key());
+        if (!item)
+            continue;
+        const QPointF now = movePosition(item);
+        if (now != it.value() || (selected.size() >= 2 && selected.contains(item)))
+            moves.insert(it.key(), qMakePair(now, it.value()));
     }
-    pushCommand(new MoveSelectCommand(this, moves));
+    if (moves.size() >= 2 || selected.size() >= 2)
+        pushCommand(new MoveSelectCommand(this, moves));
+    else if (moves.size() == 1)
+        pushCommand(new MoveCommand(this, moves.firstKey(), moves.first().first, moves.first().second));
 }

@@ -172,7 +172,7 @@ private:
     void addPicture(const QPixmap &pixmap, const QPointF &pos);
     void discardDrawing();
     void commitOpenEdit();
-    void recordSelectionMove();
+    void recordMove();
 
     double m_width;
     double m_height;
