@@ -10,9 +10,12 @@
 
 class CImageOutputDev : public OutputDev {
 public:
-    // dumpJPEG: DCT pictures are taken as stored; pageSize: pictures are scaled to their size
-    // on the page; inlineOnly restricts the device to inline pictures.
-    CImageOutputDev(const QString &fileRoot, bool dumpJPEG, bool inlineOnly, bool pageSize);
+    // dumpJPEG: DCT pictures are taken as stored; inlineOnly restricts the device to inline
+    // pictures; the last flag has no effect. The file root names no files: pictures stay in memory.
+    CImageOutputDev(const QString &fileRoot, bool dumpJPEG, bool inlineOnly, bool unused);
+
+    // Pictures are scaled to their size on the page unless they are to keep their own size.
+    void setNativeSize(bool native) { m_nativeSize = native; }
 
     bool isOk() const { return m_ok; }
     int getImageCount(int page) const;
@@ -52,7 +55,7 @@ private:
     QString m_fileRoot;
     bool m_dumpJPEG;
     bool m_inlineOnly;
-    bool m_pageSize;
+    bool m_nativeSize = false;
     int m_imageCount = 0;
     int m_page = 0;
     bool m_ok = true;

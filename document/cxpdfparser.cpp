@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
+#include <QDebug>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -39,14 +41,14 @@ GooString toGoo(const QString &text)
     return GooString(bytes.constData(), bytes.size());
 }
 
-QByteArray sceneJson(const QJsonArray &items)
+} // namespace
+
+QByteArray pageJsonOf(const QJsonArray &items)
 {
     QJsonObject top;
     top.insert(QStringLiteral("scene"), items);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
-
-} // namespace
 
 WordTextDevice::WordTextDevice() : TextOutputDev(nullptr, false, 0, false, false)
 {
@@ -247,7 +249,7 @@ QByteArray CXpdfParser::getPageObject(int page)
     QJsonArray merged = QJsonDocument::fromJson(words).object().value(QStringLiteral("scene")).toArray();
     for (const QJsonValue &item : pictureScene.toArray())
         merged.append(item.toObject());
-    return sceneJson(merged);
+    return pageJsonOf(merged);
 }
 
 QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
@@ -255,6 +257,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     if (!isOk() || !pageInRange(page) || !textDevice)
         return QByteArray();
     auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
+    // Checked once per page: formatting debug lines per word costs even when they are filtered out.
+    const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();
     m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
@@ -266,6 +270,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     continue; // text at other angles stays in the page picture
                 for (const TextWord *word = first; word; word = word->getNext()) {
                     const QString wordText = pdfWordText(word->getChar(0), word->getLength());
+                    if (debugOn)
+                        qDebug() << 560 << wordText;
                     const QFont font = wordFont(wordDevice, word, wordText);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
@@ -294,7 +300,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     // Frees the page's words now rather than at the next page. (Taking the text out of the
     // device instead would leave its actual-text helper writing into the old page.)
     textDevice->startPage(0, nullptr, nullptr);
-    return sceneJson(items);
+    return pageJsonOf(items);
 }
 
 QColor CXpdfParser::colorWord(const TextWord *word)

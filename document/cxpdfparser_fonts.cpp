@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDebug>
 #include <QFontDatabase>
+#include <QLoggingCategory>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -198,6 +200,12 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
     const double size = word->getFontSize() - 0.5;
     if (size > 0)
         font.setPointSizeF(size);
+    if (QLoggingCategory::defaultCategory()->isDebugEnabled()) {
+        qDebug() << "QFont CXpdfParser::fontWord(TextWord*)";
+        qDebug() << 765 << font.family() << font.styleHint() << font.pointSize();
+        qDebug() << 768 << font;
+        qDebug() << 769 << word->getFontSize();
+    }
     return font;
 }
 

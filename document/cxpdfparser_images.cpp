@@ -76,8 +76,8 @@ QImage decodeMask(Stream *str, int width, int height, bool invert)
 
 } // namespace
 
-CImageOutputDev::CImageOutputDev(const QString &fileRoot, bool dumpJPEG, bool inlineOnly, bool pageSize)
-    : m_fileRoot(fileRoot), m_dumpJPEG(dumpJPEG), m_inlineOnly(inlineOnly), m_pageSize(pageSize)
+CImageOutputDev::CImageOutputDev(const QString &fileRoot, bool dumpJPEG, bool inlineOnly, bool)
+    : m_fileRoot(fileRoot), m_dumpJPEG(dumpJPEG), m_inlineOnly(inlineOnly)
 {
 }
 
@@ -108,7 +108,7 @@ void CImageOutputDev::keep(GfxState *state, QImage image, bool mask)
     p.mask = mask;
     const int w = int(std::lround((maxX - minX) / scale));
     const int h = int(std::lround((maxY - minY) / scale));
-    p.image = (m_pageSize && w > 0 && h > 0)
+    p.image = (!m_nativeSize && w > 0 && h > 0)
         ? image.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation)
         : image;
     m_pictures[m_page].append(p);
@@ -191,6 +191,7 @@ QList<QImage> CXpdfParser::getPageImages(int page)
         return images;
     // The pictures as stored, without their stencil masks.
     CImageOutputDev device(QString(), true, false, false);
+    device.setNativeSize(true);
     m_doc->displayPage(&device, page, 300, 300, 0, false, true, false);
     for (int i = 0; i < device.getImageCount(page); ++i) {
         if (!device.isMask(page, i))
@@ -226,7 +227,5 @@ QByteArray CXpdfParser::getImageObject(int page)
         item.insert(QStringLiteral("pos.y"), device.getY(page, i));
         items.append(item);
     }
-    QJsonObject top;
-    top.insert(QStringLiteral("scene"), items);
-    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+    return pageJsonOf(items);
 }

@@ -4,10 +4,15 @@
 #include <GfxState.h>
 #include <TextOutputDev.h>
 
+#include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
 
 #include <memory>
 #include <vector>
+
+// Page JSON of items: {"scene": items}, indented.
+QByteArray pageJsonOf(const QJsonArray &items);
 
 // The text device that makes words only of upright text: exactly the text the 300-dpi
 // render leaves out, so rotated, diagonal or sheared text stays in the picture and is

@@ -379,9 +379,12 @@ QJsonArray DocumentPDF::getJsonObjectForm(const PageObject &form, double pageWid
         case PageObject::Image:
             json = getJsonObjectImage(o, pageWidth, pageHeight);
             break;
-        case PageObject::Form:
-            list.append(getJsonObjectForm(o, pageWidth, pageHeight));
+        case PageObject::Form: {
+            // Listed in place like the outer form's own members, so the page builder finds them.
+            QJsonArray members = getJsonObjectForm(o, pageWidth, pageHeight);
+            mergeJsonArrays(list, members);
             break;
+        }
         default:
             break;
         }
@@ -450,7 +453,7 @@ bool DocumentPDF::setJsonObjectText(QJsonObject o)
         font.setItalic(o.value(QStringLiteral("font-italic")).toBool());
     if (present(o, "font-underline"))
         font.setUnderline(o.value(QStringLiteral("font-underline")).toBool());
-    if (present(o, "font-pointSizeF"))
+    if (present(o, "font-pointSizeF") && number(o, "font-pointSizeF") > 0)
         font.setPointSizeF(number(o, "font-pointSizeF"));
     const QColor c = color(o, "color");
     const QTransform m = hasMatrix(o) ? matrix(o)
@@ -473,7 +476,7 @@ bool DocumentPDF::setJsonObjectText(QJsonObject o)
     }
     if (id < 0)
         return false;
-    return m_engine.addText(id, font.pointSizeF() > 0 ? font.pointSizeF() : 0, m, c, text);
+    return m_engine.addText(id, font.pointSizeF(), m, c, text);
 }
 
 bool DocumentPDF::setJsonObjectPath(QJsonObject o)
@@ -556,7 +559,25 @@ int DocumentPDF::getFont(const QString &family, const QString &text, bool bold, 
     return -1;
 }
 
-int DocumentPDF::loadFont(const QString &path) { return m_engine.loadFontFile(path); }
+int DocumentPDF::loadFont(const QString &path) { return m_engine.loadFontData(GetFileContents(path.toUtf8().constData())); }
+
+QByteArray GetFileContents(const char *path)
+{
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        fprintf(stderr, "Failed to open: %s\n", path);
+        return QByteArray();
+    }
+    const qint64 size = file.size();
+    if (size <= 0)
+        return QByteArray();
+    QByteArray data = file.read(size);
+    if (data.size() < size) {
+        fprintf(stderr, "Failed to read: %s\n", path);
+        return QByteArray();
+    }
+    return data;
+}
 
 bool DocumentPDF::isCharacterInFont(const QString &fontPath, const QString &text, bool bold, bool italic)
 {

@@ -12,6 +12,9 @@
 #include <QSize>
 #include <QString>
 
+// The whole file, or an empty result when it cannot be opened or read or is empty.
+QByteArray GetFileContents(const char *path);
+
 class DocumentPDF {
 public:
     DocumentPDF();

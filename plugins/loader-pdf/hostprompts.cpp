@@ -2,6 +2,7 @@
 
 #include "app/prompt.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QInputDialog>
 
@@ -80,15 +81,18 @@ bool askPasswords(QString *owner, QString *user)
     // A host without the dialog: ask for the two passwords one after the other.
     bool ok = false;
     QString ownerText, userText;
+    const QString title = QCoreApplication::translate("Plugin_PDFIUM", "Password");
+    const QString ownerLabel = QCoreApplication::translate("Plugin_PDFIUM", "Owner");
+    const QString userLabel = QCoreApplication::translate("Plugin_PDFIUM", "User");
     if (prompt::Handler *h = hostHandler()) {
-        ownerText = h->text(nullptr, QObject::tr("Password"), QObject::tr("Owner"), QLineEdit::Password, QString(), &ok);
+        ownerText = h->text(nullptr, title, ownerLabel, QLineEdit::Password, QString(), &ok);
         if (ok)
-            userText = h->text(nullptr, QObject::tr("Password"), QObject::tr("User"), QLineEdit::Password, QString(), &ok);
+            userText = h->text(nullptr, title, userLabel, QLineEdit::Password, QString(), &ok);
     } else {
-        ownerText = QInputDialog::getText(nullptr, QObject::tr("Password"), QObject::tr("Owner"), QLineEdit::Password,
+        ownerText = QInputDialog::getText(nullptr, title, ownerLabel, QLineEdit::Password,
                                           QString(), &ok);
         if (ok)
-            userText = QInputDialog::getText(nullptr, QObject::tr("Password"), QObject::tr("User"), QLineEdit::Password,
+            userText = QInputDialog::getText(nullptr, title, userLabel, QLineEdit::Password,
                                              QString(), &ok);
     }
     if (!ok)

@@ -85,7 +85,7 @@ public:
     bool pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects);
 
     // Building. A font id is >= 0; -1 means none.
-    int loadFontFile(const QString &path);
+    int loadFontData(const QByteArray &data); // a TrueType or OpenType font program
     int standardFont(const QString &name);
     // Starts a new page of this size that will be inserted at index n by finishPage().
     bool beginPage(int n, double width, double height);

@@ -55,12 +55,10 @@ struct GState {
     QTransform ctm;
     QColor fill = Qt::black;
     QColor stroke = Qt::black;
-    int fillComponents = 1, strokeComponents = 1;
     float fillAlpha = 1, strokeAlpha = 1;
-    float fillValues[4] = {0, 0, 0, 0};
-    float strokeValues[4] = {0, 0, 0, 0};
     double lineWidth = 1;
-    pdf_font_desc *font = nullptr; // kept while referenced from a state
+    pdf_font_desc *font = nullptr; // kept while referenced from a state, as are the colour spaces
+    fz_colorspace *fillSpace = nullptr, *strokeSpace = nullptr; // null: device colours
     double fontSize = 0;
     double charSpace = 0, wordSpace = 0, scale = 1, leading = 0, rise = 0;
 };
@@ -95,12 +93,22 @@ void setBounds(PageObject &o, const QRectF &r)
     o.top = r.bottom();
 }
 
+void dropState(fz_context *ctx, GState &g)
+{
+    pdf_drop_font(ctx, g.font);
+    fz_drop_colorspace(ctx, g.fillSpace);
+    fz_drop_colorspace(ctx, g.strokeSpace);
+    g.font = nullptr;
+    g.fillSpace = g.strokeSpace = nullptr;
+}
+
 void op_q(fz_context *ctx, pdf_processor *p)
 {
     WalkState *s = st(p);
     GState copy = s->gs();
-    if (copy.font)
-        pdf_keep_font(ctx, copy.font);
+    pdf_keep_font(ctx, copy.font);
+    fz_keep_colorspace(ctx, copy.fillSpace);
+    fz_keep_colorspace(ctx, copy.strokeSpace);
     s->stack.push_back(copy);
 }
 
@@ -109,7 +117,7 @@ void op_Q(fz_context *ctx, pdf_processor *p)
     WalkState *s = st(p);
     if (s->stack.size() <= 1)
         return;
-    pdf_drop_font(ctx, s->gs().font);
+    dropState(ctx, s->gs());
     s->stack.pop_back();
 }
 
@@ -135,57 +143,88 @@ void op_gs_CA(fz_context *, pdf_processor *p, float a)
     g.stroke.setAlphaF(qBound(0.0f, a, 1.0f));
 }
 
-void setColor(GState &g, bool fill, int n, const float *v)
+// Device colours (and ICC spaces of their kinds) are read as they are; spot, indexed and other
+// spaces go through MuPDF's conversion to RGB.
+void setColor(fz_context *ctx, GState &g, bool fill, int n, const float *v)
 {
-    if (n != 1 && n != 3 && n != 4)
-        return;
-    if (fill) {
-        g.fillComponents = n;
-        std::copy(v, v + n, g.fillValues);
-        g.fill = colorFrom(n, v, g.fillAlpha);
-    } else {
-        g.strokeComponents = n;
-        std::copy(v, v + n, g.strokeValues);
-        g.stroke = colorFrom(n, v, g.strokeAlpha);
+    fz_colorspace *space = fill ? g.fillSpace : g.strokeSpace;
+    const float alpha = fill ? g.fillAlpha : g.strokeAlpha;
+    QColor c;
+    if (space) {
+        const enum fz_colorspace_type type = fz_colorspace_type(ctx, space);
+        if (type != FZ_COLORSPACE_GRAY && type != FZ_COLORSPACE_RGB && type != FZ_COLORSPACE_CMYK) {
+            float rgb[3] = {0, 0, 0};
+            bool ok = n <= FZ_MAX_COLORS && n == fz_colorspace_n(ctx, space);
+            if (ok) {
+                fz_try(ctx)
+                    fz_convert_color(ctx, space, v, fz_device_rgb(ctx), rgb, nullptr, fz_default_color_params);
+                fz_catch(ctx)
+                    ok = false;
+            }
+            c = ok ? colorFrom(3, rgb, alpha) : QColor(Qt::black);
+        }
     }
+    if (!c.isValid()) {
+        if (n != 1 && n != 3 && n != 4)
+            return;
+        c = colorFrom(n, v, alpha);
+    }
+    (fill ? g.fill : g.stroke) = c;
 }
 
-void op_g(fz_context *, pdf_processor *p, float v) { setColor(st(p)->gs(), true, 1, &v); }
-void op_G(fz_context *, pdf_processor *p, float v) { setColor(st(p)->gs(), false, 1, &v); }
-void op_rg(fz_context *, pdf_processor *p, float r, float g, float b)
+void setSpace(fz_context *ctx, GState &g, bool fill, fz_colorspace *space)
+{
+    fz_colorspace *&slot = fill ? g.fillSpace : g.strokeSpace;
+    fz_drop_colorspace(ctx, slot);
+    slot = fz_keep_colorspace(ctx, space);
+}
+
+void deviceColor(fz_context *ctx, pdf_processor *p, bool fill, int n, const float *v)
+{
+    GState &g = st(p)->gs();
+    setSpace(ctx, g, fill, nullptr);
+    setColor(ctx, g, fill, n, v);
+}
+
+void op_g(fz_context *ctx, pdf_processor *p, float v) { deviceColor(ctx, p, true, 1, &v); }
+void op_G(fz_context *ctx, pdf_processor *p, float v) { deviceColor(ctx, p, false, 1, &v); }
+void op_rg(fz_context *ctx, pdf_processor *p, float r, float g, float b)
 {
     float v[3] = {r, g, b};
-    setColor(st(p)->gs(), true, 3, v);
+    deviceColor(ctx, p, true, 3, v);
 }
-void op_RG(fz_context *, pdf_processor *p, float r, float g, float b)
+void op_RG(fz_context *ctx, pdf_processor *p, float r, float g, float b)
 {
     float v[3] = {r, g, b};
-    setColor(st(p)->gs(), false, 3, v);
+    deviceColor(ctx, p, false, 3, v);
 }
-void op_k(fz_context *, pdf_processor *p, float c, float m, float y, float k)
+void op_k(fz_context *ctx, pdf_processor *p, float c, float m, float y, float k)
 {
     float v[4] = {c, m, y, k};
-    setColor(st(p)->gs(), true, 4, v);
+    deviceColor(ctx, p, true, 4, v);
 }
-void op_K(fz_context *, pdf_processor *p, float c, float m, float y, float k)
+void op_K(fz_context *ctx, pdf_processor *p, float c, float m, float y, float k)
 {
     float v[4] = {c, m, y, k};
-    setColor(st(p)->gs(), false, 4, v);
+    deviceColor(ctx, p, false, 4, v);
 }
-void op_sc_color(fz_context *, pdf_processor *p, int n, float *v) { setColor(st(p)->gs(), true, n, v); }
-void op_SC_color(fz_context *, pdf_processor *p, int n, float *v) { setColor(st(p)->gs(), false, n, v); }
-void op_cs(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs)
+void op_sc_color(fz_context *ctx, pdf_processor *p, int n, float *v) { setColor(ctx, st(p)->gs(), true, n, v); }
+void op_SC_color(fz_context *ctx, pdf_processor *p, int n, float *v) { setColor(ctx, st(p)->gs(), false, n, v); }
+void spaceChosen(fz_context *ctx, pdf_processor *p, bool fill, fz_colorspace *cs)
 {
-    float black[4] = {0, 0, 0, 1}; // the first n values are black in gray, RGB and CMYK alike
-    int n = cs ? fz_colorspace_n(ctx, cs) : 1;
-    setColor(st(p)->gs(), true, n, black);
+    GState &g = st(p)->gs();
+    setSpace(ctx, g, fill, cs);
+    // The initial colour: black in the device spaces, full tint in a spot space.
+    const int n = cs ? fz_colorspace_n(ctx, cs) : 1;
+    float initial[FZ_MAX_COLORS] = {};
+    if (n == 4)
+        initial[3] = 1;
+    else if (cs && fz_colorspace_type(ctx, cs) == FZ_COLORSPACE_SEPARATION)
+        std::fill(initial, initial + n, 1.0f);
+    setColor(ctx, g, fill, n, initial);
 }
-void op_CS(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs)
-{
-    float black[4] = {0, 0, 0, 1};
-    int n = cs ? fz_colorspace_n(ctx, cs) : 1;
-    setColor(st(p)->gs(), false, n, black);
-}
+void op_cs(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs) { spaceChosen(ctx, p, true, cs); }
+void op_CS(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs) { spaceChosen(ctx, p, false, cs); }
 
 // Path construction
 void op_m(fz_context *, pdf_processor *p, float x, float y)
@@ -541,6 +580,42 @@ pdf_processor *newWalker(fz_context *ctx, WalkState *s)
     return p;
 }
 
+// ---- size-only stand-ins for pictures that decode when they load ---------------------------
+
+fz_pixmap *noPixmap(fz_context *ctx, fz_image *, fz_irect *, int, int, int *)
+{
+    fz_throw(ctx, FZ_ERROR_GENERIC, "size-only picture");
+    return nullptr;
+}
+size_t noSize(fz_context *, fz_image *) { return sizeof(fz_image); }
+void noDrop(fz_context *, fz_image *) {}
+
+const int kMaxStandIns = 256;
+
+// MuPDF decodes JPEG 2000 pictures as soon as it loads them; the picture walk needs only their
+// declared size, so the page's JPX pictures are put into the cache as size-only pictures first.
+int placeStandIns(fz_context *ctx, pdf_obj *resources, pdf_obj **keys)
+{
+    int count = 0;
+    pdf_obj *xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+    const int n = pdf_dict_len(ctx, xobjects);
+    for (int i = 0; i < n && count < kMaxStandIns; ++i) {
+        pdf_obj *xobj = pdf_dict_get_val(ctx, xobjects, i);
+        if (!pdf_is_indirect(ctx, xobj) || !pdf_name_eq(ctx, pdf_dict_get(ctx, xobj, PDF_NAME(Subtype)), PDF_NAME(Image))
+            || !pdf_is_jpx_image(ctx, xobj))
+            continue;
+        const int w = pdf_dict_get_int(ctx, xobj, PDF_NAME(Width)), h = pdf_dict_get_int(ctx, xobj, PDF_NAME(Height));
+        if (w <= 0 || h <= 0)
+            continue;
+        fz_image *image = fz_new_image_of_size(ctx, w, h, 8, fz_device_gray(ctx), 96, 96, 0, 0, nullptr, nullptr,
+                                               nullptr, sizeof(fz_image), noPixmap, noSize, noDrop);
+        pdf_store_item(ctx, xobj, image, sizeof(fz_image));
+        fz_drop_image(ctx, image);
+        keys[count++] = xobj;
+    }
+    return count;
+}
+
 // ---- the output used by save ------------------------------------------------------------
 
 struct SaveState {
@@ -601,20 +676,30 @@ struct Engine::Private {
                 pdf_drop_obj(ctx, o);
         page.reset();
     }
-    // A font file, or the standard font of that name when base14 is given, added to the document.
-    int addFont(const QByteArray &file, const char *base14)
+    // A font program, or the standard font of that name when base14 is given, added to the document.
+    int addFont(const QByteArray &data, const char *base14)
     {
-        if (!doc)
+        if (!doc || (!base14 && data.isEmpty()))
             return -1;
         fz_font *font = nullptr;
+        fz_buffer *buffer = nullptr;
         pdf_obj *ref = nullptr;
         fz_var(font);
+        fz_var(buffer);
         fz_var(ref);
         fz_try(ctx)
         {
-            font = base14 ? fz_new_base14_font(ctx, base14) : fz_new_font_from_file(ctx, nullptr, file.constData(), 0, 0);
+            if (base14) {
+                font = fz_new_base14_font(ctx, base14);
+            } else {
+                buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(data.constData()),
+                                                        size_t(data.size()));
+                font = fz_new_font_from_buffer(ctx, nullptr, buffer, 0, 0);
+            }
             ref = pdf_add_cid_font(ctx, doc, font);
         }
+        fz_always(ctx)
+            fz_drop_buffer(ctx, buffer);
         fz_catch(ctx)
         {
             fz_drop_font(ctx, font);
@@ -840,19 +925,28 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
     s->lists.push_back(objects);
     pdf_processor *proc = nullptr;
     bool ok = true;
+    pdf_obj *standIns[kMaxStandIns];
+    int standInCount = 0;
     fz_var(proc);
+    fz_var(standInCount);
     fz_try(d->ctx)
     {
+        if (imagesOnly)
+            standInCount = placeStandIns(d->ctx, pdf_page_resources(d->ctx, p), standIns);
         proc = newWalker(d->ctx, s);
         pdf_process_contents(d->ctx, proc, d->doc, pdf_page_resources(d->ctx, p), pdf_page_contents(d->ctx, p), nullptr);
         pdf_close_processor(d->ctx, proc);
     }
     fz_always(d->ctx)
+    {
         pdf_drop_processor(d->ctx, proc);
+        for (int i = 0; i < standInCount; ++i)
+            pdf_remove_item(d->ctx, fz_drop_image_imp, standIns[i]);
+    }
     fz_catch(d->ctx)
         ok = false;
     for (GState &g : s->stack)
-        pdf_drop_font(d->ctx, g.font);
+        dropState(d->ctx, g);
     delete s;
     fz_drop_page(d->ctx, &p->super);
     return ok;
@@ -860,10 +954,7 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
 
 // ---- building -----------------------------------------------------------------------------
 
-int Engine::loadFontFile(const QString &path)
-{
-    return d->addFont(QFile::encodeName(path), nullptr);
-}
+int Engine::loadFontData(const QByteArray &data) { return d->addFont(data, nullptr); }
 
 int Engine::standardFont(const QString &name)
 {

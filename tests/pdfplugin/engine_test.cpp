@@ -72,6 +72,7 @@ private slots:
     void pictureWalk();
     void pictureInFormIsNotReturned();
     void inlinePicture();
+    void pictureSizeWithoutDecoding();
     void pictureFrameFollowsDisplayedPage_data();
     void pictureFrameFollowsDisplayedPage();
     void transparentPixmap();
@@ -85,6 +86,9 @@ private slots:
     void renderTooLargeGivesNothing();
     void thumbnail();
     void fullWalk();
+    void nestedFormMembersAreListed();
+    void colourSpaces_data();
+    void colourSpaces();
     void buildersDefaults();
     void roundTrip();
     void saveReplacesOnlyWhenComplete();
@@ -161,6 +165,25 @@ void EngineTest::inlinePicture()
     QCOMPARE(o.value("size.h").toInt(), 2);
     QCOMPARE(o.value("pos.x").toDouble(), 10.0);
     QCOMPARE(o.value("pos.y").toDouble(), 792.0 - 70);
+}
+
+void EngineTest::pictureSizeWithoutDecoding()
+{
+    // JPEG 2000 data that cannot be decoded: only the declared size can give the picture's size.
+    PdfFixture pdf;
+    pdf.addStream("/Type /XObject /Subtype /Image /Width 1234 /Height 567 /Filter /JPXDecode", "not a codestream");
+    pdf.addPage(612, 792, "q 100 0 0 50 10 20 cm /Im0 Do Q", kImageRes);
+    pdf.save(path("jpx.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("jpx.pdf"), QString()));
+    for (int pass = 0; pass < 2; ++pass) {
+        const QJsonArray objects = scene(doc.getPageImageObject(0));
+        QCOMPARE(objects.size(), 1);
+        QCOMPARE(objects.first().toObject().value("size.w").toInt(), 1234);
+        QCOMPARE(objects.first().toObject().value("size.h").toInt(), 567);
+    }
+    // The stand-in is gone afterwards: the full walk loads the real picture, which fails.
+    QCOMPARE(scene(doc.getPageObject(0)).size(), 0);
 }
 
 void EngineTest::pictureFrameFollowsDisplayedPage_data()
@@ -468,6 +491,58 @@ void EngineTest::fullWalk()
     QVERIFY(log.contains("Number of objects page 0 - 5\nNumber of TEXT objects page - 2\nNumber of FORM objects page - 1\n"));
 }
 
+void EngineTest::nestedFormMembersAreListed()
+{
+    PdfFixture pdf;
+    const int inner = pdf.addForm("0 0 50 50", "2 0 0 2 0 0", QByteArray(), "0 0 m 5 5 l S");
+    const int outer = pdf.addForm("0 0 100 100", "1 0 0 1 100 200", "/XObject << /Fi " + PdfFixture::ref(inner) + " >>",
+                                  "0 0 m 1 1 l S /Fi Do");
+    pdf.addPage(612, 792, "/Fo Do", "/XObject << /Fo " + PdfFixture::ref(outer) + " >>");
+    pdf.save(path("nested.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("nested.pdf"), QString()));
+    const QJsonArray objects = scene(doc.getPageObject(0));
+    QCOMPARE(objects.size(), 2);
+    const QJsonObject deep = objects[1].toObject();
+    QCOMPARE(deep.value("type").toInt(), 65540);
+    QCOMPARE(deep.value("MATRIX.a").toDouble(), 2.0);
+    QCOMPARE(deep.value("MATRIX.e").toDouble(), 100.0);
+    QCOMPARE(deep.value("MATRIX.f").toDouble(), 200.0);
+    QCOMPARE(deep.value("pos.x").toDouble(), 100.0);
+    QCOMPARE(deep.value("pos.y").toDouble(), 200.0);
+}
+
+void EngineTest::colourSpaces_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("fill");
+    QTest::newRow("device grey") << QByteArray("0.5 g") << "#808080";
+    QTest::newRow("device cmyk") << QByteArray("0 1 1 0 k") << "#ff0000";
+    QTest::newRow("spot colour, full tint") << QByteArray("/Spot cs 1 scn") << "#0000ff";
+    QTest::newRow("spot colour, no tint") << QByteArray("/Spot cs 0 scn") << "#ffffff";
+    QTest::newRow("spot colour, initial") << QByteArray("/Spot cs") << "#0000ff";
+    QTest::newRow("indexed") << QByteArray("/Pal cs 1 scn") << "#00ff00";
+    QTest::newRow("restored by Q") << QByteArray("1 0 0 rg q /Spot cs 1 scn Q") << "#ff0000";
+    QTest::newRow("with fill alpha") << QByteArray("/Half gs 1 0 0 rg") << "#80ff0000";
+}
+
+void EngineTest::colourSpaces()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, fill);
+    PdfFixture pdf;
+    pdf.addPage(100, 100, content + " 0 0 10 10 re f",
+                "/ColorSpace << /Spot [/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] "
+                "/C1 [0 0 1] /N 1 >>] /Pal [/Indexed /DeviceRGB 1 <ff000000ff00>] >> "
+                "/ExtGState << /Half << /ca 0.5 >> >>");
+    pdf.save(path("colours.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("colours.pdf"), QString()));
+    const QJsonArray objects = scene(doc.getPageObject(0));
+    QCOMPARE(objects.size(), 1);
+    QCOMPARE(objects[0].toObject().value("fill").toString(), fill);
+}
+
 void EngineTest::buildersDefaults()
 {
     // Without a matrix, text stands at (pos.x, pos.y) and a picture fills its box.
@@ -590,6 +665,15 @@ void EngineTest::saveReplacesOnlyWhenComplete()
     old.write("old content");
     old.close();
 
+    // A write that fails makes the save fail.
+    pdfengine::Engine engine;
+    QVERIFY(engine.create());
+    QVERIFY(engine.beginPage(0, 10, 10) && engine.finishPage());
+    QVERIFY(!engine.save([](const char *, size_t) { return false; }));
+    QByteArray written;
+    QVERIFY(engine.save([&written](const char *data, size_t size) { written.append(data, int(size)); return true; }));
+    QVERIFY(written.startsWith("%PDF-") && written.trimmed().endsWith("%%EOF"));
+
     DocumentPDF empty;
     QVERIFY(!empty.saveDocument(target)); // no document: nothing to write
     QVERIFY(!empty.saveDocument(path("no/such/dir/file.pdf")));
@@ -622,8 +706,13 @@ void EngineTest::getFontEmbedsOnlyTheChosenFont()
     QVERIFY(DocumentPDF::isCharacterInFont(fonts + "/A-DejaVuSans-Bold.ttf", QString(), true, false));
     QVERIFY(!DocumentPDF::isCharacterInFont(fonts + "/B-DejaVuSans.ttf", QString(QChar(0x4E2D)), false, false));
 
+    QCOMPARE(GetFileContents(QFile::encodeName(fonts + "/missing.ttf").constData()), QByteArray());
+    QCOMPARE(GetFileContents(QFile::encodeName(fonts + "/B-DejaVuSans.ttf").constData()).size(),
+             int(QFileInfo(fonts + "/B-DejaVuSans.ttf").size()));
+
     DocumentPDF doc;
     QVERIFY(doc.createDocument());
+    QVERIFY(doc.loadFont(fonts + "/missing.ttf") < 0);
     QVERIFY(doc.getFont(family, "Text", true, false) < 0);
     QVERIFY(doc.getFont(family, QString(QChar(0x4E2D)), false, false) < 0);
     const QJsonObject text{{"type", 65539}, {"text", "Text"}, {"font-family", family}, {"font-pointSizeF", 12},

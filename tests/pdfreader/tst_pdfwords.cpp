@@ -5,16 +5,17 @@
 #include "document/xpdfparser.h"
 #include "loaderpages.h"
 #include "pdffixtures.h"
+#include "scene/graphicsscene.h"
 #include "scene/itemjson.h"
 #include "scene/pointstopixels.h"
 #include "scene/textitem.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QGraphicsScene>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QRawFont>
 #include <QtTest>
 
@@ -83,19 +84,19 @@ QByteArray embeddedFontPdf(const QString &fontFile, const QByteArray &text,
     return b.build(catalog);
 }
 
-// The word as the page scene draws it: a text item built by the item reader.
-QImage drawItem(const QJsonObject &word)
+// The word as the page scene draws it: a page built from page JSON holding that word alone.
+QImage drawOnPage(const QJsonObject &word)
 {
-    QGraphicsScene scene(0, 0, 300, 80);
-    QGraphicsItem *item = itemFromJson(word);
-    if (!item)
+    const QSize size(int(pointsToPixels(612)), int(pointsToPixels(792)));
+    GraphicsScene page(nullptr, size.width(), size.height());
+    QJsonObject json;
+    json.insert("scene", QJsonArray{word});
+    if (page.fromJson(QJsonDocument(json).toJson()) != 1)
         return QImage();
-    item->setPos(0, 0);
-    scene.addItem(item);
-    QImage image(300, 80, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    scene.render(&painter);
+    page.render(&painter);
     return image;
 }
 
@@ -109,7 +110,12 @@ private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
-    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Debug lines are off in the program; four per word would drown a failure's output.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    }
     void cleanup() { setPdfPictureLoaderForTesting(nullptr); }
 
     void fontNameAnalysis_data()
@@ -223,7 +229,9 @@ private slots:
         QVERIFY(third.value("pos.y").toInt() + third.value("bounding.h").toInt() > pointsToPixels(792 - 500));
         QVERIFY(!QJsonDocument::fromJson(parser.getPageObject(1)).object().contains("scenerectW"));
 
-        // Each word becomes a real text item through the item reader.
+        // The page scene takes every word; each is a real text item through the item reader.
+        GraphicsScene pageScene(nullptr, pointsToPixels(612), pointsToPixels(792));
+        QCOMPARE(pageScene.fromJson(parser.getPageObject(1)), items.size());
         for (int i = 0; i < items.size(); ++i) {
             const QJsonObject word = items.at(i).toObject();
             std::unique_ptr<QGraphicsItem> item(itemFromJson(word));
@@ -255,6 +263,19 @@ private slots:
         const QString file = fixtures::write(path("turned.pdf"), PdfBuilder::document({page}));
         XpdfParser parser(file, QString(), QString());
         QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"upright"}));
+    }
+
+    void underlinedWord()
+    {
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 72 700 Td (under) Tj ET BT /F1 12 Tf 200 700 Td (plain) Tj ET "
+                       "71 698 34 0.8 re f";
+        const QString file = fixtures::write(path("underline.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"under", "plain"}));
+        QCOMPARE(items.at(0).toObject().value("font-underline").toBool(), true);
+        QCOMPARE(items.at(1).toObject().value("font-underline").toBool(), false);
     }
 
     void pageWithoutText()
@@ -298,6 +319,13 @@ private slots:
         QVERIFY(fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", file, "-c",
                                      "/Z003-MediumItalic findfont 24 scalefont setfont 72 700 moveto (Quill) show "
                                      "72 650 moveto (Quill again) show showpage"}));
+        {
+            // Fonts can be exported ahead of the pages.
+            CXpdfParser early(file, QString(), QString());
+            early.prepareFonts();
+            QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 1);
+        }
+        // A second reader of the same document finds its file again.
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"Quill", "Quill", "again"}));
@@ -325,13 +353,13 @@ private slots:
         plain.setPointSizeF(font.pointSizeF());
         plain.setItalic(true);
         QVERIFY(draw(font) != draw(plain));
-        // The text item the page scene builds draws the word in that font too.
+        // The page scene built from the page JSON draws the word in that font too.
         QJsonObject word = items.at(0).toObject();
-        const QImage inFont = drawItem(word);
+        const QImage inFont = drawOnPage(word);
         QVERIFY(!inFont.isNull());
         word.insert("font", plain.toString());
         word.insert("font-family", plain.family());
-        QVERIFY(drawItem(word) != inFont);
+        QVERIFY(drawOnPage(word) != inFont);
 
         // A second page JSON does not export again.
         parser.getPageObject(1);

@@ -170,6 +170,27 @@ private slots:
         }
     }
 
+    void sizesDoNotRender()
+    {
+        // Pages that are slow to draw: learning their sizes must not draw them.
+        QByteArray heavy;
+        for (int i = 0; i < 60000; ++i)
+            heavy += QByteArray::number(i % 500) + " " + QByteArray::number(i % 700) + " 3 3 re f\n";
+        PdfBuilder::Page page;
+        page.content = heavy;
+        const QString file = fixtures::write(path("heavy.pdf"), PdfBuilder::document({page, page, page, page}));
+        CXpdfParser reader(file, QString(), QString());
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(reader.sizePage(i), QSizeF(612, 792));
+        const qint64 sizes = timer.nsecsElapsed();
+        timer.restart();
+        delete reader.getPageThumbnail(1);
+        const qint64 oneRender = timer.nsecsElapsed();
+        QVERIFY2(sizes * 10 < oneRender, qPrintable(QString("sizes %1 ns, one render %2 ns").arg(sizes).arg(oneRender)));
+    }
+
     void renders()
     {
         XpdfParser parser(m_plain, QString(), QString());

@@ -10,11 +10,8 @@
     <message><source>The plugin allows you to upload PDF files</source><translation>Плагин позволяет загружать PDF файлы</translation></message>
     <message><source>This file cannot be downloaded</source><translation>Загрузка данного файла не возможна</translation></message>
     <message><source>Unable to open file: %0.</source><translation>Невозможно открыть файл: %0.</translation></message>
-</context>
-<context>
-    <name>QObject</name>
-    <message><source>Password</source><translation>Пароль</translation></message>
     <message><source>Owner</source><translation>Владелец</translation></message>
+    <message><source>Password</source><translation>Пароль</translation></message>
     <message><source>User</source><translation>Пользователь</translation></message>
 </context>
 </TS>
