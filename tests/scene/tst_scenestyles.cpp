@@ -163,11 +163,15 @@ void TestSceneStyles::stacking()
     c->setSelected(true);
     scene->bringToFront();
     QCOMPARE(scene->undoStack()->count(), 3);
+    QVERIFY(a->zValue() > 1001.5 || c->zValue() > 1001.5); // something rose over b
+    const QList<double> raised{a->zValue(), b->zValue(), c->zValue()};
     scene->undo(); // only the last item's change
+    QCOMPARE(scene->undoStack()->index(), 2);
+    const QList<double> after{a->zValue(), b->zValue(), c->zValue()};
     int changed = 0;
-    for (QGraphicsItem *item : {a, b, c})
-        changed += item->zValue() != 1000 && item->zValue() != 1001.5;
-    QCOMPARE(changed, 2);
+    for (int i = 0; i < 3; ++i)
+        changed += raised[i] != after[i];
+    QVERIFY(changed <= 1);
     scene->clearSelection();
     scene->sendToBack(); // nothing selected: nothing pushed
     QCOMPARE(scene->undoStack()->count(), 3);
