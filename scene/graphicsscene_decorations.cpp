@@ -99,7 +99,9 @@ int removeTexts(GraphicsScene *scene, Test test)
     const QList<QGraphicsItem *> all = scene->items(Qt::DescendingOrder);
     for (QGraphicsItem *item : all) {
         if (item->type() == TextItem::Type && test(static_cast<TextItem *>(item))) {
-            discardItem(item);
+            // Called by the document view, page after page: free at once to keep memory flat.
+            scene->removeItem(item);
+            delete item;
             ++count;
         }
     }
@@ -148,8 +150,10 @@ void GraphicsScene::cleanBackground()
         picture->setPixmap(moved);
         picture->setItemGeometry(QRectF(x0 - 10, y0 - 11, w + 20, h + 21));
     }
-    for (QGraphicsItem *item : qAsConst(oversized))
-        discardItem(item);
+    for (QGraphicsItem *item : qAsConst(oversized)) {
+        removeItem(item);
+        delete item;
+    }
     m_background->setPixmap(QPixmap::fromImage(page));
     m_background->setCleanBackground(true);
 }
