@@ -2,9 +2,10 @@
 // One editable page: its items over the page picture, the editing tool that the mouse uses,
 // the page's undo stack, its page JSON, clipboard, styles, stacking and decorations.
 // The implementation is split by concern: graphicsscene.cpp (construction and mouse tools),
-// graphicsscene_json.cpp (page JSON and background), graphicsscene_clipboard.cpp (clipboard,
-// combine, erase, search), graphicsscene_styles.cpp (styles, stacking, undo entry points),
-// graphicsscene_decorations.cpp (guides, page text, headers and footers, background cleaning).
+// graphicsscene_undo.cpp (pushing, undo, redo, text edits), graphicsscene_json.cpp (page JSON
+// and background), graphicsscene_clipboard.cpp (clipboard, combine, erase, search),
+// graphicsscene_styles.cpp (styles, stacking, resizing), graphicsscene_decorations.cpp
+// (guides, page text, headers and footers, background cleaning, page pictures).
 #include "operations/pagefields.h"
 
 #include <QColor>
@@ -168,9 +169,10 @@ private:
     // The position a move records: a rectangle's centre in the scene, any other item's pos().
     static QPointF movePosition(QGraphicsItem *item);
     void addWithCommand(QGraphicsItem *item, const QString &name, const QPointF &pos);
+    void addPicture(const QPixmap &pixmap, const QPointF &pos);
     void discardDrawing();
     void commitOpenEdit();
-    void recordSelectionMove();
+    void recordMove();
 
     double m_width;
     double m_height;

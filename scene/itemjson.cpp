@@ -239,7 +239,7 @@ TextItem *readText(const QJsonObject &o)
             f.setStyle(o.value(QLatin1String("font-italic")).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
         if (present(o, "font-underline"))
             f.setUnderline(o.value(QLatin1String("font-underline")).toBool());
-        if (present(o, "font-pointSizeF"))
+        if (present(o, "font-pointSizeF") && number(o, "font-pointSizeF", 0) > 0) // a pixel-sized font writes -1
             f.setPointSizeF(number(o, "font-pointSizeF", 12));
         item->setFont(f);
         if (item->boundingRect().width() < 10) {

@@ -5,6 +5,12 @@
 
 namespace picturedata {
 
+QImage readFile(const QString &fileName)
+{
+    QImageReader reader(fileName);
+    return readChecked(reader);
+}
+
 QImage decodeImage(const QByteArray &encoded)
 {
     if (encoded.isEmpty())
@@ -13,6 +19,11 @@ QImage decodeImage(const QByteArray &encoded)
     buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    return readChecked(reader);
+}
+
+QImage readChecked(QImageReader &reader)
+{
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
         || qint64(size.width()) * size.height() > kMaxPixels)

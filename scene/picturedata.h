@@ -6,11 +6,17 @@
 #include <QPixmap>
 #include <QString>
 
+class QImageReader;
+
 namespace picturedata {
 
 constexpr int kMaxSide = 32768;
 constexpr qint64 kMaxPixels = Q_INT64_C(512) * 1000 * 1000;
 
+// Reads through the reader, refusing a declared size beyond the limits; null on failure.
+QImage readChecked(QImageReader &reader);
+// Reads a picture file the same way.
+QImage readFile(const QString &fileName);
 // Decodes encoded picture bytes (format detected); null when unreadable or too large.
 QImage decodeImage(const QByteArray &encoded);
 // Base64 text of an encoded picture, as stored under "pixmap".
