@@ -62,9 +62,7 @@ bool EditorWidget::save()
 {
     if (m_nameFile.isEmpty())
         return saveTo(tr("ORVANE Files (*.orvane);;Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf)"));
-    m_modified = false;
-    emit signalFileChange(m_nameFile);
-    return true;
+    return notWritten(m_nameFile);
 }
 
 bool EditorWidget::saveAs()
@@ -77,8 +75,13 @@ bool EditorWidget::saveTo(const QString &filter)
     const QString name = filedialogs::getSaveFileName(this, tr("Save scene"), m_namePath, filter);
     if (name.isEmpty())
         return false;
-    m_nameFile = name;
-    m_modified = false;
-    emit signalFileChange(name);
-    return true;
+    return notWritten(name);
+}
+
+bool EditorWidget::notWritten(const QString &name)
+{
+    // There is no document writer yet: say so, and keep the name and the modified flag, so
+    // that nobody takes the work for saved.
+    prompt::critical(this, tr("Save scene"), tr("\"%1\" - not saved: documents cannot be written yet").arg(name));
+    return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One open document, the widget of one main-window tab. For now it keeps only what the
-// main window relies on (names, modified state, saving, splitter state, its four signals);
-// the page panel, the view and the tools arrive with the document tab.
+// main window relies on (names, modified state, splitter state, its four signals); the page
+// panel, the view, the tools and the document writers arrive with the document tab. Until
+// then save() and saveAs() write nothing: they say so and return false, keeping the modified
+// flag and the name.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -58,6 +60,7 @@ public slots:
 
 private:
     bool saveTo(const QString &filter);
+    bool notWritten(const QString &name);
 
     QSplitter *m_splitter;
     QString m_nameFile;

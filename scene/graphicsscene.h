@@ -2,9 +2,10 @@
 // One editable page: its items over the page picture, the editing tool that the mouse uses,
 // the page's undo stack, its page JSON, clipboard, styles, stacking and decorations.
 // The implementation is split by concern: graphicsscene.cpp (construction and mouse tools),
-// graphicsscene_json.cpp (page JSON and background), graphicsscene_clipboard.cpp (clipboard,
-// combine, erase, search), graphicsscene_styles.cpp (styles, stacking, undo entry points),
-// graphicsscene_decorations.cpp (guides, page text, headers and footers, background cleaning).
+// graphicsscene_undo.cpp (pushing, undo, redo, text edits), graphicsscene_json.cpp (page JSON
+// and background), graphicsscene_clipboard.cpp (clipboard, combine, erase, search),
+// graphicsscene_styles.cpp (styles, stacking, resizing), graphicsscene_decorations.cpp
+// (guides, page text, headers and footers, background cleaning, page pictures).
 #include "operations/pagefields.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@
 #include <QPair>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -168,9 +170,10 @@ private:
     // The position a move records: a rectangle's centre in the scene, any other item's pos().
     static QPointF movePosition(QGraphicsItem *item);
     void addWithCommand(QGraphicsItem *item, const QString &name, const QPointF &pos);
+    void addPicture(const QPixmap &pixmap, const QPointF &pos);
     void discardDrawing();
     void commitOpenEdit();
-    void recordSelectionMove();
+    void recordMove();
 
     double m_width;
     double m_height;
@@ -195,7 +198,7 @@ private:
     QPointF m_pressPosition;
     QHash<qulonglong, QPointF> m_pressPositions;
     QString m_textAtFocus;
-    QGraphicsItem *m_focusItem = nullptr; // the text or rich-text item being edited
+    QPointer<QObject> m_focusItem; // the text or rich-text item being edited
     QString m_namePath;
     QString m_searchText;
     bool m_searchCase = false;

@@ -80,7 +80,7 @@ bool addressable(int type)
 
 void writePixmap(QJsonObject &o, PixmapItem *item)
 {
-    const QString data = picturedata::toBase64Png(*item->pixmap());
+    const QString data = item->pngText();
     o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
     o.insert(QStringLiteral("background"), item->isBackground());
     o.insert(QStringLiteral("rotation"), item->rotationAngle());
@@ -135,7 +135,7 @@ void writeLine(QJsonObject &o, LineItem *item)
 
 void writeBackground(QJsonObject &o, BackgroundItem *item)
 {
-    const QString data = picturedata::toBase64Png(item->pixmap());
+    const QString data = item->pngText();
     o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
     o.insert(QStringLiteral("cleanBackground"), item->cleanBackground());
 }
@@ -147,9 +147,9 @@ void writeWidget(QJsonObject &o, WidgetItem *item)
     o.insert(QStringLiteral("h"), item->size().height());
 }
 
-QPixmap readPicture(const QJsonObject &o)
+QString pictureText(const QJsonObject &o)
 {
-    return present(o, "pixmap") ? picturedata::fromBase64(o.value(QLatin1String("pixmap")).toString()) : QPixmap();
+    return present(o, "pixmap") ? o.value(QLatin1String("pixmap")).toString() : QString();
 }
 
 PixmapItem *readPixmap(const QJsonObject &o)
@@ -158,7 +158,9 @@ PixmapItem *readPixmap(const QJsonObject &o)
     item->setZValue(number(o, "z", 998));
     double w = number(o, "size.w", 0);
     double h = number(o, "size.h", 0);
-    item->setPixmap(readPicture(o));
+    const QString text = pictureText(o);
+    item->setPixmap(picturedata::fromBase64(text));
+    item->rememberPngText(text);
     const QPixmap *picture = item->pixmap();
     const int rotation = int(number(o, "rotation", 0));
     const double x = number(o, "pos.x", 0);
@@ -239,7 +241,7 @@ TextItem *readText(const QJsonObject &o)
             f.setStyle(o.value(QLatin1String("font-italic")).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
         if (present(o, "font-underline"))
             f.setUnderline(o.value(QLatin1String("font-underline")).toBool());
-        if (present(o, "font-pointSizeF"))
+        if (present(o, "font-pointSizeF") && number(o, "font-pointSizeF", 0) > 0) // a pixel-sized font writes -1
             f.setPointSizeF(number(o, "font-pointSizeF", 12));
         item->setFont(f);
         if (item->boundingRect().width() < 10) {
@@ -282,7 +284,9 @@ BackgroundItem *readBackground(const QJsonObject &o)
     auto *item = new BackgroundItem;
     item->setZValue(number(o, "z", 0));
     if (present(o, "pixmap")) {
-        item->setPixmap(readPicture(o));
+        const QString text = pictureText(o);
+        item->setPixmap(picturedata::fromBase64(text));
+        item->rememberPngText(text);
         item->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
     if (present(o, "cleanBackground"))
@@ -362,12 +366,24 @@ QGraphicsItem *findItemById(QGraphicsScene *scene, qulonglong id)
 {
     if (!scene)
         return nullptr;
-    const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
-    for (QGraphicsItem *item : items) {
-        if (addressable(item->type()) && itemId(item) == id)
-            return item;
+    // Commands look items up for every item they touch: skip the stacking sort, which costs
+    // far more than the scan, unless the id is held twice (a page read in twice) and the
+    // topmost holder must win. Qt's scene index leaves the list unsorted for order -1.
+    const QList<QGraphicsItem *> unsorted = scene->items(Qt::SortOrder(-1));
+    QGraphicsItem *found = nullptr;
+    for (QGraphicsItem *item : unsorted) {
+        if (!addressable(item->type()) || itemId(item) != id)
+            continue;
+        if (found) {
+            const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
+            for (QGraphicsItem *topmost : items) {
+                if (addressable(topmost->type()) && itemId(topmost) == id)
+                    return topmost;
+            }
+        }
+        found = item;
     }
-    return nullptr;
+    return found;
 }
 
 QString itemTypeWord(int type)

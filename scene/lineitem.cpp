@@ -14,7 +14,7 @@ QVariant LineItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemSelectedHasChanged)
         emit signalSelectedChange(this);
-    return value;
+    return QGraphicsLineItem::itemChange(change, value);
 }
 
 void LineItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)

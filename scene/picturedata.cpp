@@ -5,6 +5,12 @@
 
 namespace picturedata {
 
+QImage readFile(const QString &fileName)
+{
+    QImageReader reader(fileName);
+    return readChecked(reader);
+}
+
 QImage decodeImage(const QByteArray &encoded)
 {
     if (encoded.isEmpty())
@@ -13,6 +19,11 @@ QImage decodeImage(const QByteArray &encoded)
     buffer.setData(encoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    return readChecked(reader);
+}
+
+QImage readChecked(QImageReader &reader)
+{
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
         || qint64(size.width()) * size.height() > kMaxPixels)
@@ -35,6 +46,21 @@ QString toBase64Png(const QPixmap &pixmap)
     buffer.open(QIODevice::WriteOnly);
     pixmap.save(&buffer, "PNG");
     return QString::fromLatin1(bytes.toBase64());
+}
+
+QString StoredText::text(const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return QString();
+    if (pixmap.cacheKey() != m_key || m_text.isEmpty())
+        remember(pixmap, toBase64Png(pixmap));
+    return m_text;
+}
+
+void StoredText::remember(const QPixmap &pixmap, const QString &text)
+{
+    m_key = pixmap.isNull() ? 0 : pixmap.cacheKey();
+    m_text = pixmap.isNull() ? QString() : text;
 }
 
 } // namespace picturedata

@@ -59,8 +59,10 @@ void TextItem::highlightText(bool select, const QString &text, bool caseSensitiv
 
 void TextItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (m_editor && textInteractionFlags() == Qt::NoTextInteraction)
+    if (m_editor && textInteractionFlags() == Qt::NoTextInteraction) {
         setTextInteractionFlags(Qt::TextEditorInteraction);
+        setFocus(Qt::MouseFocusReason); // the press came before the item could take the focus
+    }
     QGraphicsTextItem::mouseDoubleClickEvent(event);
 }
 
@@ -86,7 +88,7 @@ QVariant TextItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     if (change == ItemSelectedHasChanged)
         emit signalSelectedChange(this);
-    return value;
+    return QGraphicsTextItem::itemChange(change, value);
 }
 
 void TextItem::wheelEvent(QGraphicsSceneWheelEvent *event)

@@ -181,7 +181,7 @@ QVariant WidgetItem::itemChange(GraphicsItemChange change, const QVariant &value
 {
     if (change == ItemSelectedHasChanged || change == ItemVisibleHasChanged)
         emit signalSelectedChange(this);
-    return value;
+    return FramedItem::itemChange(change, value); // the widget keeps its geometry in step
 }
 
 void WidgetItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)

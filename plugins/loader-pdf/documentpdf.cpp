@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <climits>
 #include <cmath>
 
 using pdfengine::PageObject;
@@ -179,8 +180,7 @@ QByteArray DocumentPDF::walk(qint64 n, bool imagesOnly)
 {
     QSizeF size;
     std::vector<PageObject> objects;
-    if (n < 0 || n > INT_MAX || !m_engine.pageSize(int(n), &size)
-        || !m_engine.pageObjects(int(n), imagesOnly, &objects)) {
+    if (n < 0 || n > INT_MAX || !m_engine.pageObjects(int(n), imagesOnly, &objects, &size)) {
         qDebug() << "Не удалось загрузить страницу";
         return QByteArray();
     }
@@ -327,15 +327,22 @@ QString DocumentPDF::transparentPixmap(int width, int height)
     auto it = m_transparent.constFind(key);
     if (it != m_transparent.constEnd())
         return it.value();
-    QImage picture(width, height, QImage::Format_ARGB32);
     QString encoded;
-    if (!picture.isNull()) {
-        picture.fill(Qt::transparent);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG", 0); // fully compressed: an empty picture becomes a few bytes
-        encoded = QString::fromLatin1(png.toBase64());
+    // A picture no 32-bit QImage could hold gets no pixmap, on this side as on the reader's.
+    if (width > 0 && height > 0 && qint64(width) * height * 4 <= INT_MAX) {
+        // One bit per pixel with a transparent palette: the same transparent picture to whoever
+        // reads it, but made and compressed some sixty times faster than a 32-bit one, which
+        // matters as this runs for every page shown.
+        QImage picture(width, height, QImage::Format_Mono);
+        if (!picture.isNull()) {
+            picture.setColorTable({qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 0)});
+            picture.fill(0);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG", 0); // fully compressed: an empty picture becomes a few bytes
+            encoded = QString::fromLatin1(png.toBase64());
+        }
     }
     m_transparent.insert(key, encoded);
     return encoded;

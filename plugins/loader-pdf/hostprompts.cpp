@@ -10,6 +10,16 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
+
+#ifdef HOSTPROMPTS_HAVE_DIALOG
+// The members are bound by these exact signatures; any other would silently not be found.
+static_assert(std::is_same<decltype(&InputPasswordDialog::getOwnerPassword), QString (InputPasswordDialog::*)()>::value,
+              "getOwnerPassword() is bound by its name");
+static_assert(std::is_same<decltype(&InputPasswordDialog::getUserPassword), QString (InputPasswordDialog::*)()>::value,
+              "getUserPassword() is bound by its name");
+static_assert(std::is_base_of<QDialog, InputPasswordDialog>::value, "the dialog is run as a QDialog");
+#endif
 
 namespace hostprompts {
 namespace {
@@ -64,10 +74,14 @@ bool askPasswords(QString *owner, QString *user)
 {
     HostPasswordDialog host;
     if (host.available()) {
-        // The dialog is a QDialog with a form pointer; the storage leaves ample room for it.
-        alignas(std::max_align_t) unsigned char storage[1024];
+        alignas(passwordDialogAlignment) unsigned char storage[passwordDialogSize];
         host.construct(storage, nullptr);
+#ifdef HOSTPROMPTS_HAVE_DIALOG
+        QDialog *dialog = reinterpret_cast<InputPasswordDialog *>(storage);
+#else
+        // QDialog is the dialog's only base, so the object starts with it.
         QDialog *dialog = reinterpret_cast<QDialog *>(storage);
+#endif
         dialog->setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
         dialog->setAttribute(Qt::WA_QuitOnClose, false);
         const bool accepted = run(dialog) == QDialog::Accepted;

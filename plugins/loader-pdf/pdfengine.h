@@ -82,7 +82,8 @@ public:
     QSize thumbnailSize(int n);
     // The page's objects in content order; imagesOnly skips text and paths and does not enter
     // forms (they are still reported, as empty Form objects). False when the page cannot be loaded.
-    bool pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects);
+    // size, when given, receives what pageSize() would, from the same loading of the page.
+    bool pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects, QSizeF *size = nullptr);
 
     // Building. A font id is >= 0; -1 means none.
     int loadFontData(const QByteArray &data); // a TrueType or OpenType font program

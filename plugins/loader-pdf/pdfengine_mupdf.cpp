@@ -594,12 +594,12 @@ const int kMaxStandIns = 256;
 
 // MuPDF decodes JPEG 2000 pictures as soon as it loads them; the picture walk needs only their
 // declared size, so the page's JPX pictures are put into the cache as size-only pictures first.
-int placeStandIns(fz_context *ctx, pdf_obj *resources, pdf_obj **keys)
+// count grows with every picture placed, so that all placed are removed even after an error.
+void placeStandIns(fz_context *ctx, pdf_obj *resources, pdf_obj **keys, int *count)
 {
-    int count = 0;
     pdf_obj *xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
     const int n = pdf_dict_len(ctx, xobjects);
-    for (int i = 0; i < n && count < kMaxStandIns; ++i) {
+    for (int i = 0; i < n && *count < kMaxStandIns; ++i) {
         pdf_obj *xobj = pdf_dict_get_val(ctx, xobjects, i);
         if (!pdf_is_indirect(ctx, xobj) || !pdf_name_eq(ctx, pdf_dict_get(ctx, xobj, PDF_NAME(Subtype)), PDF_NAME(Image))
             || !pdf_is_jpx_image(ctx, xobj))
@@ -609,11 +609,14 @@ int placeStandIns(fz_context *ctx, pdf_obj *resources, pdf_obj **keys)
             continue;
         fz_image *image = fz_new_image_of_size(ctx, w, h, 8, fz_device_gray(ctx), 96, 96, 0, 0, nullptr, nullptr,
                                                nullptr, sizeof(fz_image), noPixmap, noSize, noDrop);
-        pdf_store_item(ctx, xobj, image, sizeof(fz_image));
-        fz_drop_image(ctx, image);
-        keys[count++] = xobj;
+        keys[(*count)++] = xobj; // removing a key that was never stored is harmless
+        fz_try(ctx)
+            pdf_store_item(ctx, xobj, image, sizeof(fz_image));
+        fz_always(ctx)
+            fz_drop_image(ctx, image);
+        fz_catch(ctx)
+            fz_rethrow(ctx);
     }
-    return count;
 }
 
 // ---- the output used by save ------------------------------------------------------------
@@ -906,13 +909,13 @@ QSize Engine::thumbnailSize(int n)
     return w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
 
-bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects)
+bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects, QSizeF *size)
 {
     pdf_page *p = d->loadPage(n);
     if (!p)
         return false;
     QTransform base;
-    if (!d->pageFrame(p, &base, nullptr)) {
+    if (!d->pageFrame(p, &base, size)) {
         fz_drop_page(d->ctx, &p->super);
         return false;
     }
@@ -932,7 +935,7 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
     fz_try(d->ctx)
     {
         if (imagesOnly)
-            standInCount = placeStandIns(d->ctx, pdf_page_resources(d->ctx, p), standIns);
+            placeStandIns(d->ctx, pdf_page_resources(d->ctx, p), standIns, &standInCount);
         proc = newWalker(d->ctx, s);
         pdf_process_contents(d->ctx, proc, d->doc, pdf_page_resources(d->ctx, p), pdf_page_contents(d->ctx, p), nullptr);
         pdf_close_processor(d->ctx, proc);

@@ -37,11 +37,26 @@ void *takeKept(size_t size)
     return block;
 }
 
+void dropKept()
+{
+    std::vector<void *> freed;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        freed.swap(kept);
+    }
+    for (void *block : freed)
+        std::free(block);
+}
+
 void *acquireLarge(size_t size)
 {
     if (void *block = takeKept(size))
         return block;
     void *block = nullptr;
+    if (posix_memalign(&block, alignment, size) == 0)
+        return block;
+    // Memory is short: what the pool holds goes back before the request is refused.
+    dropKept();
     return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
 }
 
@@ -94,14 +109,13 @@ ReuseScope::ReuseScope()
 
 ReuseScope::~ReuseScope()
 {
-    std::vector<void *> freed;
+    bool last;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        if (--openScopes == 0)
-            freed.swap(kept);
+        last = --openScopes == 0;
     }
-    for (void *block : freed)
-        std::free(block);
+    if (last)
+        dropKept();
 }
 
 } // namespace magickblockpool

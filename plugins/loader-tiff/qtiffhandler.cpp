@@ -124,6 +124,10 @@ bool QTiffHandler::open(const QString &path)
         return false;
     frameCount = headers.size();
     currentIndex = -1;
+    if (frameCount == 0) {
+        qDebug() << "Error: " << "no frames";
+        return false;
+    }
     qDebug() << "Size: " << frameCount;
     qDebug() << now() + "images ready!!!";
     return true;

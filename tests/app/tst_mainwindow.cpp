@@ -7,6 +7,7 @@
 #include "support/scriptedprompts.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,6 +86,13 @@ class TestMainWindow : public QObject {
     {
         return qobject_cast<QStandardItemModel *>(w.findChild<QListView *>("filesListView")->model());
     }
+    static const QTranslator &ruTranslator()
+    {
+        static QTranslator translator;
+        if (translator.isEmpty())
+            translator.load(":/transfer/editor_ru_RU.qm");
+        return translator;
+    }
     static bool sendClose(MainWindow &w)
     {
         QCloseEvent event;
@@ -154,33 +162,126 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("russian"); // empty: no Russian text
         QTest::addColumn<QString>("shortcut");
-        QTest::addColumn<bool>("icon");
-        QTest::newRow("new") << "actionNew" << "&New" << "Ctrl+N" << true;
-        QTest::newRow("open") << "actionOpen" << "&Open" << "Ctrl+O" << true;
-        QTest::newRow("save") << "actionSave" << "&Save" << "Ctrl+S" << true;
-        QTest::newRow("save as") << "actionSave_As" << "Save &As..." << "" << true;
-        QTest::newRow("print") << "actionPrint" << "&Print" << "Ctrl+P" << true;
-        QTest::newRow("exit") << "actionExit" << "E&xit" << "Ctrl+Q" << true;
-        QTest::newRow("edit mode") << "actionEditMode" << "EditMode" << "" << true;
-        QTest::newRow("info") << "actionDocument_Info" << "&Document Info" << "" << true;
-        QTest::newRow("add headers") << "actionAddKolontituly" << "&AddKolontituly" << "" << false;
-        QTest::newRow("system info") << "actionSystemInformation" << "System Information" << "" << true;
-        QTest::newRow("about") << "actionAbout" << "&About" << "" << true;
+        QTest::addColumn<QString>("icon"); // empty: none
+        const QString img = ":/images/images/";
+        const auto row = [](const char *name, const char *text, const char *russian, const char *shortcut,
+                            const QString &icon) {
+            QTest::newRow(name) << QString(name) << QString(text) << QString::fromUtf8(russian) << QString(shortcut)
+                                << icon;
+        };
+        row("actionNew", "&New", "Создать", "Ctrl+N", img + "File_100px.png");
+        row("actionOpen", "&Open", "Открыть", "Ctrl+O", img + "Open_100px.png");
+        row("actionSave", "&Save", "Сохранить", "Ctrl+S", img + "Save_100px.png");
+        row("actionSave_As", "Save &As...", "Сохранить как...", "", img + "Save as_100px.png");
+        row("actionPrint", "&Print", "Печать", "Ctrl+P", img + "Print_100px.png");
+        row("actionExport", "Export", "Экспорт", "", img + "Export_100px.png");
+        row("actionExit", "E&xit", "Выход", "Ctrl+Q", img + "Logout Rounded Up_100px.png");
+        row("actionComparePdf", "Compare Pdf", "Сравнить", "", img + "Compare_100px.png");
+        row("actionEditMode", "EditMode", "Редактировать", "", ":/icons/icons/pencil.png");
+        row("actionBreak", "Break", "Разбить", "", img + "Fragile_100px.png");
+        row("actionCompress", "Compress", "Сжать", "", img + "Compress_100px.png");
+        row("actionSign", "Sign", "Подписать", "", img + "Agreement_100px.png");
+        row("actionSetPassword", "SetPassword", "Установить пароль", "", img + "Password_100px.png");
+        row("actionDocument_Info", "&Document Info", "Информация о документе", "", img + "Info_100px.png");
+        row("actionParameters", "Parameters", "Параметры", "", img + "Settings_100px.png");
+        row("actionAddKolontituly", "&AddKolontituly", "Добавить", "", "");
+        row("actionDelKolontituly", "&DelKolontituly", "Удалить", "", "");
+        row("actionAddFields", "AddFields", "Добавить", "", "");
+        row("actionDelFields", "DelFields", "Удалить", "", "");
+        row("actionSystemInformation", "System Information", "Системная информация", "",
+            img + "SystemInformation_100px.png");
+        row("actionAbout", "&About", "О программе", "", img + "About_100px.png");
+        row("actionRecognizeAdd", "RecognizeAdd", "Распознать", "", "");
+        row("actionRecognizeDel", "RecognizeDel", "Удалить", "", "");
+        row("actionAdd", "Add", "Добавить", "", "");
+        row("actionCompressAndSaveAs", "CompressAndSaveAs", "", "", "");
+        row("actionWatermarkAndSaveAs", "WatermarkAndSaveAs", "", "", "");
     }
     void actionForm()
     {
         QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, russian);
+        QFETCH(QString, icon);
         MainWindow w;
         QAction *a = w.findChild<QAction *>(name);
         QVERIFY(a);
-        QTEST(a->text(), "text");
-        QFETCH(QString, shortcut);
-        QCOMPARE(a->shortcut().toString(), shortcut);
-        QFETCH(bool, icon);
-        QCOMPARE(!a->icon().isNull(), icon);
-        if (icon)
-            QVERIFY(!a->icon().pixmap(16, 16).isNull());
+        QCOMPARE(a->text(), text);
+        QTEST(a->shortcut().toString(), "shortcut");
+        QCOMPARE(a->icon().isNull(), icon.isEmpty());
+        if (!icon.isEmpty())
+            QCOMPARE(a->icon().pixmap(32, 32).toImage(), QIcon(icon).pixmap(32, 32).toImage());
+        QCOMPARE(ruTranslator().translate("MainWindow", text.toUtf8()), russian);
+    }
+
+    // Start-page widgets, menus and tool bars: their texts, Russian texts and icons.
+    void widgetForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("icon"); // empty: none
+        const QString img = ":/images/images/";
+        const auto row = [](const char *name, const char *text, const char *russian, const QString &icon) {
+            QTest::newRow(name) << QString(name) << QString(text) << QString::fromUtf8(russian) << icon;
+        };
+        row("label", "Create New Doc", "Создать новый документ", "");
+        row("newEmptyTB", "New Empty Doc", "Пустой документ", img + "File_100px.png");
+        row("fromFileTB", "New Doc From File", "Из файла", img + "File_100px.png");
+        row("scanTB", "Scan Doc", "Сканировать", img + "Scanner_100px.png");
+        row("label_2", "Open Doc", "Открыть документ", "");
+        row("openTB", "Open Doc", "Открыть документ", img + "Open_100px.png");
+        row("label_3", "Recent files", "Недавние файлы", "");
+        row("clearUsedFileListTB", "Clear List", "Очистить список последних файлов", img + "Empty Trash_100px.png");
+        row("menuFile", "&File", "Файл", "");
+        row("menuTools", "&Tools", "Инструменты", "");
+        row("menuKolontituly", "&Kolontituly", "Колонтитулы", img + "koll-100.png");
+        row("menuFields", "Fields", "Поля", img + "Borders_100px.png");
+        row("menuHelp", "&Help", "Справка", "");
+        row("fileToolBar", "fileToolBar", "Файл", "");
+        row("toolsToolBar", "Tools", "Инструменты", "");
+    }
+    void widgetForm()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, russian);
+        QFETCH(QString, icon);
+        MainWindow w;
+        QWidget *widget = w.findChild<QWidget *>(name);
+        QVERIFY(widget);
+        QString shown;
+        QIcon shownIcon;
+        if (auto *button = qobject_cast<QToolButton *>(widget)) {
+            shown = button->text();
+            shownIcon = button->icon();
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            shown = label->text();
+        } else if (auto *menu = qobject_cast<QMenu *>(widget)) {
+            shown = menu->title();
+            shownIcon = menu->icon();
+        } else if (auto *bar = qobject_cast<QToolBar *>(widget)) {
+            shown = bar->windowTitle();
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(shownIcon.isNull(), icon.isEmpty());
+        if (!icon.isEmpty())
+            QCOMPARE(shownIcon.pixmap(32, 32).toImage(), QIcon(icon).pixmap(32, 32).toImage());
+        QCOMPARE(ruTranslator().translate("MainWindow", text.toUtf8()), russian);
+    }
+
+    void fileToolBarStaysAtTheTop()
+    {
+        MainWindow w;
+        auto *bar = w.findChild<QToolBar *>("fileToolBar");
+        QVERIFY(!bar->isMovable());
+        QVERIFY(!bar->isFloatable());
+        QCOMPARE(bar->allowedAreas(), Qt::TopToolBarArea);
+        QCOMPARE(w.toolBarArea(bar), Qt::TopToolBarArea);
+        QCOMPARE(w.toolBarArea(w.findChild<QToolBar *>("toolsToolBar")), Qt::TopToolBarArea);
     }
 
     void tabCloseQuestion_data()
@@ -189,12 +290,14 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("saveAnswer"); // file dialog answer, empty = cancelled
         QTest::addColumn<bool>("tabKept");
-        QTest::newRow("close without saving") << true << "Close without saving" << QStringList() << false;
-        QTest::newRow("cancel") << true << "Cancel" << QStringList() << true;
-        QTest::newRow("escape") << true << "" << QStringList() << true;
-        QTest::newRow("save") << true << "Save" << QStringList() << false;
-        QTest::newRow("save as, chosen") << false << "Save" << QStringList{"/tmp/x.orvane"} << false;
-        QTest::newRow("save as, cancelled") << false << "Save" << QStringList() << true;
+        QTest::addColumn<int>("saveFailures"); // "not saved" messages
+        // No document writer exists yet, so every save fails and the tab must stay.
+        QTest::newRow("close without saving") << true << "Close without saving" << QStringList() << false << 0;
+        QTest::newRow("cancel") << true << "Cancel" << QStringList() << true << 0;
+        QTest::newRow("escape") << true << "" << QStringList() << true << 0;
+        QTest::newRow("save fails") << true << "Save" << QStringList() << true << 1;
+        QTest::newRow("save as, chosen, fails") << false << "Save" << QStringList{"/tmp/x.orvane"} << true << 1;
+        QTest::newRow("save as, cancelled") << false << "Save" << QStringList() << true << 0;
     }
     void tabCloseQuestion()
     {
@@ -202,6 +305,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QStringList, saveAnswer);
         QFETCH(bool, tabKept);
+        QFETCH(int, saveFailures);
         QTemporaryDir dir;
         const QString file = dir.path() + "/doc.pdf";
         writePdf(file);
@@ -228,6 +332,12 @@ private slots:
         QCOMPARE(questions.titles, QStringList("ORVANE PDF Kantoril"));
         QCOMPARE(tabs(w)->count(), tabKept ? 1 : 0);
         QCOMPARE(startPageShown(w), !tabKept);
+        QCOMPARE(prompts.messages.size(), saveFailures);
+        if (tabKept) { // a kept tab is still modified and still says so
+            QVERIFY(editor(w, 0)->isModified());
+            QVERIFY(tabs(w)->tabText(0).endsWith('*'));
+            QCOMPARE(editor(w, 0)->getNameFile(), named ? file : QString());
+        }
         // The name enters the recent files whatever the answer.
         QCOMPARE(s->usedFiles(), named ? QStringList(file) : QStringList());
     }
@@ -243,6 +353,8 @@ private slots:
         w.actionNewAndOpen();
         editor(w, 0)->setModified(true);
         QCOMPARE(tabs(w)->tabText(0), QString("Untitled")); // no "*" in the viewer
+        emit editor(w, 0)->signalFileChange("/d/viewed.pdf"); // but the tab's own report still shows
+        QCOMPARE(tabs(w)->tabText(0), QString("viewed.pdf*"));
         w.slotTabCloseRequested(0);
         QCOMPARE(tabs(w)->count(), 0);
         QVERIFY(questions.asked.isEmpty());
@@ -257,7 +369,8 @@ private slots:
         QTest::newRow("discard both") << QStringList{"Close without saving", "Close without saving"} << 2 << true;
         QTest::newRow("cancel on second") << QStringList{"Close without saving", "Cancel"} << 2 << false;
         QTest::newRow("cancel on first") << QStringList{"Cancel"} << 1 << false;
-        QTest::newRow("save fails keeps window") << QStringList{"Save"} << 1 << false;
+        QTest::newRow("save cancelled keeps window") << QStringList{"Save"} << 1 << false;
+        QTest::newRow("save fails keeps window") << QStringList{"Close without saving", "Save"} << 2 << false;
     }
     void windowCloseQuestions()
     {
@@ -285,6 +398,7 @@ private slots:
         if (questions == 2)
             QVERIFY(q.asked.at(1).startsWith("Document second.pdf has"));
         QCOMPARE(tabs(w)->count(), 2);
+        QVERIFY(editor(w, 0)->isModified() && editor(w, 1)->isModified());
     }
 
     void unmodifiedAndViewerWindowsCloseAtOnce()

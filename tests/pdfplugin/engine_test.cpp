@@ -76,6 +76,7 @@ private slots:
     void pictureFrameFollowsDisplayedPage_data();
     void pictureFrameFollowsDisplayedPage();
     void transparentPixmap();
+    void largeTransparentPixmap();
     void loadAndCountLog();
     void walkLogCounts();
     void passwordProtected();
@@ -248,6 +249,29 @@ void EngineTest::transparentPixmap()
     QVERIFY(picture.hasAlphaChannel());
     QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32).pixel(320, 240), qRgba(0, 0, 0, 0));
     QCOMPARE(objects[1].toObject().value("pixmap"), objects[0].toObject().value("pixmap"));
+}
+
+void EngineTest::largeTransparentPixmap()
+{
+    // Every page shown writes these: a big photo must not cost a 32-bit picture of its size, and
+    // one that no picture can hold gets no pixmap rather than an attempt.
+    PdfFixture pdf;
+    pdf.addStream("/Type /XObject /Subtype /Image /Width 9000 /Height 7000 /Filter /JPXDecode", "size only");
+    pdf.addStream("/Type /XObject /Subtype /Image /Width 40000 /Height 40000 /Filter /JPXDecode", "size only");
+    pdf.addPage(612, 792, "q 100 0 0 50 10 20 cm /Im0 Do Q q 100 0 0 50 10 200 cm /Im1 Do Q",
+                "/XObject << /Im0 3 0 R /Im1 4 0 R >>");
+    pdf.save(path("large.pdf"));
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(path("large.pdf"), QString()));
+    const QJsonArray objects = scene(doc.getPageImageObject(0));
+    QCOMPARE(objects.size(), 2);
+    QImage picture;
+    QVERIFY(picture.loadFromData(QByteArray::fromBase64(objects[0].toObject().value("pixmap").toString().toLatin1()), "PNG"));
+    QCOMPARE(picture.size(), QSize(9000, 7000));
+    QCOMPARE(picture.depth(), 1);
+    QCOMPARE(picture.pixelColor(8999, 6999).alpha(), 0);
+    QCOMPARE(objects[1].toObject().value("size.w").toInt(), 40000);
+    QCOMPARE(objects[1].toObject().value("pixmap").toString(), QString());
 }
 
 void EngineTest::loadAndCountLog()

@@ -1,5 +1,6 @@
 // The PDF loader plug-in as the program loads it: identity, picture extraction, loadFile with
 // its page limit, and the password road through the prompt facade and the password dialog.
+#include "hostprompts.h"
 #include "loaderpages.h"
 #include "pdffixture.h"
 #include "support/scriptedprompts.h"
@@ -33,7 +34,9 @@ public:
     QLineEdit *owner;
     QLineEdit *user;
 };
-static_assert(sizeof(StandInPasswordDialog) <= 256, "the plug-in constructs the dialog in storage of its own");
+static_assert(sizeof(StandInPasswordDialog) <= hostprompts::passwordDialogSize
+                  && alignof(StandInPasswordDialog) <= hostprompts::passwordDialogAlignment,
+              "the plug-in constructs the dialog in storage of its own");
 } // namespace
 
 void standInConstruct(void *self, QWidget *parent) __asm__("_ZN19InputPasswordDialogC1EP7QWidget");

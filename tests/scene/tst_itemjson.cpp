@@ -43,6 +43,7 @@ private slots:
     void zeroWidthSpaceOnce();
     void shortTextNotFitted();
     void fontKeysNeedFont();
+    void narrowTextGetsAria();
     void fitReachesTarget();
     void fitIgnoresNonPositiveTarget();
     void oversizedPictureRefused_data();
@@ -322,6 +323,17 @@ void TestItemJson::fontKeysNeedFont()
         object(R"({"type":65539,"text":"abc","font":"","font-family":"DejaVu Serif","font-pointSizeF":31})")));
     QCOMPARE(static_cast<TextItem *>(item.get())->font().family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(static_cast<TextItem *>(item.get())->font().pointSizeF(), 31.0);
+}
+
+void TestItemJson::narrowTextGetsAria()
+{
+    std::unique_ptr<QGraphicsItem> item(itemFromJson(
+        object(R"({"type":65539,"text":"","font":"x","font-family":"DejaVu Sans","font-pointSizeF":0.5})")));
+    QVERIFY(static_cast<TextItem *>(item.get())->boundingRect().width() < 10);
+    QCOMPARE(static_cast<TextItem *>(item.get())->font().family(), QStringLiteral("Aria"));
+    item.reset(itemFromJson(object(R"({"type":65539,"text":"wide words","font":"x","font-family":"DejaVu Sans"})")));
+    QCOMPARE(static_cast<TextItem *>(item.get())->font().family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(fontHasGlyphs(QStringLiteral("DejaVu Sans"), 12, QStringLiteral("Привет")));
 }
 
 void TestItemJson::fitReachesTarget()
