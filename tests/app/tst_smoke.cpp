@@ -12,9 +12,13 @@ class TestSmoke : public QObject {
 
     QProcessEnvironment environment(const QString &grab = QString()) const
     {
+        return environmentIn(home.path(), grab);
+    }
+    static QProcessEnvironment environmentIn(const QString &homeDir, const QString &grab)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+        env.insert("HOME", homeDir);
+        env.insert("XDG_CONFIG_HOME", homeDir + "/.config");
         env.insert("PDFEDITOR_TEST_SPLASH_MS", "50");
         if (!grab.isEmpty())
             env.insert("PDFEDITOR_TEST_GRAB", grab);
@@ -50,6 +54,35 @@ private slots:
         QSettings level(home.path() + "/.config/pdf-config/ypdf.ini", QSettings::IniFormat);
         QCOMPARE(level.value("MainWin/loadLevel").toInt(), 1);
         QVERIFY(QFile::exists(home.path() + "/.config/orvane-pdf/orvane-pdf.sqlite"));
+    }
+
+    void startPageListsTheRecentFiles()
+    {
+        QTemporaryDir otherHome;
+        const QString recent = otherHome.path() + "/recent.pdf";
+        {
+            QSettings main(otherHome.path() + "/.config/orvane-pdf/pdf_editor.ini", QSettings::IniFormat);
+            main.beginWriteArray("used");
+            main.setArrayIndex(0);
+            main.setValue("file", recent);
+            main.endArray();
+        }
+        const QString grab = otherHome.path() + "/recent.png";
+        QProcess p;
+        p.setProcessEnvironment(environmentIn(otherHome.path(), grab));
+        p.start(program(), QStringList());
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        // The recent list's own grey shows only when the start page and its list are up.
+        const QImage image = QImage(grab).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        int grey = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                grey += image.pixel(x, y) == qRgb(150, 150, 150);
+        QVERIFY2(grey > 10000, qPrintable(QString::number(grey)));
+        QSettings main(otherHome.path() + "/.config/orvane-pdf/pdf_editor.ini", QSettings::IniFormat);
+        QCOMPARE(main.value("used/1/file").toString(), recent);
     }
 
     void fileOnCommandLineIsStoredAbsolute()
