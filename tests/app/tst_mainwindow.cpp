@@ -353,6 +353,8 @@ private slots:
         w.actionNewAndOpen();
         editor(w, 0)->setModified(true);
         QCOMPARE(tabs(w)->tabText(0), QString("Untitled")); // no "*" in the viewer
+        emit editor(w, 0)->signalFileChange("/d/viewed.pdf"); // but the tab's own report still shows
+        QCOMPARE(tabs(w)->tabText(0), QString("viewed.pdf*"));
         w.slotTabCloseRequested(0);
         QCOMPARE(tabs(w)->count(), 0);
         QVERIFY(questions.asked.isEmpty());
