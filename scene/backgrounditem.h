@@ -1,5 +1,7 @@
 #pragma once
 // The page picture under all other items; at most one per page.
+#include "scene/picturedata.h"
+
 #include <QGraphicsPixmapItem>
 #include <QObject>
 
@@ -17,6 +19,10 @@ public:
     bool cleanBackground() const { return m_cleanBackground; }
     void setCleanBackground(bool clean) { m_cleanBackground = clean; }
 
+    // The picture's PNG text for the page's JSON, encoded only when the picture changed.
+    QString pngText() { return m_png.text(pixmap()); }
+    void rememberPngText(const QString &text) { m_png.remember(pixmap(), text); }
+
 signals:
     void signalRecognizePixmap(QPixmap pixmap);
     void signalSelectedChange(QGraphicsItem *item);
@@ -30,4 +36,5 @@ protected:
 private:
     qulonglong m_id = 0;
     bool m_cleanBackground = false;
+    picturedata::StoredText m_png;
 };

@@ -253,6 +253,9 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         addWithCommand(rect, itemTypeWord(RectItem::Type), m_drawStart);
     }
 
+    // The pressed item may have been taken off the page (and freed) since the press.
+    if (m_pressedItem && !items().contains(m_pressedItem))
+        m_pressedItem = nullptr;
     if (m_pressedItem && event->button() == Qt::LeftButton) {
         QGraphicsItem *item = m_pressedItem;
         // Handles and the page sheet record nothing; handles act through their items.

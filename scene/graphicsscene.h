@@ -18,6 +18,7 @@
 #include <QPair>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -197,7 +198,7 @@ private:
     QPointF m_pressPosition;
     QHash<qulonglong, QPointF> m_pressPositions;
     QString m_textAtFocus;
-    QGraphicsItem *m_focusItem = nullptr; // the text or rich-text item being edited
+    QPointer<QObject> m_focusItem; // the text or rich-text item being edited
     QString m_namePath;
     QString m_searchText;
     bool m_searchCase = false;

@@ -73,13 +73,12 @@ int GraphicsScene::fromJson(const QByteArray &json)
 
 namespace {
 
-QByteArray backgroundText(double z, const QPointF &pos, const QPixmap &pixmap, double rotation, const bool *clean)
+QByteArray backgroundText(double z, const QPointF &pos, const QString &data, double rotation, const bool *clean)
 {
     QJsonObject object;
     object.insert(QStringLiteral("z"), z);
     object.insert(QStringLiteral("pos.x"), pos.x());
     object.insert(QStringLiteral("pos.y"), pos.y());
-    const QString data = picturedata::toBase64Png(pixmap);
     object.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
     object.insert(QStringLiteral("rotation"), rotation);
     if (clean)
@@ -101,6 +100,7 @@ void GraphicsScene::setBackgroundItem(QPixmap *pixmap, const QByteArray &json)
     double z = 0;
     QPointF pos;
     bool clean = false;
+    QString pngText;
     if (!json.isEmpty()) {
         const QJsonObject o = QJsonDocument::fromJson(json).object();
         auto present = [&o](const char *key) {
@@ -115,8 +115,10 @@ void GraphicsScene::setBackgroundItem(QPixmap *pixmap, const QByteArray &json)
             pos.setY(o.value(QLatin1String("pos.y")).toDouble());
         if (present("cleanBackground"))
             clean = o.value(QLatin1String("cleanBackground")).toBool();
-        if (present("pixmap"))
-            *pixmap = picturedata::fromBase64(o.value(QLatin1String("pixmap")).toString());
+        if (present("pixmap")) {
+            pngText = o.value(QLatin1String("pixmap")).toString();
+            *pixmap = picturedata::fromBase64(pngText);
+        }
     }
     m_background = new BackgroundItem;
     m_background->setCleanBackground(clean);
@@ -124,6 +126,8 @@ void GraphicsScene::setBackgroundItem(QPixmap *pixmap, const QByteArray &json)
     m_background->setPos(pos);
     m_background->setFlags(QGraphicsItem::GraphicsItemFlags());
     m_background->setPixmap(*pixmap);
+    if (!pngText.isEmpty())
+        m_background->rememberPngText(pngText);
     m_background->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     addItem(m_background);
 }
@@ -140,7 +144,7 @@ QByteArray GraphicsScene::takeBackgroundJson()
     if (!m_background)
         return QByteArray();
     const bool clean = m_background->cleanBackground();
-    const QByteArray text = backgroundText(m_background->zValue(), m_background->pos(), m_background->pixmap(),
+    const QByteArray text = backgroundText(m_background->zValue(), m_background->pos(), m_background->pngText(),
                                            m_background->rotation(), &clean);
     removeItem(m_background);
     delete m_background;
@@ -150,7 +154,7 @@ QByteArray GraphicsScene::takeBackgroundJson()
 
 QByteArray GraphicsScene::backgroundJson(const QPixmap &pixmap)
 {
-    return backgroundText(0, QPointF(), pixmap, 0, nullptr);
+    return backgroundText(0, QPointF(), picturedata::toBase64Png(pixmap), 0, nullptr);
 }
 
 void GraphicsScene::clearItems(bool undoable)
@@ -158,12 +162,12 @@ void GraphicsScene::clearItems(bool undoable)
     commitOpenEdit();
     m_drawnRect = nullptr;
     m_drawnLine = nullptr;
-    auto *command = new DeleteAllCommand(this);
     if (undoable) {
-        m_undoStack->push(command);
+        m_undoStack->push(new DeleteAllCommand(this));
     } else {
-        command->redo();
-        delete command;
+        // What the command's redo does, without writing (and encoding) the page it would keep.
+        resetScene();
+        setEmptyBackground();
     }
     emit indexUndoStack(m_undoStack->index());
 }

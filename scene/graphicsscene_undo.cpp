@@ -15,12 +15,16 @@ void GraphicsScene::commitOpenEdit()
     // command's undo or redo (which may take the edited item off the page).
     if (m_committing || !m_focusItem)
         return;
+    QGraphicsItem *item = dynamic_cast<QGraphicsItem *>(m_focusItem.data());
+    if (!item || item->scene() != this) { // taken off the page meanwhile: nothing left to record
+        m_focusItem = nullptr;
+        return;
+    }
     m_committing = true;
-    QGraphicsItem *item = m_focusItem;
     if (item->type() == WidgetItem::Type)
         static_cast<WidgetItem *>(item)->editor()->clearFocus();
     item->clearFocus();
-    if (m_focusItem == item) { // no focus-out arrived: record the edit here
+    if (m_focusItem == dynamic_cast<QObject *>(item)) { // no focus-out arrived: record the edit here
         if (item->type() == TextItem::Type)
             editorLostFocus(static_cast<TextItem *>(item));
         else

@@ -80,7 +80,7 @@ bool addressable(int type)
 
 void writePixmap(QJsonObject &o, PixmapItem *item)
 {
-    const QString data = picturedata::toBase64Png(*item->pixmap());
+    const QString data = item->pngText();
     o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
     o.insert(QStringLiteral("background"), item->isBackground());
     o.insert(QStringLiteral("rotation"), item->rotationAngle());
@@ -135,7 +135,7 @@ void writeLine(QJsonObject &o, LineItem *item)
 
 void writeBackground(QJsonObject &o, BackgroundItem *item)
 {
-    const QString data = picturedata::toBase64Png(item->pixmap());
+    const QString data = item->pngText();
     o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
     o.insert(QStringLiteral("cleanBackground"), item->cleanBackground());
 }
@@ -147,9 +147,9 @@ void writeWidget(QJsonObject &o, WidgetItem *item)
     o.insert(QStringLiteral("h"), item->size().height());
 }
 
-QPixmap readPicture(const QJsonObject &o)
+QString pictureText(const QJsonObject &o)
 {
-    return present(o, "pixmap") ? picturedata::fromBase64(o.value(QLatin1String("pixmap")).toString()) : QPixmap();
+    return present(o, "pixmap") ? o.value(QLatin1String("pixmap")).toString() : QString();
 }
 
 PixmapItem *readPixmap(const QJsonObject &o)
@@ -158,7 +158,9 @@ PixmapItem *readPixmap(const QJsonObject &o)
     item->setZValue(number(o, "z", 998));
     double w = number(o, "size.w", 0);
     double h = number(o, "size.h", 0);
-    item->setPixmap(readPicture(o));
+    const QString text = pictureText(o);
+    item->setPixmap(picturedata::fromBase64(text));
+    item->rememberPngText(text);
     const QPixmap *picture = item->pixmap();
     const int rotation = int(number(o, "rotation", 0));
     const double x = number(o, "pos.x", 0);
@@ -282,7 +284,9 @@ BackgroundItem *readBackground(const QJsonObject &o)
     auto *item = new BackgroundItem;
     item->setZValue(number(o, "z", 0));
     if (present(o, "pixmap")) {
-        item->setPixmap(readPicture(o));
+        const QString text = pictureText(o);
+        item->setPixmap(picturedata::fromBase64(text));
+        item->rememberPngText(text);
         item->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
     if (present(o, "cleanBackground"))

@@ -48,4 +48,19 @@ QString toBase64Png(const QPixmap &pixmap)
     return QString::fromLatin1(bytes.toBase64());
 }
 
+QString StoredText::text(const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return QString();
+    if (pixmap.cacheKey() != m_key || m_text.isEmpty())
+        remember(pixmap, toBase64Png(pixmap));
+    return m_text;
+}
+
+void StoredText::remember(const QPixmap &pixmap, const QString &text)
+{
+    m_key = pixmap.isNull() ? 0 : pixmap.cacheKey();
+    m_text = pixmap.isNull() ? QString() : text;
+}
+
 } // namespace picturedata

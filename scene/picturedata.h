@@ -24,4 +24,17 @@ QPixmap fromBase64(const QString &base64);
 // The picture as PNG in Base64; empty for a null picture.
 QString toBase64Png(const QPixmap &pixmap);
 
+// The stored text of an item's picture: the Base64 it was read from or last written as. While
+// the picture is unchanged (same cache key) the text is reused, so storing a page does not
+// encode its pictures again and a read picture is written back byte for byte.
+class StoredText {
+public:
+    QString text(const QPixmap &pixmap);
+    void remember(const QPixmap &pixmap, const QString &text);
+
+private:
+    qint64 m_key = 0;
+    QString m_text;
+};
+
 } // namespace picturedata

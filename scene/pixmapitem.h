@@ -3,6 +3,7 @@
 // The picture is shown by a label scaled to the item's box, so resizing the item resizes the
 // picture; rotation turns the picture inside an upright box that grows to hold it.
 #include "scene/frameditem.h"
+#include "scene/picturedata.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -37,6 +38,9 @@ public:
     bool isBackground() const { return m_background; }
     void setPixmap(const QPixmap &pixmap);
     QPixmap *pixmap() { return &m_pixmap; }
+    // The picture's PNG text for the item JSON, encoded only when the picture changed.
+    QString pngText() { return m_png.text(m_pixmap); }
+    void rememberPngText(const QString &text) { m_png.remember(m_pixmap, text); }
     PixmapLabel *label() const { return m_label; }
 
     void setRotationAngle(int angle);
@@ -71,4 +75,5 @@ private:
     PixmapLabel *m_label;
     int m_angle = 0;
     QPixmap m_pixmap;
+    picturedata::StoredText m_png;
 };

@@ -146,10 +146,16 @@ void PasteCommand::redo()
     // Only this redo's items: an earlier redo's ids may meanwhile name other items.
     m_items.clear();
     const QJsonArray array = QJsonDocument::fromJson(m_data).object().value(QLatin1String("scene")).toArray();
+    const bool first = m_givenIds.isEmpty();
     int count = 0;
-    for (const QJsonValue &value : array) {
-        const QJsonObject object = value.toObject();
+    for (int i = 0; i < array.size(); ++i) {
+        QJsonObject object = array.at(i).toObject();
+        // A later redo gives each copy its first id again: commands pushed after the paste name it.
+        if (!first && m_givenIds.value(i) != 0)
+            object.insert(QStringLiteral("id"), qint64(m_givenIds.value(i)));
         QGraphicsItem *item = buildOnPage(m_scene, object);
+        if (first)
+            m_givenIds << ::itemId(item);
         if (!item)
             continue;
         m_items.insert(::itemId(item), object);

@@ -75,6 +75,7 @@ private:
     GraphicsScene *m_scene;
     QByteArray m_data;
     QMap<qulonglong, QJsonObject> m_items;
+    QList<qulonglong> m_givenIds; // the ids the first redo gave, by clipboard entry
 };
 
 class DeleteAllCommand : public QUndoCommand {

@@ -41,6 +41,7 @@ private slots:
     void cutTexts();
     void pasteOffsetsAndNewIds();
     void pasteRedoKeepsOnlyItsOwnItems();
+    void pasteRedoKeepsIdsForLaterSteps();
     void pasteMovesOnlyOverExactOverlap();
     void addGroup();
     void moveAndMoveSelect();
@@ -62,6 +63,7 @@ private slots:
     void borderWidthRounding_data();
     void borderWidthRounding();
     void editCommittedBeforeUndo();
+    void editedItemFreedOutsideTheStack();
 
 private:
     GraphicsScene *scene = nullptr;
@@ -209,12 +211,12 @@ void TestCommands::pasteOffsetsAndNewIds()
     QCOMPARE(b->pos(), QPointF(160, 160));
     QCOMPARE(QSet<qulonglong>({itemId(rect), itemId(a), itemId(b)}).size(), 3);
 
-    // Undo and redo build the copy again with a new id at the same place.
+    // Undo and redo build the copy again under the id it was first given, at the same place.
     const qulonglong oldId = itemId(b);
     scene->undo();
     QVERIFY(!findItemById(scene, oldId));
     scene->redo();
-    QVERIFY(!findItemById(scene, oldId));
+    QCOMPARE(second->pastedIds().value(0), oldId);
     b = findItemById(scene, second->pastedIds().value(0));
     QVERIFY(b);
     QCOMPARE(b->pos(), QPointF(160, 160));
@@ -233,6 +235,24 @@ void TestCommands::pasteRedoKeepsOnlyItsOwnItems()
     scene->undo();
     QVERIFY(rect->scene()); // the original stays
     QCOMPARE(scene->items().count(), 1 + 1 + 8); // sheet, the rectangle and its handles
+}
+
+void TestCommands::pasteRedoKeepsIdsForLaterSteps()
+{
+    QGraphicsItem *rect = add(R"({"type":65538,"rect.w":50,"rect.h":40})");
+    auto *paste = new PasteCommand(scene, clipboardOf(rect));
+    push(paste);
+    const qulonglong copy = paste->pastedIds().value(0);
+    QVERIFY(copy != 0 && copy != itemId(rect));
+    push(new MoveCommand(scene, copy, QPointF(200, 300), itemMovePosition(findItemById(scene, copy))));
+    scene->undo();
+    scene->undo();
+    QVERIFY(!findItemById(scene, copy));
+    scene->redo();
+    scene->redo();
+    QCOMPARE(paste->pastedIds(), QList<qulonglong>{copy});
+    QVERIFY(findItemById(scene, copy));
+    QCOMPARE(itemMovePosition(findItemById(scene, copy)), QPointF(200, 300));
 }
 
 void TestCommands::pasteMovesOnlyOverExactOverlap()
@@ -602,6 +622,19 @@ void TestCommands::editCommittedBeforeUndo()
     QCOMPARE(text->toPlainText(), QStringLiteral("before") + QChar(0x200B));
     scene->undo();
     QCOMPARE(text->pos(), QPointF(0, 0));
+}
+
+void TestCommands::editedItemFreedOutsideTheStack()
+{
+    TextItem *header = scene->addKolontitul(QStringLiteral("head"), QFont(), Qt::black, QPointF(20, 40), 1);
+    scene->editorInFocus(header); // editing starts
+    header->setPlainText(QStringLiteral("typed"));
+    QCOMPARE(scene->removeKolontituly(), 1); // headers stamped again: the edited one is freed at once
+    // Nothing is left to record, and nothing reaches for the freed item.
+    push(new QUndoCommand(QStringLiteral("next")));
+    QCOMPARE(stack()->count(), 1);
+    scene->undo();
+    QCOMPARE(stack()->index(), 0);
 }
 
 QTEST_MAIN(TestCommands)

@@ -6,6 +6,7 @@
 #include "scene/itemaccess.h"
 #include "scene/itemcommands.h"
 #include "scene/itemjson.h"
+#include "scene/picturedata.h"
 #include "scene/pixmapitem.h"
 #include "scene/selectioncommands.h"
 #include "scene/structurecommands.h"
@@ -35,6 +36,7 @@ private slots:
     void clearedPageStoresAsCleaned();
     void undoAcrossRebuild();
     void undoViewTexts();
+    void storedPictureTextIsReused();
 };
 
 namespace {
@@ -317,6 +319,56 @@ void TestPageJson::undoViewTexts()
     QCOMPARE(view.model()->rowCount(), expected.size());
     for (int row = 0; row < expected.size(); ++row)
         QCOMPARE(view.model()->index(row, 0).data().toString(), expected.at(row));
+}
+
+void TestPageJson::storedPictureTextIsReused()
+{
+    // Uncompressed PNG: bytes that a fresh encoding would not give back.
+    auto storedPng = [](const QColor &color, int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG", 100);
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    const QString pageText = storedPng(Qt::blue, 200, 100);
+    const QString pictureText = storedPng(Qt::red, 40, 30);
+    QVERIFY(pageText != picturedata::toBase64Png(picturedata::fromBase64(pageText)));
+
+    GraphicsScene scene(nullptr, 200, 100);
+    QPixmap page;
+    QJsonObject background{{"pixmap", pageText}};
+    scene.setBackgroundItem(&page, QJsonDocument(background).toJson());
+    QJsonObject picture = object(R"({"type":65537,"pos.x":10,"pos.y":10})");
+    picture.insert("pixmap", pictureText);
+    addFromJson(&scene, picture);
+
+    // A store writes what was read, untouched and without encoding it again.
+    const QByteArray backgroundJson = scene.takeBackgroundJson();
+    QCOMPARE(QJsonDocument::fromJson(backgroundJson).object()["pixmap"].toString(), pageText);
+    const QByteArray pageJson = scene.toJson(0);
+    scene.clearItems(false);
+    scene.setBackgroundItem(&page, backgroundJson);
+    QCOMPARE(scene.fromJson(pageJson), 1);
+    QString written;
+    for (const QJsonValue &v : QJsonDocument::fromJson(scene.toJson(0)).object()["scene"].toArray())
+        if (v.toObject()["type"].toInt() == PixmapItemType)
+            written = v.toObject()["pixmap"].toString();
+    QCOMPARE(written, pictureText);
+
+    // A changed picture is written as it is now.
+    scene.cleanBackground();
+    QJsonObject after;
+    for (QGraphicsItem *item : scene.items())
+        if (item->type() == PixmapItemType)
+            itemToJson(after, item);
+    QVERIFY(after["pixmap"].toString() != pictureText);
+    QCOMPARE(picturedata::fromBase64(after["pixmap"].toString()).toImage().pixelColor(5, 5), QColor(Qt::blue));
+    const QString cleaned = QJsonDocument::fromJson(scene.takeBackgroundJson()).object()["pixmap"].toString();
+    QCOMPARE(picturedata::fromBase64(cleaned).toImage().pixelColor(12, 12), QColor(Qt::white));
+    QCOMPARE(picturedata::fromBase64(cleaned).toImage().pixelColor(150, 80), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TestPageJson)

@@ -48,6 +48,7 @@ private slots:
     void textEditGivesOneCommand();
     void richTextEditGivesOneCommand();
     void idsStayUniqueAfterRebuild();
+    void pressedItemFreedBeforeRelease();
 
 private:
     QPoint at(const QPointF &scenePos) const { return view->mapFromScene(scenePos); }
@@ -424,6 +425,20 @@ void TestSceneTools::idsStayUniqueAfterRebuild()
         ids.insert(itemId(item));
     QCOMPARE(items.size(), 12);
     QCOMPARE(ids.size(), items.size());
+}
+
+void TestSceneTools::pressedItemFreedBeforeRelease()
+{
+    addFromJson(scene, R"({"type":65538,"pos.x":50,"pos.y":50,"rect.w":60,"rect.h":40})");
+    send(QEvent::MouseButtonPress, QPointF(80, 70));
+    QCOMPARE(scene->selectedItems().size(), 1);
+    scene->deleteSelectedItems(); // e.g. the Delete key in the middle of a drag
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    send(QEvent::MouseMove, QPointF(120, 90));
+    send(QEvent::MouseButtonRelease, QPointF(120, 90));
+    QCOMPARE(scene->undoStack()->count(), 1); // the delete; no move of a freed item
+    scene->undo();
+    QCOMPARE(pageItems().size(), 1);
 }
 
 QTEST_MAIN(TestSceneTools)
