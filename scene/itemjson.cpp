@@ -366,12 +366,24 @@ QGraphicsItem *findItemById(QGraphicsScene *scene, qulonglong id)
 {
     if (!scene)
         return nullptr;
-    const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
-    for (QGraphicsItem *item : items) {
-        if (addressable(item->type()) && itemId(item) == id)
-            return item;
+    // Commands look items up for every item they touch: skip the stacking sort, which costs
+    // far more than the scan, unless the id is held twice (a page read in twice) and the
+    // topmost holder must win. Qt's scene index leaves the list unsorted for order -1.
+    const QList<QGraphicsItem *> unsorted = scene->items(Qt::SortOrder(-1));
+    QGraphicsItem *found = nullptr;
+    for (QGraphicsItem *item : unsorted) {
+        if (!addressable(item->type()) || itemId(item) != id)
+            continue;
+        if (found) {
+            const QList<QGraphicsItem *> items = scene->items(Qt::DescendingOrder);
+            for (QGraphicsItem *topmost : items) {
+                if (addressable(topmost->type()) && itemId(topmost) == id)
+                    return topmost;
+            }
+        }
+        found = item;
     }
-    return nullptr;
+    return found;
 }
 
 QString itemTypeWord(int type)

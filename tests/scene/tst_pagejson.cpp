@@ -125,6 +125,14 @@ void TestPageJson::readingSkipsWhatItCannotBuild()
     for (QGraphicsItem *item : scene.items())
         sevenSeven += itemId(item) == 77;
     QCOMPARE(sevenSeven, 2);
+    // A shared id names the topmost holder, whichever came first.
+    for (const char *page : {R"({"scene":[{"type":65540,"id":88,"z":5},{"type":65540,"id":88,"z":7}]})",
+                             R"({"scene":[{"type":65540,"id":89,"z":7},{"type":65540,"id":89,"z":5}]})"}) {
+        scene.fromJson(page);
+        const qulonglong id = QJsonDocument::fromJson(page).object()["scene"].toArray()[0].toObject()["id"].toInt();
+        QVERIFY(findItemById(&scene, id));
+        QCOMPARE(findItemById(&scene, id)->zValue(), 7.0);
+    }
 }
 
 void TestPageJson::nullPictureBothWays_data()
