@@ -23,12 +23,12 @@ const int BackgroundItemType = 65541;
 // decode or declares more pixels than a QImage can hold.
 QSize backgroundPictureSize(const QString &base64)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
+    // Decoded as the background item decodes it: characters outside Base64 are passed over.
+    const QByteArray decoded = QByteArray::fromBase64(base64.toLatin1());
+    if (decoded.isEmpty())
         return QSize();
     QBuffer buffer;
-    buffer.setData(decoded.decoded);
+    buffer.setData(decoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QSize size;

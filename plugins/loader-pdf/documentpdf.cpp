@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 using pdfengine::PageObject;
 using pdfengine::Segment;
@@ -180,16 +181,16 @@ QByteArray DocumentPDF::walk(qint64 n, bool imagesOnly)
 {
     QSizeF size;
     std::vector<PageObject> objects;
-    if (n < 0 || n > INT_MAX || !m_engine.pageObjects(int(n), imagesOnly, &objects, &size)) {
+    int counts[6];
+    if (n < 0 || n > INT_MAX || !m_engine.pageObjects(int(n), imagesOnly, &objects, &size, counts)) {
         qDebug() << "Не удалось загрузить страницу";
         return QByteArray();
     }
     const double w = size.width(), h = size.height();
     m_loadLog += QStringLiteral("\n");
     m_loadLog += QStringLiteral("Page size %1 - %2 x %3\n").arg(n).arg(num(w), num(h));
-    m_loadLog += QStringLiteral("Number of objects page %1 - %2\n").arg(n).arg(objects.size());
+    m_loadLog += QStringLiteral("Number of objects page %1 - %2\n").arg(n).arg(std::accumulate(counts, counts + 6, 0));
 
-    int counts[6] = {0, 0, 0, 0, 0, 0};
     QJsonArray scene;
     for (size_t i = 0; i < objects.size(); ++i) {
         const PageObject &o = objects[i];
@@ -198,32 +199,24 @@ QByteArray DocumentPDF::walk(qint64 n, bool imagesOnly)
         case PageObject::Unknown:
             if (!imagesOnly)
                 qDebug() << n << i << "UNKNOWN";
-            ++counts[PageObject::Unknown];
             break;
         case PageObject::Text:
-            ++counts[PageObject::Text];
-            if (!imagesOnly)
-                json = getJsonObjectText(o);
+            json = getJsonObjectText(o);
             break;
         case PageObject::Path:
-            if (!imagesOnly)
-                json = getJsonObjectPath(o, 0, 0);
+            json = getJsonObjectPath(o, 0, 0);
             break;
         case PageObject::Image:
-            ++counts[PageObject::Image];
             json = getJsonObjectImage(o, w, h);
             break;
         case PageObject::Shading:
             qDebug() << n << i << "SHADING";
-            ++counts[PageObject::Shading];
             break;
-        case PageObject::Form:
-            ++counts[PageObject::Form];
-            if (!imagesOnly) {
-                QJsonArray members = getJsonObjectForm(o, w, h);
-                mergeJsonArrays(scene, members);
-            }
+        case PageObject::Form: {
+            QJsonArray members = getJsonObjectForm(o, w, h);
+            mergeJsonArrays(scene, members);
             break;
+        }
         }
         if (!json.isEmpty())
             scene.append(json);

@@ -80,10 +80,12 @@ public:
     QImage render(int n, const QSize &pixels);
     // Pixel size of the page's embedded thumbnail; empty when it has none.
     QSize thumbnailSize(int n);
-    // The page's objects in content order; imagesOnly skips text and paths and does not enter
-    // forms (they are still reported, as empty Form objects). False when the page cannot be loaded.
-    // size, when given, receives what pageSize() would, from the same loading of the page.
-    bool pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects, QSizeF *size = nullptr);
+    // The page's objects in content order; imagesOnly lists only pictures and shadings, counts
+    // text, paths and forms without keeping them and does not enter forms. False when the page
+    // cannot be loaded. size, when given, receives what pageSize() would, from the same loading
+    // of the page; counts, when given, the page's own objects (not form members) by Type.
+    bool pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects, QSizeF *size = nullptr,
+                     int counts[6] = nullptr);
 
     // Building. A font id is >= 0; -1 means none.
     int loadFontData(const QByteArray &data); // a TrueType or OpenType font program

@@ -73,9 +73,21 @@ struct WalkState {
     QPointF current, subpathStart;
     QTransform tm, tlm;
     int depth = 0;
+    int *counts = nullptr; // the page's own objects by type, PageObject::Type order
 
     GState &gs() { return stack.back(); }
     std::vector<PageObject> &out() { return *lists.back(); }
+    // Counts an object of the page itself (not a form member).
+    void count(PageObject::Type type)
+    {
+        if (lists.size() == 1)
+            ++counts[type];
+    }
+    void add(PageObject &&o)
+    {
+        count(o.type);
+        out().push_back(std::move(o));
+    }
 };
 
 struct Walker {
@@ -282,9 +294,7 @@ void paint(pdf_processor *p, int fillMode, bool stroke)
 {
     WalkState *s = st(p);
     if (s->imagesOnly && !s->path.isEmpty()) {
-        PageObject o; // counted only
-        o.type = PageObject::Path;
-        s->out().push_back(std::move(o));
+        s->count(PageObject::Path);
     } else if (!s->path.isEmpty()) {
         const GState &g = s->gs();
         PageObject o;
@@ -301,7 +311,7 @@ void paint(pdf_processor *p, int fillMode, bool stroke)
             for (int i = 0; i < (seg.kind == Segment::BezierTo ? 3 : 1); ++i)
                 pts << g.ctm.map(seg.points[i]);
         setBounds(o, pts.boundingRect());
-        s->out().push_back(std::move(o));
+        s->add(std::move(o));
     }
     s->path.clear();
 }
@@ -405,22 +415,14 @@ void finishText(WalkState *s, PageObject &o)
     QPointF origin = o.matrix.map(QPointF(0, 0));
     o.left = o.right = origin.x();
     o.bottom = o.top = origin.y();
-    s->out().push_back(std::move(o));
-}
-
-void textCount(WalkState *s)
-{
-    // Walks that only look for pictures still report how many text objects there were.
-    PageObject o;
-    o.type = PageObject::Text;
-    s->out().push_back(std::move(o));
+    s->add(std::move(o));
 }
 
 void op_Tj(fz_context *ctx, pdf_processor *p, char *str, size_t len)
 {
     WalkState *s = st(p);
     if (s->imagesOnly) {
-        textCount(s);
+        s->count(PageObject::Text); // walks for pictures only count the text
         return;
     }
     PageObject o;
@@ -433,7 +435,7 @@ void op_TJ(fz_context *ctx, pdf_processor *p, pdf_obj *array)
 {
     WalkState *s = st(p);
     if (s->imagesOnly) {
-        textCount(s);
+        s->count(PageObject::Text); // walks for pictures only count the text
         return;
     }
     PageObject o;
@@ -474,7 +476,7 @@ void image(WalkState *s, fz_image *img)
     o.pixelWidth = img ? img->w : 0;
     o.pixelHeight = img ? img->h : 0;
     setBounds(o, o.matrix.mapRect(QRectF(0, 0, 1, 1)));
-    s->out().push_back(std::move(o));
+    s->add(std::move(o));
 }
 
 void op_Do_image(fz_context *, pdf_processor *p, const char *, fz_image *img) { image(st(p), img); }
@@ -484,16 +486,21 @@ void op_sh(fz_context *, pdf_processor *p, const char *, fz_shade *)
 {
     PageObject o;
     o.type = PageObject::Shading;
-    st(p)->out().push_back(std::move(o));
+    st(p)->add(std::move(o));
 }
 
 void op_Do_form(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, pdf_obj *pageResources)
 {
     WalkState *s = st(p);
-    s->out().push_back(PageObject());
+    if (s->imagesOnly) {
+        s->count(PageObject::Form); // not entered
+        return;
+    }
+    PageObject entry;
+    entry.type = PageObject::Form;
+    s->add(std::move(entry));
     PageObject *o = &s->out().back();
-    o->type = PageObject::Form;
-    if (s->imagesOnly || s->depth > 32)
+    if (s->depth > 32)
         return;
     o->matrix = toTransform(pdf_xobject_matrix(ctx, form)) * s->gs().ctm;
     // The form runs in a state of its own that starts from the current one.
@@ -909,8 +916,12 @@ QSize Engine::thumbnailSize(int n)
     return w > 0 && h > 0 ? QSize(w, h) : QSize();
 }
 
-bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects, QSizeF *size)
+bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *objects, QSizeF *size, int counts[6])
 {
+    int ignored[6];
+    if (!counts)
+        counts = ignored;
+    std::fill(counts, counts + 6, 0);
     pdf_page *p = d->loadPage(n);
     if (!p)
         return false;
@@ -926,6 +937,7 @@ bool Engine::pageObjects(int n, bool imagesOnly, std::vector<PageObject> *object
     s->stack.push_back(GState());
     s->stack.back().ctm = base;
     s->lists.push_back(objects);
+    s->counts = counts;
     pdf_processor *proc = nullptr;
     bool ok = true;
     pdf_obj *standIns[kMaxStandIns];

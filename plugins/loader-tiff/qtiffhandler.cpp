@@ -115,6 +115,11 @@ bool QTiffHandler::open(const QString &path)
         return false;
     }
     const QByteArray data = file.readAll();
+    // A file that could not be read whole (or is too big to hold) must not pass for a shorter one.
+    if (data.size() != file.size()) {
+        qDebug() << "Error: " << file.errorString();
+        return false;
+    }
     file.close();
     std::vector<Magick::Image> headers;
     if (!guardedRead([&] {

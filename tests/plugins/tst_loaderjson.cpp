@@ -94,6 +94,12 @@ void TestLoaderJson::loadsPages_data()
     QTest::newRow("two backgrounds, last decides; next page starts over")
         << "doc.orvane" << document({QString(two), QString(plain)}) << Sizes{QSizeF(300, 200), a4}
         << QList<QByteArray>{two, plain};
+    QString wrapped = pngBase64(70, 40);
+    for (int i = 64; i < wrapped.size(); i += 65)
+        wrapped.insert(i, '\n');
+    const QByteArray lines = page({background(wrapped)});
+    QTest::newRow("Base64 broken into lines") << "doc.orvane" << document({QString(lines)}) << Sizes{QSizeF(70, 40)}
+                                               << QList<QByteArray>{lines};
     QTest::newRow("bad picture keeps earlier size")
         << "doc.orvane" << document({QString(badAfterGood)}) << Sizes{QSizeF(100, 50)}
         << QList<QByteArray>{badAfterGood};
