@@ -65,8 +65,11 @@ void GraphicsScene::setMode(GraphicsScene::Mode mode)
 
 void GraphicsScene::discardDrawing()
 {
-    delete m_drawnRect; // never on the stack: nothing else names it
-    delete m_drawnLine;
+    // Never on the stack; one that a command took off the page is that command's to free.
+    if (m_drawnRect && m_drawnRect->scene() == this)
+        delete m_drawnRect.data();
+    if (m_drawnLine && m_drawnLine->scene() == this)
+        delete m_drawnLine.data();
     m_drawnRect = nullptr;
     m_drawnLine = nullptr;
 }
@@ -241,12 +244,12 @@ void GraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         QGraphicsScene::mouseReleaseEvent(event);
         return;
     }
-    if (m_mode == LineMode && m_drawnLine) {
+    if (m_mode == LineMode && m_drawnLine && m_drawnLine->scene() == this) {
         LineItem *line = m_drawnLine;
         m_drawnLine = nullptr;
         removeItem(line);
         addWithCommand(line, itemTypeWord(LineItem::Type), m_drawStart);
-    } else if (m_mode == RectMode && m_drawnRect) {
+    } else if (m_mode == RectMode && m_drawnRect && m_drawnRect->scene() == this) {
         RectItem *rect = m_drawnRect;
         m_drawnRect = nullptr;
         removeItem(rect);

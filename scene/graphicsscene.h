@@ -7,6 +7,8 @@
 // graphicsscene_styles.cpp (styles, stacking, resizing), graphicsscene_decorations.cpp
 // (guides, page text, headers and footers, background cleaning, page pictures).
 #include "operations/pagefields.h"
+#include "scene/lineitem.h"
+#include "scene/rectitem.h"
 
 #include <QColor>
 #include <QFont>
@@ -25,8 +27,6 @@
 #include <QVector>
 
 class BackgroundItem;
-class LineItem;
-class RectItem;
 class TextItem;
 class WidgetItem;
 class QUndoCommand;
@@ -189,8 +189,9 @@ private:
     double m_rectBorderWidth = 1.0;
     int m_lineWidth = 7;
     QColor m_lineColor = Qt::black;
-    RectItem *m_drawnRect = nullptr;
-    LineItem *m_drawnLine = nullptr;
+    // Guarded: a command on the selection may take the drawn item away before the release.
+    QPointer<RectItem> m_drawnRect;
+    QPointer<LineItem> m_drawnLine;
     QPointF m_drawStart;
     BackgroundItem *m_background = nullptr;
     QUndoStack *m_undoStack = nullptr;

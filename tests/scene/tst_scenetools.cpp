@@ -49,6 +49,7 @@ private slots:
     void richTextEditGivesOneCommand();
     void idsStayUniqueAfterRebuild();
     void pressedItemFreedBeforeRelease();
+    void drawnItemFreedBeforeRelease();
 
 private:
     QPoint at(const QPointF &scenePos) const { return view->mapFromScene(scenePos); }
@@ -439,6 +440,23 @@ void TestSceneTools::pressedItemFreedBeforeRelease()
     QCOMPARE(scene->undoStack()->count(), 1); // the delete; no move of a freed item
     scene->undo();
     QCOMPARE(pageItems().size(), 1);
+}
+
+void TestSceneTools::drawnItemFreedBeforeRelease()
+{
+    scene->setMode(GraphicsScene::RectMode);
+    send(QEvent::MouseButtonPress, QPointF(50, 50));
+    send(QEvent::MouseMove, QPointF(80, 80));
+    for (QGraphicsItem *item : pageItems())
+        item->setSelected(true); // the rectangle being drawn among them
+    scene->deleteSelectedItems();
+    QCOMPARE(pageItems().size(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    send(QEvent::MouseMove, QPointF(120, 90));
+    send(QEvent::MouseButtonRelease, QPointF(120, 90));
+    QCOMPARE(scene->undoStack()->count(), 1); // the delete; the freed rectangle adds nothing
+    QCOMPARE(pageItems().size(), 0);
+    scene->setMode(GraphicsScene::CursorMode);
 }
 
 QTEST_MAIN(TestSceneTools)
