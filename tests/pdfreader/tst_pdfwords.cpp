@@ -440,6 +440,25 @@ private slots:
         QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 2);
     }
 
+    void aFontThatFailedIsNotTriedAgain()
+    {
+        const QString file = fixtures::write(path("failing.pdf"),
+            embeddedFontPdf("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Failing"));
+        QDir(fontsDir()).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(fontsDir()).path()));
+        // A file where the fonts directory should be: the export fails.
+        QVERIFY(!fixtures::write(fontsDir(), "in the way").isEmpty());
+        XpdfParser parser(file, QString(), QString());
+        QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QFont().family());
+        QVERIFY(QFile::remove(fontsDir()));
+        // This reader remembers the failure; a new one exports.
+        QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QFont().family());
+        QVERIFY(!QFileInfo::exists(fontsDir()));
+        XpdfParser fresh(file, QString(), QString());
+        QCOMPARE(scene(fresh.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("DejaVu Sans"));
+        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({"3_EmbeddedSans.ttf"}));
+    }
+
     void wordsOutsideAnEmbeddedFontKeepTheDefaultFamily()
     {
         // Only ASCII glyphs are mapped by this Type 1C subset's names; a word of them draws in it,
