@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QDebug>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLoggingCategory>
 
 #include <ft2build.h>
@@ -143,13 +144,24 @@ bool CXpdfParser::saveFont(const GfxFont *font, const QString &fontsDirectory, Q
     if (!exists && !writeFileAtomically(path, bytes))
         return false;
 
-    const int id = QFontDatabase::addApplicationFont(path);
-    if (id >= 0) {
-        m_familiesValid = false;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            family = families.first();
+    // Fonts stay registered for the life of the process: a file another reader registered is
+    // not added again (each addition also makes Qt drop every font it has resolved).
+    static QHash<QString, QStringList> registered;
+    const QString key = path + QLatin1Char('\n') + QString::number(qHash(bytes));
+    auto known = registered.constFind(key);
+    QStringList families;
+    if (known != registered.constEnd()) {
+        families = known.value();
+    } else {
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0) {
+            m_familiesValid = false;
+            families = QFontDatabase::applicationFontFamilies(id);
+            registered.insert(key, families);
+        }
     }
+    if (!families.isEmpty())
+        family = families.first();
     if (font->getName())
         m_fontFaces.insert(QString::fromUtf8(font->getName()->c_str()), openFace(path));
     return true;

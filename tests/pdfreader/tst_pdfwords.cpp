@@ -330,15 +330,19 @@ private slots:
         QVERIFY(fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", file, "-c",
                                      "/Z003-MediumItalic findfont 24 scalefont setfont 72 700 moveto (Quill) show "
                                      "72 650 moveto (Quill again) show showpage"}));
+        QSignalSpy registrations(qApp, &QGuiApplication::fontDatabaseChanged);
         {
             // Fonts can be exported ahead of the pages.
             CXpdfParser early(file, QString(), QString());
             early.prepareFonts();
             QCOMPARE(QDir(fontsDir()).entryList(QDir::Files).size(), 1);
         }
-        // A second reader of the same document finds its file again.
+        QVERIFY(registrations.count() > 0);
+        registrations.clear();
+        // A second reader of the same document finds its file again, already registered.
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(registrations.count(), 0);
         QCOMPARE(texts(items), QStringList({"Quill", "Quill", "again"}));
         const QStringList files = QDir(fontsDir()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
