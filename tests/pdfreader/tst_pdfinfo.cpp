@@ -177,22 +177,44 @@ private slots:
                                 "/Widths [1000] /Resources << >> /Name /Boxes >>");
         const int subset = b.add("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+Arial-BoldMT >>");
         const int odd = b.add("<< /Type /Font /Subtype /Type1 /BaseFont /Evil#3Cb#3E >>");
+        // Problematic for Unicode: symbolic without a map, CID with Identity ordering without one.
+        const int symbolDescriptor = b.add("<< /Type /FontDescriptor /FontName /Sym /Flags 4 /FontBBox [0 0 1000 1000] "
+                                           "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
+        const int symbolic = b.add("<< /Type /Font /Subtype /TrueType /BaseFont /Sym /FontDescriptor "
+                                   + PdfBuilder::ref(symbolDescriptor) + " >>");
+        const int toUnicode = b.addStream(QByteArray(), "/CIDInit /ProcSet findresource begin 12 dict begin begincmap "
+                                          "1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar <61> <0041> "
+                                          "endbfchar endcmap CMapName currentdict /CMap defineresource pop end end");
+        const int mapped = b.add("<< /Type /Font /Subtype /TrueType /BaseFont /SymMapped /FontDescriptor "
+                                 + PdfBuilder::ref(symbolDescriptor) + " /ToUnicode " + PdfBuilder::ref(toUnicode) + " >>");
+        const int cidDescriptor = b.add("<< /Type /FontDescriptor /FontName /CidSans /Flags 32 /FontBBox [0 0 1000 1000] "
+                                        "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 >>");
+        const int descendant = b.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /CidSans /CIDSystemInfo "
+                                     "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
+                                     + PdfBuilder::ref(cidDescriptor) + " >>");
+        const int cid = b.add("<< /Type /Font /Subtype /Type0 /BaseFont /CidSans /Encoding /Identity-H "
+                              "/DescendantFonts [" + PdfBuilder::ref(descendant) + "] >>");
         PdfBuilder::Page page;
         page.content = "BT /F1 12 Tf 72 700 Td (x) Tj /T3 12 Tf (a) Tj ET";
         page.extraFonts = "/T3 " + PdfBuilder::ref(type3) + " /S1 " + PdfBuilder::ref(subset)
-                          + " /S2 " + PdfBuilder::ref(odd);
+                          + " /S2 " + PdfBuilder::ref(odd) + " /S3 " + PdfBuilder::ref(symbolic)
+                          + " /S4 " + PdfBuilder::ref(mapped) + " /C1 " + PdfBuilder::ref(cid);
         const QString file = fixtures::write(path("fonts.pdf"), PdfBuilder::document({page, page, page}, QByteArray(), QByteArray(), &b));
         CXpdfParser reader(file, QString(), QString());
         const QString html = reader.getFontsInfo();
         QVERIFY(html.startsWith("<table>\n<tr bgcolor=\"#aaffaa\"><th>&nbsp;name&nbsp;</th>"));
         QVERIFY(html.endsWith("</table>\n"));
         // Shared by three pages, each font is listed once.
-        QCOMPARE(html.count("<tr><td>"), 6);
+        QCOMPARE(html.count("<tr><td>"), 9);
         QVERIFY2(html.contains("<tr><td>Helvetica&nbsp;</td><td>Type 1&nbsp;</td><td align=\"center\">no</td><td align=\"center\"></td></tr>\n"),
                  qPrintable(html));
         QVERIFY(html.contains("<tr><td>Arial-BoldMT&nbsp;</td>"));
         QVERIFY(html.contains("<td>Type 3&nbsp;</td><td align=\"center\">yes</td><td align=\"center\">X</td></tr>\n"));
         QVERIFY(html.contains("<tr><td>Evil&lt;b&gt;&nbsp;</td>"));
+        QVERIFY2(html.contains("<tr><td>Sym&nbsp;</td><td>TrueType&nbsp;</td><td align=\"center\">no</td><td align=\"center\">X</td></tr>\n"),
+                 qPrintable(html));
+        QVERIFY(html.contains("<tr><td>SymMapped&nbsp;</td><td>TrueType&nbsp;</td><td align=\"center\">no</td><td align=\"center\"></td></tr>\n"));
+        QVERIFY(html.contains("<tr><td>CidSans&nbsp;</td><td>CID TrueType&nbsp;</td><td align=\"center\">no</td><td align=\"center\">X</td></tr>\n"));
     }
 
     void deepFormChain()
