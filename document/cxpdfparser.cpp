@@ -35,6 +35,25 @@ void ensureGlobalParams()
     globalParams->setTextEncoding("UTF-8");
 }
 
+// Pixels of a page of w by h points drawn at dpi, sized as the renderer sizes its bitmap.
+double pagePixels(double w, double h, double dpi)
+{
+    return std::max(1.0, std::floor(w * dpi / 72 + 0.5)) * std::max(1.0, std::floor(h * dpi / 72 + 0.5));
+}
+
+// The resolution, at most dpi, at which the page's picture stays within the pixel budget.
+double boundedDpi(double w, double h, double dpi)
+{
+    const double pixels = pagePixels(w, h, dpi);
+    if (pixels <= CXpdfParser::maxPagePixels)
+        return dpi;
+    double bounded = dpi * std::sqrt(CXpdfParser::maxPagePixels / pixels);
+    // A side that cannot shrink below one pixel leaves the other to shrink alone.
+    while (pagePixels(w, h, bounded) > CXpdfParser::maxPagePixels)
+        bounded *= 0.9;
+    return bounded;
+}
+
 GooString toGoo(const QString &text)
 {
     const QByteArray bytes = QTextCodec::codecForName("UTF-8")->fromUnicode(text);
@@ -62,18 +81,18 @@ void WordTextDevice::startPage(int pageNum, GfxState *state, XRef *xref)
     TextOutputDev::startPage(pageNum, state, xref);
 }
 
-bool WordTextDevice::isUprightText(const GfxState *state)
+bool WordTextDevice::isUprightText(const GfxState *state, double scale)
 {
     double m[4];
     state->getFontTransMat(&m[0], &m[1], &m[2], &m[3]);
-    return m[0] > 0 && std::fabs(m[1]) < 0.001 && std::fabs(m[2]) < 0.001 && m[3] < 0;
+    return m[0] > 0 && std::fabs(m[1] * scale) < 0.001 && std::fabs(m[2] * scale) < 0.001 && m[3] < 0;
 }
 
 void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, double dy,
                               double originX, double originY, CharCode c, int nBytes,
                               const Unicode *u, int uLen)
 {
-    if (!isUprightText(state))
+    if (!isUprightText(state, m_renderDpi / state->getHDPI()))
         return;
     const std::shared_ptr<GfxFont> &font = state->getFont();
     if (font && (m_fonts.empty() || m_fonts.back() != font)) {
@@ -175,10 +194,26 @@ QSizeF CXpdfParser::sizePage(int page)
     return turned ? QSizeF(ch, cw) : QSizeF(cw, ch);
 }
 
-QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
+double CXpdfParser::fullDpi(int page) const
+{
+    Page *p = m_doc->getPage(page);
+    return p ? boundedDpi(p->getCropWidth(), p->getCropHeight(), 300) : 300;
+}
+
+QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
 {
     if (!pageInRange(page))
         return nullptr;
+    Page *p = m_doc->getPage(page);
+    if (!p)
+        return nullptr;
+    const double w = p->getCropWidth();
+    const double h = p->getCropHeight();
+    if (!std::isfinite(w) || !std::isfinite(h))
+        return nullptr;
+    const double drawDpi = boundedDpi(w, h, dpi);
+    if (reduced)
+        *reduced = drawDpi < dpi;
     SplashColor paper;
     paper[0] = paper[1] = paper[2] = 255;
     // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
@@ -190,7 +225,7 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
     // Upright text becomes text items; the page picture under them must not show it again.
     device.setSkipText(full, false);
     device.startDoc(m_doc.get());
-    m_doc->displayPage(&device, page, dpi, dpi, 0, false, true, false);
+    m_doc->displayPage(&device, page, drawDpi, drawDpi, 0, false, true, false);
     SplashBitmap *bitmap = device.getBitmap();
     if (!bitmap || !bitmap->getDataPtr())
         return nullptr;
@@ -221,15 +256,18 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full)
 
 QImage *CXpdfParser::getPageThumbnail(int page)
 {
-    QImage *image = renderPage(page, 72, false);
+    bool reduced = false;
+    QImage *image = renderPage(page, 72, false, &reduced);
+    // A picture drawn smaller records the size a full 72-dpi render has, so the page is not
+    // taken for a turned one.
     if (image)
-        m_renderSizes.insert(page, image->size());
+        m_renderSizes.insert(page, reduced ? renderSize72(page) : image->size());
     return image;
 }
 
 QImage *CXpdfParser::getPageFull(int page)
 {
-    return renderPage(page, 300, true);
+    return pageInRange(page) ? renderPage(page, fullDpi(page), true) : nullptr;
 }
 
 QByteArray CXpdfParser::getPageObject(int page)
@@ -259,6 +297,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
     // Checked once per page: formatting debug lines per word costs even when they are filtered out.
     const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();
+    if (wordDevice)
+        wordDevice->setRenderDpi(fullDpi(page));
     m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;

@@ -30,6 +30,10 @@ public:
     CXpdfParser(const CXpdfParser &) = delete;
     CXpdfParser &operator=(const CXpdfParser &) = delete;
 
+    // No page picture gets more pixels than this: a poster-sized or hostile page is drawn at a
+    // lower resolution rather than allocating gigabytes (the view scales it to the page anyway).
+    static constexpr double maxPagePixels = 20e6;
+
     bool isOk() const;
     int getErrorCode() const;
     int getNumPages() const;
@@ -57,8 +61,10 @@ public:
 
 private:
     bool pageInRange(int page) const { return page >= 1 && page <= getNumPages(); }
-    QImage *renderPage(int page, double dpi, bool full);
+    QImage *renderPage(int page, double dpi, bool full, bool *reduced = nullptr);
     QSize renderSize72(int page) const;
+    // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
+    double fullDpi(int page) const;
     QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
     // The word's characters can all be drawn by the font exported for this PDF font name.
     bool coversText(const QString &pdfFontName, const QString &text);

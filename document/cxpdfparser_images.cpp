@@ -9,6 +9,7 @@
 #include <Stream.h>
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,15 @@
 #include <cmath>
 
 namespace {
+
+// Pictures larger than this are not decoded: a size a hostile file declares would take
+// gigabytes, or fail to allocate at all.
+constexpr qint64 maxPicturePixels = 100000000;
+
+bool decodable(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width * height <= maxPicturePixels;
+}
 
 // The picture of an image stream: JPEG bytes as stored, or decoded through its colour map.
 QImage decodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMap, bool inlineImg,
@@ -31,11 +41,20 @@ QImage decodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMa
         while ((c = raw->getChar()) != EOF)
             bytes += char(c);
         raw->close();
-        QImage image = QImage::fromData(bytes, "JPEG");
-        if (!image.isNull())
-            return image;
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "JPEG");
+        const QSize size = reader.size();
+        if (decodable(size.width(), size.height())) {
+            const QImage image = reader.read();
+            if (!image.isNull())
+                return image;
+        }
     }
+    if (!decodable(width, height))
+        return QImage();
     QImage image(width, height, QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
     ImageStream imageStream(str, width, comps, colorMap->getBits());
     imageStream.reset();
     for (int y = 0; y < height; ++y) {
@@ -59,7 +78,11 @@ QImage decodeImage(Stream *str, int width, int height, GfxImageColorMap *colorMa
 // A stencil mask: the painted samples black on white.
 QImage decodeMask(Stream *str, int width, int height, bool invert)
 {
+    if (!decodable(width, height))
+        return QImage();
     QImage image(width, height, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return image;
     ImageStream imageStream(str, width, 1, 1);
     imageStream.reset();
     for (int y = 0; y < height; ++y) {

@@ -85,12 +85,12 @@ public:
             if (!page)
                 continue;
             if (Dict *resources = page->getResourceDict())
-                scanResources(resources);
+                scanResources(resources, 0);
             if (Annots *annots = page->getAnnots()) {
                 for (Annot *annot : annots->getAnnots()) {
                     const Object appearance = annot->getAppearance();
                     if (appearance.isStream())
-                        scanResourcesObject(appearance.streamGetDict()->lookupNF("Resources"));
+                        scanResourcesObject(appearance.streamGetDict()->lookupNF("Resources"), 0);
                 }
             }
         }
@@ -116,11 +116,15 @@ private:
         return m_xref->fetch(ref);
     }
 
-    void scanResourcesObject(const Object &nf)
+    void scanResourcesObject(const Object &nf, int depth)
     {
+        // A chain of nested forms, each its own object, is not a cycle: without a bound a
+        // hostile file would exhaust the stack. Deeper forms are not drawn either.
+        if (depth > maxNesting)
+            return;
         const Object resources = resolve(nf);
         if (resources.isDict())
-            scanResources(resources.getDict());
+            scanResources(resources.getDict(), depth);
     }
 
     // Resources of form fields live in their widgets' appearance streams.
@@ -136,12 +140,12 @@ private:
             if (ap.isDict()) {
                 const Object normal = resolve(ap.dictLookupNF("N"));
                 if (normal.isStream()) {
-                    scanResourcesObject(normal.streamGetDict()->lookupNF("Resources"));
+                    scanResourcesObject(normal.streamGetDict()->lookupNF("Resources"), 0);
                 } else if (normal.isDict()) {
                     for (int j = 0; j < normal.dictGetLength(); ++j) {
                         const Object state = resolve(normal.dictGetValNF(j));
                         if (state.isStream())
-                            scanResourcesObject(state.streamGetDict()->lookupNF("Resources"));
+                            scanResourcesObject(state.streamGetDict()->lookupNF("Resources"), 0);
                     }
                 }
             }
@@ -149,7 +153,7 @@ private:
         }
     }
 
-    void scanResources(Dict *resources)
+    void scanResources(Dict *resources, int depth)
     {
         const Object fonts = resolve(resources->lookupNF("Font"));
         if (fonts.isDict()) {
@@ -166,7 +170,7 @@ private:
             for (int i = 0; i < xobjects.dictGetLength(); ++i) {
                 const Object x = resolve(xobjects.dictGetValNF(i));
                 if (x.isStream())
-                    scanResourcesObject(x.streamGetDict()->lookupNF("Resources"));
+                    scanResourcesObject(x.streamGetDict()->lookupNF("Resources"), depth + 1);
             }
         }
         const Object patterns = resolve(resources->lookupNF("Pattern"));
@@ -174,7 +178,7 @@ private:
             for (int i = 0; i < patterns.dictGetLength(); ++i) {
                 const Object p = resolve(patterns.dictGetValNF(i));
                 if (p.isStream())
-                    scanResourcesObject(p.streamGetDict()->lookupNF("Resources"));
+                    scanResourcesObject(p.streamGetDict()->lookupNF("Resources"), depth + 1);
             }
         }
         const Object states = resolve(resources->lookupNF("ExtGState"));
@@ -188,7 +192,7 @@ private:
                     continue;
                 const Object group = resolve(mask.dictLookupNF("G"));
                 if (group.isStream())
-                    scanResourcesObject(group.streamGetDict()->lookupNF("Resources"));
+                    scanResourcesObject(group.streamGetDict()->lookupNF("Resources"), depth + 1);
             }
         }
     }
@@ -241,6 +245,8 @@ private:
         default: return QStringLiteral("unknown");
         }
     }
+
+    static constexpr int maxNesting = 100;
 
     PDFDoc *m_doc;
     XRef *m_xref;

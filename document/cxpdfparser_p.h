@@ -26,10 +26,15 @@ public:
     // The font of a word's first character, or none.
     GfxFont *fontOf(const TextWord *word);
 
-    // Same test as the renderer's text skipping.
-    static bool isUprightText(const GfxState *state);
+    // The resolution of the page picture these words go with: the renderer's test for upright
+    // text depends on it, so the words are judged as at that resolution.
+    void setRenderDpi(double dpi) { m_renderDpi = dpi; }
+
+    // The renderer's test for text it leaves out, with the font matrix scaled by scale.
+    static bool isUprightText(const GfxState *state, double scale);
 
 private:
+    double m_renderDpi = 300;
     std::vector<std::shared_ptr<GfxFont>> m_fonts;
     QHash<const TextFontInfo *, GfxFont *> m_fontOfInfo;
 };

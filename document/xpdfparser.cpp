@@ -3,6 +3,8 @@
 #include "document/cxpdfparser.h"
 #include "scene/pointstopixels.h"
 
+#include <cmath>
+
 XpdfParser::XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword)
     : m_parser(std::make_unique<CXpdfParser>(fileName, ownerPassword, userPassword))
 {
@@ -40,7 +42,11 @@ QSizeF XpdfParser::sizePage(int page)
 
 QImage *XpdfParser::getPageBlank(int page)
 {
-    const QSizeF size = sizePage(page);
+    QSizeF size = sizePage(page);
+    // Within the same pixel budget as a rendered page, keeping the page's proportions.
+    const double pixels = size.width() * size.height();
+    if (pixels > CXpdfParser::maxPagePixels)
+        size *= std::sqrt(CXpdfParser::maxPagePixels / pixels);
     auto *image = new QImage(int(size.width()), int(size.height()), QImage::Format_RGB32);
     image->fill(Qt::white);
     return image;

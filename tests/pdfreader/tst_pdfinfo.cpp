@@ -195,6 +195,31 @@ private slots:
         QVERIFY(html.contains("<tr><td>Evil&lt;b&gt;&nbsp;</td>"));
     }
 
+    void deepFormChain()
+    {
+        // Each form's resources hold the next form: no cycle, only depth. The walk must end
+        // without exhausting the stack and still list the fonts near the top.
+        PdfBuilder b;
+        const int first = b.reserve();
+        int previous = first;
+        for (int i = 1; i < 60000; ++i) {
+            const int next = b.reserve();
+            b.set(previous, "<< /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /X " + PdfBuilder::ref(next)
+                                + " >> >> /Length 0 >>\nstream\n\nendstream");
+            previous = next;
+        }
+        b.set(previous, "<< /Subtype /Form /BBox [0 0 1 1] /Length 0 >>\nstream\n\nendstream");
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 72 700 Td (x) Tj ET";
+        page.extraResources = "/XObject << /X0 " + PdfBuilder::ref(first) + " >>";
+        const QString file = fixtures::write(path("chain.pdf"), PdfBuilder::document({page}, QByteArray(), QByteArray(), &b));
+        CXpdfParser reader(file, QString(), QString());
+        QVERIFY(reader.isOk());
+        const QString html = reader.getFontsInfo();
+        QVERIFY2(html.contains("<tr><td>Helvetica&nbsp;</td>"), qPrintable(html));
+        QVERIFY(html.endsWith("</table>\n"));
+    }
+
     void documentNotOpened()
     {
         CXpdfParser reader(path("missing.pdf"), QString(), QString());

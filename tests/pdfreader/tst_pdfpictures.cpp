@@ -110,6 +110,24 @@ private slots:
         QCOMPARE(second.value("pos.y").toDouble(), 792.0 - 200);
     }
 
+    void absurdPictureSizesAreSkipped()
+    {
+        // Sizes a damaged file declares: nothing is allocated for them, and nothing crashes.
+        PdfBuilder b;
+        const int huge = b.addStream("/Type /XObject /Subtype /Image /Width 100000 /Height 100000 "
+                                     "/ColorSpace /DeviceRGB /BitsPerComponent 8", QByteArray(30, 'x'));
+        const int mask = b.addStream("/Type /XObject /Subtype /Image /Width 200000 /Height 200000 "
+                                     "/ImageMask true", QByteArray(30, 'x'));
+        PdfBuilder::Page page;
+        page.content = "q 100 0 0 50 72 600 cm /Im1 Do Q q 100 0 0 50 72 400 cm /Im2 Do Q";
+        page.extraResources = "/XObject << /Im1 " + PdfBuilder::ref(huge) + " /Im2 " + PdfBuilder::ref(mask) + " >>";
+        const QString file = fixtures::write(path("absurd.pdf"), PdfBuilder::document({page}, QByteArray(), QByteArray(), &b));
+        XpdfParser facade(file, QString(), QString());
+        QVERIFY(facade.getPageImages(1).isEmpty());
+        CXpdfParser reader(file, QString(), QString());
+        QVERIFY(reader.getImageObject(1).isEmpty());
+    }
+
     void findSubImageFinds_data()
     {
         QTest::addColumn<double>("scale");

@@ -254,6 +254,8 @@ private slots:
         QTest::newRow("sheared") << QByteArray("1 0 0.3 1");
         QTest::newRow("mirrored") << QByteArray("-1 0 0 1");
         QTest::newRow("upside down") << QByteArray("1 0 0 -1");
+        // Upright at 72 dpi by the renderer's tolerance, not at 300 dpi where the picture is drawn.
+        QTest::newRow("hair of shear") << QByteArray("1 0 0.00005 1");
     }
     void turnedTextMakesNoWords()
     {
@@ -263,6 +265,15 @@ private slots:
         const QString file = fixtures::write(path("turned.pdf"), PdfBuilder::document({page}));
         XpdfParser parser(file, QString(), QString());
         QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"upright"}));
+        // What makes no words is in the picture: every text is shown once.
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        int drawn = 0;
+        for (int y = 0; y < full->height(); ++y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(full->constScanLine(y));
+            for (int x = 0; x < full->width(); ++x)
+                drawn += qAlpha(row[x]) > 128;
+        }
+        QVERIFY(drawn > 200);
     }
 
     void underlinedWord()

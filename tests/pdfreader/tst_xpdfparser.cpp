@@ -191,6 +191,42 @@ private slots:
         QVERIFY2(sizes * 10 < oneRender, qPrintable(QString("sizes %1 ns, one render %2 ns").arg(sizes).arg(oneRender)));
     }
 
+    void hugePagesStayWithinThePixelBudget_data()
+    {
+        QTest::addColumn<QByteArray>("mediaBox");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("poster") << QByteArray("0 0 14400 7200") << QSizeF(14400, 7200);
+        QTest::newRow("absurd") << QByteArray("0 0 10000000 10000000") << QSizeF(1e7, 1e7);
+    }
+    void hugePagesStayWithinThePixelBudget()
+    {
+        // Drawn at full resolution these would take gigabytes (or fail and give a 1-pixel
+        // picture); drawn smaller they keep the page's proportions and its size.
+        QFETCH(QByteArray, mediaBox);
+        QFETCH(QSizeF, points);
+        PdfBuilder::Page page;
+        page.mediaBox = mediaBox;
+        page.content = "0 0 1 rg 0 0 " + QByteArray::number(points.width() / 10, 'f', 0) + " "
+                       + QByteArray::number(points.height() / 10, 'f', 0) + " re f";
+        const QString file = fixtures::write(path("huge.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        QScopedPointer<QImage> thumb(parser.getPageThumbnail(1));
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        QScopedPointer<QImage> blank(parser.getPageBlank(1));
+        const double ratio = points.width() / points.height();
+        for (QImage *image : {thumb.data(), full.data(), blank.data()}) {
+            QVERIFY(!image->isNull());
+            QVERIFY2(double(image->width()) * image->height() <= CXpdfParser::maxPagePixels,
+                     qPrintable(QString("%1 x %2").arg(image->width()).arg(image->height())));
+            QVERIFY(image->width() > 1000);
+            QVERIFY(qAbs(double(image->width()) / image->height() - ratio) < 0.01);
+        }
+        QCOMPARE(full->format(), QImage::Format_ARGB32);
+        QCOMPARE(full->pixel(1, full->height() - 2), qRgba(0, 0, 255, 255)); // the blue square in the corner
+        // The smaller thumbnail does not make the page look turned.
+        QCOMPARE(parser.sizePage(1), QSizeF(pointsToPixels(points.width()), pointsToPixels(points.height())));
+    }
+
     void renders()
     {
         XpdfParser parser(m_plain, QString(), QString());
