@@ -13,8 +13,10 @@
 
 QByteArray GraphicsScene::toJson(int rotate)
 {
+    // Bottom first: fromJson adds in array order and Qt stacks a later item of equal z over an
+    // earlier one, so this order is the one that brings a page back stacked as it was.
     QJsonArray array;
-    const QList<QGraphicsItem *> all = items(Qt::DescendingOrder);
+    const QList<QGraphicsItem *> all = items(Qt::AscendingOrder);
     for (QGraphicsItem *item : all) {
         QJsonObject object;
         itemToJson(object, item); // other items (sheet, guides, handles) stay {}

@@ -37,6 +37,7 @@ private slots:
     void undoAcrossRebuild();
     void undoViewTexts();
     void storedPictureTextIsReused();
+    void storeAndRebuildKeepsStacking();
 };
 
 namespace {
@@ -377,6 +378,38 @@ void TestPageJson::storedPictureTextIsReused()
     const QString cleaned = QJsonDocument::fromJson(scene.takeBackgroundJson()).object()["pixmap"].toString();
     QCOMPARE(picturedata::fromBase64(cleaned).toImage().pixelColor(12, 12), QColor(Qt::white));
     QCOMPARE(picturedata::fromBase64(cleaned).toImage().pixelColor(150, 80), QColor(Qt::blue));
+}
+
+void TestPageJson::storeAndRebuildKeepsStacking()
+{
+    // Tools give every picture z 998, every rectangle 1000: overlapping items often share z.
+    GraphicsScene scene(nullptr, 200, 100);
+    QJsonObject picture = object(R"({"type":65537,"z":998,"pos.x":10,"pos.y":10})");
+    picture.insert("pixmap", pngBase64(40, 30, Qt::red));
+    addFromJson(&scene, picture);
+    picture.insert("pos.x", 20.0);
+    picture.insert("pixmap", pngBase64(40, 30, Qt::green));
+    const qulonglong top = itemId(addFromJson(&scene, picture));
+    addFromJson(&scene, R"({"type":65538,"z":1000,"pos.x":5,"pos.y":5,"rect.w":20,"rect.h":20})");
+    const qulonglong topRect = itemId(addFromJson(&scene, R"({"type":65538,"z":1000,"pos.x":8,"pos.y":8,"rect.w":20,"rect.h":20})"));
+
+    auto topmostOfZ = [&scene](double z) {
+        for (QGraphicsItem *item : scene.items(Qt::DescendingOrder))
+            if (itemId(item) != 0 && item->zValue() == z)
+                return itemId(item);
+        return qulonglong(0);
+    };
+    QByteArray previous = scene.toJson(0);
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        scene.clearItems(false);
+        scene.fromJson(previous);
+        QCOMPARE(topmostOfZ(998), top);
+        QCOMPARE(topmostOfZ(1000), topRect);
+        scene.takeBackgroundJson(); // the empty one that clearing left
+        const QByteArray again = scene.toJson(0);
+        QCOMPARE(again, previous); // written, read and written again: the same page
+        previous = again;
+    }
 }
 
 QTEST_MAIN(TestPageJson)
