@@ -194,32 +194,11 @@ QByteArray DocumentPDF::walk(qint64 n, bool imagesOnly)
     QJsonArray scene;
     for (size_t i = 0; i < objects.size(); ++i) {
         const PageObject &o = objects[i];
-        QJsonObject json;
-        switch (o.type) {
-        case PageObject::Unknown:
-            if (!imagesOnly)
-                qDebug() << n << i << "UNKNOWN";
-            break;
-        case PageObject::Text:
-            json = getJsonObjectText(o);
-            break;
-        case PageObject::Path:
-            json = getJsonObjectPath(o, 0, 0);
-            break;
-        case PageObject::Image:
-            json = getJsonObjectImage(o, w, h);
-            break;
-        case PageObject::Shading:
+        if (o.type == PageObject::Unknown && !imagesOnly)
+            qDebug() << n << i << "UNKNOWN";
+        else if (o.type == PageObject::Shading)
             qDebug() << n << i << "SHADING";
-            break;
-        case PageObject::Form: {
-            QJsonArray members = getJsonObjectForm(o, w, h);
-            mergeJsonArrays(scene, members);
-            break;
-        }
-        }
-        if (!json.isEmpty())
-            scene.append(json);
+        appendJsonObject(scene, o, w, h);
     }
     const struct {
         int type;
@@ -367,31 +346,35 @@ QJsonObject DocumentPDF::getJsonObjectImage(const PageObject &o, double pageWidt
 QJsonArray DocumentPDF::getJsonObjectForm(const PageObject &form, double pageWidth, double pageHeight)
 {
     QJsonArray list;
-    for (const PageObject &o : form.members) {
-        QJsonObject json;
-        switch (o.type) {
-        case PageObject::Text:
-            json = getJsonObjectText(o);
-            break;
-        case PageObject::Path:
-            json = getJsonObjectPath(o, 0, 0);
-            break;
-        case PageObject::Image:
-            json = getJsonObjectImage(o, pageWidth, pageHeight);
-            break;
-        case PageObject::Form: {
-            // Listed in place like the outer form's own members, so the page builder finds them.
-            QJsonArray members = getJsonObjectForm(o, pageWidth, pageHeight);
-            mergeJsonArrays(list, members);
-            break;
-        }
-        default:
-            break;
-        }
-        if (!json.isEmpty())
-            list.append(json);
-    }
+    for (const PageObject &o : form.members)
+        appendJsonObject(list, o, pageWidth, pageHeight);
     return list;
+}
+
+void DocumentPDF::appendJsonObject(QJsonArray &list, const PageObject &o, double pageWidth, double pageHeight)
+{
+    QJsonObject json;
+    switch (o.type) {
+    case PageObject::Text:
+        json = getJsonObjectText(o);
+        break;
+    case PageObject::Path:
+        json = getJsonObjectPath(o, 0, 0);
+        break;
+    case PageObject::Image:
+        json = getJsonObjectImage(o, pageWidth, pageHeight);
+        break;
+    case PageObject::Form: {
+        // A form's members are listed in place, at any depth, so the page builder finds them.
+        QJsonArray members = getJsonObjectForm(o, pageWidth, pageHeight);
+        mergeJsonArrays(list, members);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!json.isEmpty())
+        list.append(json);
 }
 
 void DocumentPDF::mergeJsonArrays(QJsonArray &to, QJsonArray &from)

@@ -45,6 +45,8 @@ public:
     QJsonObject getJsonObjectPath(const pdfengine::PageObject &object, float dx, float dy);
     QJsonObject getJsonObjectImage(const pdfengine::PageObject &object, double pageWidth, double pageHeight);
     QJsonArray getJsonObjectForm(const pdfengine::PageObject &form, double pageWidth, double pageHeight);
+    // Appends one object's JSON (a form's members in place) to a page's "scene" list.
+    void appendJsonObject(QJsonArray &list, const pdfengine::PageObject &object, double pageWidth, double pageHeight);
     bool setJsonObjectText(QJsonObject object);
     bool setJsonObjectPath(QJsonObject object);
     bool setJsonObjectImage(QJsonObject object);
