@@ -1,5 +1,5 @@
 #include "app/mainwindow.h"
-#include "app/settingshandler.h"
+#include "core/settingshandler.h"
 #include "app/startup.h"
 
 #include <QApplication>

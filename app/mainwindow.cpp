@@ -1,10 +1,10 @@
 #include "app/mainwindow.h"
 
 #include "app/orvaneocraboutdialog.h"
-#include "app/prompt.h"
-#include "app/settingshandler.h"
+#include "core/prompt.h"
+#include "core/settingshandler.h"
 #include "app/usedfilesitemdelegate.h"
-#include "document/editorwidget.h"
+#include "app/editorwidget.h"
 #include "document/infodialog.h"
 #include "scanning/scannerselectdialog.h"
 #include "signature/signform.h"

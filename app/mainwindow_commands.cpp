@@ -3,9 +3,9 @@
 
 #include "app/orvaneocraboutdialog.h"
 #include "app/parametersdialog.h"
-#include "app/prompt.h"
-#include "app/settingshandler.h"
-#include "document/editorwidget.h"
+#include "core/prompt.h"
+#include "core/settingshandler.h"
+#include "app/editorwidget.h"
 #include "document/infodialog.h"
 #include "signature/signform.h"
 #include "sysinfo/systeminformationdialog.h"

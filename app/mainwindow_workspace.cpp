@@ -1,9 +1,9 @@
 // MainWindow: the start page's recent-files list and the workspace kept between runs.
 #include "app/mainwindow.h"
 
-#include "app/prompt.h"
-#include "app/settingshandler.h"
-#include "document/editorwidget.h"
+#include "core/prompt.h"
+#include "core/settingshandler.h"
+#include "app/editorwidget.h"
 #include "ui_mainwindow.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Fonts of words: a Qt font per PDF font, with embedded programs exported and registered.
 #include "document/cxpdfparser.h"
 
-#include "app/atomicfile.h"
+#include "core/atomicfile.h"
 #include "document/cxpdfparser_p.h"
 #include "document/pdftextrules.h"
 

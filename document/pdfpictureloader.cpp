@@ -1,6 +1,6 @@
 #include "document/pdfpictureloader.h"
 
-#include "app/pluginshandler.h"
+#include "core/pluginshandler.h"
 
 namespace {
 LoaderPagesPDF *testingLoader = nullptr;

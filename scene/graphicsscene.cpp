@@ -1,6 +1,6 @@
 #include "scene/graphicsscene.h"
 
-#include "app/filedialogs.h"
+#include "core/filedialogs.h"
 #include "scene/backgrounditem.h"
 #include "scene/itemaccess.h"
 #include "scene/itemids.h"
@@ -12,7 +12,7 @@
 #include "scene/structurecommands.h"
 #include "scene/textitem.h"
 #include "scene/widgetitem.h"
-#include "tools/favouritepicture.h"
+#include "scene/favouritepicture.h"
 
 #include <QBrush>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 // and background), graphicsscene_clipboard.cpp (clipboard, combine, erase, search),
 // graphicsscene_styles.cpp (styles, stacking, resizing), graphicsscene_decorations.cpp
 // (guides, page text, headers and footers, background cleaning, page pictures).
-#include "operations/pagefields.h"
+#include "scene/pagefields.h"
 #include "scene/lineitem.h"
 #include "scene/rectitem.h"
 

@@ -2,7 +2,7 @@
 // text, headers and footers, background cleaning, page pictures and the recognition slots.
 #include "scene/graphicsscene.h"
 
-#include "app/settingshandler.h"
+#include "core/settingshandler.h"
 #include "scene/backgrounditem.h"
 #include "scene/itemaccess.h"
 #include "scene/itemjson.h"

@@ -1,6 +1,6 @@
 #include "scene/itemedges.h"
 
-#include "app/settingshandler.h"
+#include "core/settingshandler.h"
 #include "scene/dotsignal.h"
 
 #include <QGraphicsSceneContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "hostprompts.h"
 
-#include "app/prompt.h"
+#include "core/prompt.h"
 
 #include <QCoreApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/pluginshandler.h"
+#include "core/pluginshandler.h"
 
 #include <QImage>
 #include <QTemporaryDir>

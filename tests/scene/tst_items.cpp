@@ -1,6 +1,6 @@
 // The page items' own behaviour: edges, resize and rotate requests, locking, viewer mode,
 // editing, format helpers and highlighting.
-#include "app/settingshandler.h"
+#include "core/settingshandler.h"
 #include "scene/dotsignal.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemedges.h"

@@ -13,7 +13,7 @@
 #include "scene/rectitem.h"
 #include "scene/textitem.h"
 #include "scene/widgetitem.h"
-#include "tools/favouritepicture.h"
+#include "scene/favouritepicture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 // Test doubles for the prompt facade and the file-dialog seam: answers come from queues,
 // every question is recorded. Install with the RAII guards so a test cannot leak them.
-#include "app/filedialogs.h"
-#include "app/prompt.h"
+#include "core/filedialogs.h"
+#include "core/prompt.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,7 +1,7 @@
-#include "document/editorwidget.h"
+#include "app/editorwidget.h"
 
-#include "app/filedialogs.h"
-#include "app/prompt.h"
+#include "core/filedialogs.h"
+#include "core/prompt.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

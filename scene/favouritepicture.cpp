@@ -1,4 +1,4 @@
-#include "tools/favouritepicture.h"
+#include "scene/favouritepicture.h"
 
 #include <QDir>
 

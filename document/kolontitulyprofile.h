@@ -1,8 +1,8 @@
 #pragma once
 // One header/footer profile: the text of each of the six positions, which pages get it and which
 // number the first page carries. A plain value, copied between the dialog and the document view.
-#include "operations/pagefields.h"
-#include "operations/rangestate.h"
+#include "scene/pagefields.h"
+#include "document/rangestate.h"
 
 #include <QColor>
 #include <QFont>

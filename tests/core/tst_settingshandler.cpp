@@ -1,4 +1,4 @@
-#include "app/settingshandler.h"
+#include "core/settingshandler.h"
 
 #include <QApplication>
 #include <QDesktopWidget>

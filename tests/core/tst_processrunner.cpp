@@ -1,5 +1,5 @@
-#include "app/atomicfile.h"
-#include "app/processrunner.h"
+#include "core/atomicfile.h"
+#include "core/processrunner.h"
 
 #include <QDir>
 #include <QFile>

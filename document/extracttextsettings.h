@@ -1,6 +1,6 @@
 #pragma once
 // Settings for adding recognised text to pages, handed by value from the recognition dialog.
-#include "operations/rangestate.h"
+#include "document/rangestate.h"
 
 #include <QString>
 
