@@ -1,4 +1,5 @@
-// Exports to PDF, pictures and office formats, compression, splitting and the print preview. Until these land, each answers that it did nothing.
+// Exports to PDF, pictures and office formats, compression, splitting and the print preview.
+// Until these land, each answers that it did nothing.
 #include "document/scene.h"
 
 bool Scene::exportPdfFile(const QString &path, const QString &version)
