@@ -91,7 +91,8 @@ private slots:
         QVERIFY(QDir().mkpath(dir));
         QFile f(dir + "/named.orvane");
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"doc\": []}");
+        // One empty page: a document that opens.
+        f.write("{\"doc\": [\"{\\\"scene\\\": [], \\\"scenerectW\\\": 592, \\\"scenerectH\\\": 842}\"]}");
         f.close();
         QProcess p;
         p.setProcessEnvironment(environment(home.path() + "/named.png"));
