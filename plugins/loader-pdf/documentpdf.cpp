@@ -1,5 +1,7 @@
 #include "documentpdf.h"
 
+#include "pageitemformat.h"
+
 #include <QBuffer>
 #include <QColor>
 #include <QDebug>
@@ -22,9 +24,8 @@ using pdfengine::Segment;
 
 namespace {
 
-const int kPixmapType = 65537;
-const int kTextType = 65539;
-const int kPathType = 65540;
+// A path object travels as a line item.
+const int kPathType = LineItemType;
 
 QString colorName(const QColor &c)
 {
@@ -33,28 +34,18 @@ QString colorName(const QColor &c)
 
 QString num(double v) { return QString::number(v, 'g', 6); }
 
-bool present(const QJsonObject &o, const char *key)
-{
-    QJsonValue v = o.value(QLatin1String(key));
-    return !v.isUndefined() && !v.isNull();
-}
+using pagejson::number;
+using pagejson::present;
 
-double number(const QJsonObject &o, const char *key, double def = 0)
+QColor color(const QJsonObject &o, QLatin1String key)
 {
-    return present(o, key) ? o.value(QLatin1String(key)).toVariant().toDouble() : def;
-}
-
-QColor color(const QJsonObject &o, const char *key)
-{
-    QColor c(o.value(QLatin1String(key)).toString());
+    QColor c(o.value(key).toString());
     return c.isValid() ? c : QColor(Qt::black);
 }
 
-const char *const kMatrixKeys[6] = {"MATRIX.a", "MATRIX.b", "MATRIX.c", "MATRIX.d", "MATRIX.e", "MATRIX.f"};
-
 bool hasMatrix(const QJsonObject &o)
 {
-    for (const char *k : kMatrixKeys)
+    for (QLatin1String k : pagekey::Matrix)
         if (present(o, k))
             return true;
     return false;
@@ -64,7 +55,7 @@ QTransform matrix(const QJsonObject &o)
 {
     double m[6];
     for (int i = 0; i < 6; ++i)
-        m[i] = number(o, kMatrixKeys[i]);
+        m[i] = number(o, pagekey::Matrix[i]);
     return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
 }
 
@@ -72,7 +63,7 @@ void writeMatrix(QJsonObject &o, const QTransform &m)
 {
     const double v[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
     for (int i = 0; i < 6; ++i)
-        o.insert(QLatin1String(kMatrixKeys[i]), v[i]);
+        o.insert(pagekey::Matrix[i], v[i]);
 }
 
 QString appendLine(QString &log, const QString &line)
@@ -214,9 +205,9 @@ QByteArray DocumentPDF::walk(qint64 n, bool imagesOnly)
     m_loadLog += QStringLiteral("\n");
 
     QJsonObject root;
-    root.insert(QStringLiteral("scene"), scene);
-    root.insert(QStringLiteral("scenerectW"), w);
-    root.insert(QStringLiteral("scenerectH"), h);
+    root.insert(pagekey::Scene, scene);
+    root.insert(pagekey::SceneRectW, w);
+    root.insert(pagekey::SceneRectH, h);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -240,23 +231,23 @@ QJsonObject DocumentPDF::getJsonObjectText(const PageObject &o)
     }
     QJsonArray units;
     for (QChar c : o.text)
-        units.append(QJsonObject{{QStringLiteral("ch"), int(c.unicode())}});
-    units.append(QJsonObject{{QStringLiteral("ch"), 0}});
+        units.append(QJsonObject{{pagekey::ArrayChar, int(c.unicode())}});
+    units.append(QJsonObject{{pagekey::ArrayChar, 0}});
 
-    json.insert(QStringLiteral("type"), kTextType);
-    json.insert(QStringLiteral("z"), 1000);
-    json.insert(QStringLiteral("pos.x"), o.matrix.dx());
-    json.insert(QStringLiteral("pos.y"), o.matrix.dy());
-    json.insert(QStringLiteral("text"), o.text);
-    json.insert(QStringLiteral("array_text"), units);
-    json.insert(QStringLiteral("length_text"), (o.text.size() + 1) * 2);
-    json.insert(QStringLiteral("font-family"), family);
-    json.insert(QStringLiteral("font-bold"), o.hasFont && o.fontWeight >= 600);
-    json.insert(QStringLiteral("font-italic"), o.hasFont && o.italicAngle != 0);
-    json.insert(QStringLiteral("font-pointSizeF"), o.hasFont ? o.fontSize : 0.0);
-    json.insert(QStringLiteral("color"), colorName(o.fillColor));
-    json.insert(QStringLiteral("kolontitul"), false);
-    json.insert(QStringLiteral("extract"), false);
+    json.insert(pagekey::Type, TextItemType);
+    json.insert(pagekey::Z, 1000);
+    json.insert(pagekey::PosX, o.matrix.dx());
+    json.insert(pagekey::PosY, o.matrix.dy());
+    json.insert(pagekey::Text, o.text);
+    json.insert(pagekey::ArrayText, units);
+    json.insert(pagekey::LengthText, (o.text.size() + 1) * 2);
+    json.insert(pagekey::FontFamily, family);
+    json.insert(pagekey::FontBold, o.hasFont && o.fontWeight >= 600);
+    json.insert(pagekey::FontItalic, o.hasFont && o.italicAngle != 0);
+    json.insert(pagekey::FontPointSizeF, o.hasFont ? o.fontSize : 0.0);
+    json.insert(pagekey::Color, colorName(o.fillColor));
+    json.insert(pagekey::Kolontitul, false);
+    json.insert(pagekey::Extract, false);
     writeMatrix(json, o.matrix);
     return json;
 }
@@ -264,15 +255,15 @@ QJsonObject DocumentPDF::getJsonObjectText(const PageObject &o)
 QJsonObject DocumentPDF::getJsonObjectPath(const PageObject &o, float dx, float dy)
 {
     QJsonObject json;
-    json.insert(QStringLiteral("type"), kPathType);
-    json.insert(QStringLiteral("z"), 1000);
-    json.insert(QStringLiteral("pos.x"), o.left);
-    json.insert(QStringLiteral("pos.y"), o.bottom);
-    json.insert(QStringLiteral("fillmode"), o.fillMode);
-    json.insert(QStringLiteral("strokeOn"), o.stroke ? 1 : 0);
-    json.insert(QStringLiteral("stroke"), colorName(o.strokeColor));
-    json.insert(QStringLiteral("width"), o.strokeWidth);
-    json.insert(QStringLiteral("fill"), colorName(o.fillColor));
+    json.insert(pagekey::Type, kPathType);
+    json.insert(pagekey::Z, 1000);
+    json.insert(pagekey::PosX, o.left);
+    json.insert(pagekey::PosY, o.bottom);
+    json.insert(pagekey::FillMode, o.fillMode);
+    json.insert(pagekey::StrokeOn, o.stroke ? 1 : 0);
+    json.insert(pagekey::Stroke, colorName(o.strokeColor));
+    json.insert(pagekey::Width, o.strokeWidth);
+    json.insert(pagekey::Fill, colorName(o.fillColor));
     writeMatrix(json, o.matrix);
     if (!o.segments.isEmpty()) {
         QJsonArray coord;
@@ -280,15 +271,15 @@ QJsonObject DocumentPDF::getJsonObjectPath(const PageObject &o, float dx, float 
         for (const Segment &s : o.segments) {
             QJsonObject entry;
             if (s.kind == Segment::LineTo)
-                entry.insert(QStringLiteral("LINETO"), pt(s.points[0]));
+                entry.insert(pagekey::LineTo, pt(s.points[0]));
             else if (s.kind == Segment::MoveTo)
-                entry.insert(QStringLiteral("MOVETO"), pt(s.points[0]));
+                entry.insert(pagekey::MoveTo, pt(s.points[0]));
             else if (s.kind == Segment::BezierTo)
-                entry.insert(QStringLiteral("BEZIERTO"),
+                entry.insert(pagekey::BezierTo,
                              pt(s.points[0]) + QLatin1Char(',') + pt(s.points[1]) + QLatin1Char(',') + pt(s.points[2]));
             coord.append(entry);
         }
-        json.insert(QStringLiteral("coord"), coord);
+        json.insert(pagekey::Coord, coord);
     }
     return json;
 }
@@ -327,18 +318,18 @@ QJsonObject DocumentPDF::getJsonObjectImage(const PageObject &o, double pageWidt
     if (qint64(o.left) <= 0 && qint64(o.bottom) <= 0 && std::fabs(o.right - pageWidth) < 5
         && std::fabs(o.top - pageHeight) < 5)
         return json;
-    json.insert(QStringLiteral("type"), kPixmapType);
-    json.insert(QStringLiteral("z"), 999);
-    json.insert(QStringLiteral("pos.x"), o.left);
-    json.insert(QStringLiteral("pos.y"), pageHeight - o.top);
-    json.insert(QStringLiteral("left"), o.left);
-    json.insert(QStringLiteral("bottom"), o.bottom);
-    json.insert(QStringLiteral("right"), o.right);
-    json.insert(QStringLiteral("top"), o.top);
-    json.insert(QStringLiteral("size.w"), o.pixelWidth);
-    json.insert(QStringLiteral("size.h"), o.pixelHeight);
-    json.insert(QStringLiteral("pixmap"), transparentPixmap(o.pixelWidth, o.pixelHeight));
-    json.insert(QStringLiteral("background"), false);
+    json.insert(pagekey::Type, PixmapItemType);
+    json.insert(pagekey::Z, 999);
+    json.insert(pagekey::PosX, o.left);
+    json.insert(pagekey::PosY, pageHeight - o.top);
+    json.insert(pagekey::Left, o.left);
+    json.insert(pagekey::Bottom, o.bottom);
+    json.insert(pagekey::Right, o.right);
+    json.insert(pagekey::Top, o.top);
+    json.insert(pagekey::SizeW, o.pixelWidth);
+    json.insert(pagekey::SizeH, o.pixelHeight);
+    json.insert(pagekey::Pixmap, transparentPixmap(o.pixelWidth, o.pixelHeight));
+    json.insert(pagekey::Background, false);
     writeMatrix(json, o.matrix);
     return json;
 }
@@ -386,27 +377,25 @@ void DocumentPDF::mergeJsonArrays(QJsonArray &to, QJsonArray &from)
 bool DocumentPDF::setPageObject(qint64 n, const QByteArray &json)
 {
     const QJsonObject root = QJsonDocument::fromJson(json).object();
-    const double w = number(root, "scenerectW"), h = number(root, "scenerectH");
+    const double w = number(root, pagekey::SceneRectW), h = number(root, pagekey::SceneRectH);
     if (w == 0 || h == 0)
         return false;
     if (n < 0 || n > INT_MAX || !m_engine.beginPage(int(n), w, h)) {
         qDebug() << "Не удалось создать страницу - " << n;
         return false;
     }
-    for (const QJsonValue &v : root.value(QStringLiteral("scene")).toArray()) {
+    for (const QJsonValue &v : root.value(pagekey::Scene).toArray()) {
         if (!v.isObject())
             continue;
         const QJsonObject o = v.toObject();
-        if (!present(o, "type"))
-            continue;
-        switch (o.value(QStringLiteral("type")).toVariant().toInt()) {
-        case kTextType:
+        switch (pagejson::itemType(o)) {
+        case TextItemType:
             setJsonObjectText(o);
             break;
         case kPathType:
             setJsonObjectPath(o);
             break;
-        case kPixmapType:
+        case PixmapItemType:
             setJsonObjectImage(o);
             break;
         default:
@@ -421,26 +410,26 @@ bool DocumentPDF::setPageObject(qint64 n, const QByteArray &json)
 
 bool DocumentPDF::setJsonObjectText(QJsonObject o)
 {
-    QString text = o.value(QStringLiteral("text")).toString();
+    QString text = o.value(pagekey::Text).toString();
     int zero = text.indexOf(QChar(0));
     if (zero >= 0)
         text.truncate(zero);
     QFont font;
-    if (present(o, "font-styleHint"))
-        font.setStyleHint(QFont::StyleHint(o.value(QStringLiteral("font-styleHint")).toInt()), QFont::PreferDefault);
-    if (present(o, "font-family"))
-        font.setFamily(o.value(QStringLiteral("font-family")).toString());
-    if (present(o, "font-bold"))
-        font.setWeight(o.value(QStringLiteral("font-bold")).toBool() ? 75 : 50);
-    if (present(o, "font-italic"))
-        font.setItalic(o.value(QStringLiteral("font-italic")).toBool());
-    if (present(o, "font-underline"))
-        font.setUnderline(o.value(QStringLiteral("font-underline")).toBool());
-    if (present(o, "font-pointSizeF") && number(o, "font-pointSizeF") > 0)
-        font.setPointSizeF(number(o, "font-pointSizeF"));
-    const QColor c = color(o, "color");
+    if (present(o, pagekey::FontStyleHint))
+        font.setStyleHint(QFont::StyleHint(o.value(pagekey::FontStyleHint).toInt()), QFont::PreferDefault);
+    if (present(o, pagekey::FontFamily))
+        font.setFamily(o.value(pagekey::FontFamily).toString());
+    if (present(o, pagekey::FontBold))
+        font.setWeight(o.value(pagekey::FontBold).toBool() ? 75 : 50);
+    if (present(o, pagekey::FontItalic))
+        font.setItalic(o.value(pagekey::FontItalic).toBool());
+    if (present(o, pagekey::FontUnderline))
+        font.setUnderline(o.value(pagekey::FontUnderline).toBool());
+    if (present(o, pagekey::FontPointSizeF) && number(o, pagekey::FontPointSizeF) > 0)
+        font.setPointSizeF(number(o, pagekey::FontPointSizeF));
+    const QColor c = color(o, pagekey::Color);
     const QTransform m = hasMatrix(o) ? matrix(o)
-                                      : QTransform::fromTranslate(number(o, "pos.x"), number(o, "pos.y"));
+                                      : QTransform::fromTranslate(number(o, pagekey::PosX), number(o, pagekey::PosY));
     const bool bold = font.weight() > 57, italic = font.style() != QFont::StyleNormal;
     const QString family = font.family();
 
@@ -464,23 +453,25 @@ bool DocumentPDF::setJsonObjectText(QJsonObject o)
 
 bool DocumentPDF::setJsonObjectPath(QJsonObject o)
 {
-    const double width = number(o, "width");
-    const QColor stroke = color(o, "stroke"), fill = color(o, "fill");
-    const QPointF start(number(o, "pos.x"), number(o, "pos.y"));
-    const int fillMode = int(number(o, "fillmode"));
-    const bool strokeOn = number(o, "strokeOn", 1) != 0;
+    const double width = number(o, pagekey::Width);
+    const QColor stroke = color(o, pagekey::Stroke), fill = color(o, pagekey::Fill);
+    const QPointF start(number(o, pagekey::PosX), number(o, pagekey::PosY));
+    const int fillMode = int(number(o, pagekey::FillMode));
+    const bool strokeOn = number(o, pagekey::StrokeOn, 1) != 0;
     QVector<Segment> segments;
-    for (const QJsonValue &entryValue : o.value(QStringLiteral("coord")).toArray()) {
+    for (const QJsonValue &entryValue : o.value(pagekey::Coord).toArray()) {
         const QJsonObject entry = entryValue.toObject();
         const struct {
-            const char *key;
+            QLatin1String key;
             Segment::Kind kind;
             int parts;
-        } kinds[] = {{"MOVETO", Segment::MoveTo, 2}, {"LINETO", Segment::LineTo, 2}, {"BEZIERTO", Segment::BezierTo, 6}};
+        } kinds[] = {{pagekey::MoveTo, Segment::MoveTo, 2},
+                     {pagekey::LineTo, Segment::LineTo, 2},
+                     {pagekey::BezierTo, Segment::BezierTo, 6}};
         for (const auto &k : kinds) {
             if (!present(entry, k.key))
                 continue;
-            const QStringList parts = entry.value(QLatin1String(k.key)).toString().split(QLatin1Char(','));
+            const QStringList parts = entry.value(k.key).toString().split(QLatin1Char(','));
             if (parts.size() != k.parts)
                 continue;
             Segment s;
@@ -496,15 +487,15 @@ bool DocumentPDF::setJsonObjectPath(QJsonObject o)
 
 bool DocumentPDF::setJsonObjectImage(QJsonObject o)
 {
-    const QImage picture = QImage::fromData(QByteArray::fromBase64(o.value(QStringLiteral("pixmap")).toString().toLatin1()));
+    const QImage picture = QImage::fromData(QByteArray::fromBase64(o.value(pagekey::Pixmap).toString().toLatin1()));
     if (picture.isNull())
         return false;
     QTransform m;
     if (hasMatrix(o)) {
         m = matrix(o);
     } else {
-        const double left = number(o, "left"), bottom = number(o, "bottom");
-        m = QTransform(number(o, "right") - left, 0, 0, number(o, "top") - bottom, left, bottom);
+        const double left = number(o, pagekey::Left), bottom = number(o, pagekey::Bottom);
+        m = QTransform(number(o, pagekey::Right) - left, 0, 0, number(o, pagekey::Top) - bottom, left, bottom);
     }
     return m_engine.addImage(picture, m);
 }
