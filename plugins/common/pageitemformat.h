@@ -34,80 +34,87 @@ enum ItemType {
 };
 
 namespace pagekey {
+// Sized by the compiler: QLatin1String's own constructor counts with strlen at run time.
+template <int N>
+constexpr QLatin1String key(const char (&text)[N])
+{
+    return QLatin1String(text, N - 1);
+}
+
 // A page and an own-format file.
-inline constexpr QLatin1String Scene("scene");
-inline constexpr QLatin1String SceneRectW("scenerectW");
-inline constexpr QLatin1String SceneRectH("scenerectH");
-inline constexpr QLatin1String SceneRotate("sceneRotate");
-inline constexpr QLatin1String Doc("doc");
+inline constexpr QLatin1String Scene = key("scene");
+inline constexpr QLatin1String SceneRectW = key("scenerectW");
+inline constexpr QLatin1String SceneRectH = key("scenerectH");
+inline constexpr QLatin1String SceneRotate = key("sceneRotate");
+inline constexpr QLatin1String Doc = key("doc");
 
 // Every item.
-inline constexpr QLatin1String Type("type");
-inline constexpr QLatin1String Id("id");
-inline constexpr QLatin1String Z("z");
-inline constexpr QLatin1String PosX("pos.x");
-inline constexpr QLatin1String PosY("pos.y");
-inline constexpr QLatin1String BoundingW("bounding.w");
-inline constexpr QLatin1String BoundingH("bounding.h");
+inline constexpr QLatin1String Type = key("type");
+inline constexpr QLatin1String Id = key("id");
+inline constexpr QLatin1String Z = key("z");
+inline constexpr QLatin1String PosX = key("pos.x");
+inline constexpr QLatin1String PosY = key("pos.y");
+inline constexpr QLatin1String BoundingW = key("bounding.w");
+inline constexpr QLatin1String BoundingH = key("bounding.h");
 
 // Pictures and the background.
-inline constexpr QLatin1String Pixmap("pixmap");
-inline constexpr QLatin1String Background("background"); // a picture's flag, a fill colour elsewhere
-inline constexpr QLatin1String Rotation("rotation");
-inline constexpr QLatin1String SizeW("size.w");
-inline constexpr QLatin1String SizeH("size.h");
-inline constexpr QLatin1String CleanBackground("cleanBackground");
-inline constexpr QLatin1String Left("left");
-inline constexpr QLatin1String Bottom("bottom");
-inline constexpr QLatin1String Right("right");
-inline constexpr QLatin1String Top("top");
-inline constexpr QLatin1String Matrix[6] = {QLatin1String("MATRIX.a"), QLatin1String("MATRIX.b"),
-                                             QLatin1String("MATRIX.c"), QLatin1String("MATRIX.d"),
-                                             QLatin1String("MATRIX.e"), QLatin1String("MATRIX.f")};
+inline constexpr QLatin1String Pixmap = key("pixmap");
+inline constexpr QLatin1String Background = key("background"); // a picture's flag, a fill colour elsewhere
+inline constexpr QLatin1String Rotation = key("rotation");
+inline constexpr QLatin1String SizeW = key("size.w");
+inline constexpr QLatin1String SizeH = key("size.h");
+inline constexpr QLatin1String CleanBackground = key("cleanBackground");
+inline constexpr QLatin1String Left = key("left");
+inline constexpr QLatin1String Bottom = key("bottom");
+inline constexpr QLatin1String Right = key("right");
+inline constexpr QLatin1String Top = key("top");
+inline constexpr QLatin1String Matrix[6] = {key("MATRIX.a"), key("MATRIX.b"),
+                                             key("MATRIX.c"), key("MATRIX.d"),
+                                             key("MATRIX.e"), key("MATRIX.f")};
 
 // Rectangles.
-inline constexpr QLatin1String RectX("rect.x");
-inline constexpr QLatin1String RectY("rect.y");
-inline constexpr QLatin1String RectW("rect.w");
-inline constexpr QLatin1String RectH("rect.h");
-inline constexpr QLatin1String Opacity("opacity");
-inline constexpr QLatin1String BorderColor("borderColor");
-inline constexpr QLatin1String BorderWidth("borderWidth");
+inline constexpr QLatin1String RectX = key("rect.x");
+inline constexpr QLatin1String RectY = key("rect.y");
+inline constexpr QLatin1String RectW = key("rect.w");
+inline constexpr QLatin1String RectH = key("rect.h");
+inline constexpr QLatin1String Opacity = key("opacity");
+inline constexpr QLatin1String BorderColor = key("borderColor");
+inline constexpr QLatin1String BorderWidth = key("borderWidth");
 
 // Text.
-inline constexpr QLatin1String Text("text");
-inline constexpr QLatin1String Font("font");
-inline constexpr QLatin1String FontStyleHint("font-styleHint");
-inline constexpr QLatin1String FontFamily("font-family");
-inline constexpr QLatin1String FontBold("font-bold");
-inline constexpr QLatin1String FontItalic("font-italic");
-inline constexpr QLatin1String FontUnderline("font-underline");
-inline constexpr QLatin1String FontPointSizeF("font-pointSizeF");
-inline constexpr QLatin1String Color("color");
-inline constexpr QLatin1String Kolontitul("kolontitul");
-inline constexpr QLatin1String Extract("extract");
-inline constexpr QLatin1String ArrayText("array_text");
-inline constexpr QLatin1String ArrayChar("ch");
-inline constexpr QLatin1String LengthText("length_text");
+inline constexpr QLatin1String Text = key("text");
+inline constexpr QLatin1String Font = key("font");
+inline constexpr QLatin1String FontStyleHint = key("font-styleHint");
+inline constexpr QLatin1String FontFamily = key("font-family");
+inline constexpr QLatin1String FontBold = key("font-bold");
+inline constexpr QLatin1String FontItalic = key("font-italic");
+inline constexpr QLatin1String FontUnderline = key("font-underline");
+inline constexpr QLatin1String FontPointSizeF = key("font-pointSizeF");
+inline constexpr QLatin1String Color = key("color");
+inline constexpr QLatin1String Kolontitul = key("kolontitul");
+inline constexpr QLatin1String Extract = key("extract");
+inline constexpr QLatin1String ArrayText = key("array_text");
+inline constexpr QLatin1String ArrayChar = key("ch");
+inline constexpr QLatin1String LengthText = key("length_text");
 
 // Lines and paths.
-inline constexpr QLatin1String LineP1X("line.p1.x");
-inline constexpr QLatin1String LineP1Y("line.p1.y");
-inline constexpr QLatin1String LineP2X("line.p2.x");
-inline constexpr QLatin1String LineP2Y("line.p2.y");
-inline constexpr QLatin1String Width("width");
-inline constexpr QLatin1String FillMode("fillmode");
-inline constexpr QLatin1String StrokeOn("strokeOn");
-inline constexpr QLatin1String Stroke("stroke");
-inline constexpr QLatin1String Fill("fill");
-inline constexpr QLatin1String Coord("coord");
-inline constexpr QLatin1String MoveTo("MOVETO");
-inline constexpr QLatin1String LineTo("LINETO");
-inline constexpr QLatin1String BezierTo("BEZIERTO");
+inline constexpr QLatin1String LineP1X = key("line.p1.x");
+inline constexpr QLatin1String LineP1Y = key("line.p1.y");
+inline constexpr QLatin1String LineP2X = key("line.p2.x");
+inline constexpr QLatin1String LineP2Y = key("line.p2.y");
+inline constexpr QLatin1String Width = key("width");
+inline constexpr QLatin1String FillMode = key("fillmode");
+inline constexpr QLatin1String StrokeOn = key("strokeOn");
+inline constexpr QLatin1String Stroke = key("stroke");
+inline constexpr QLatin1String Fill = key("fill");
+inline constexpr QLatin1String Coord = key("coord");
+inline constexpr QLatin1String MoveTo = key("MOVETO");
+inline constexpr QLatin1String LineTo = key("LINETO");
+inline constexpr QLatin1String BezierTo = key("BEZIERTO");
 
 // Rich text.
-inline constexpr QLatin1String W("w");
-inline constexpr QLatin1String H("h");
+inline constexpr QLatin1String W = key("w");
+inline constexpr QLatin1String H = key("h");
 } // namespace pagekey
 
 namespace pagejson {
