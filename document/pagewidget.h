@@ -49,7 +49,7 @@ signals:
     void signalAppendImagePage(qlonglong currNumber, qlonglong number, QImage image, bool imagePage);
     void signalAppendTextPage(qlonglong currNumber, qlonglong number, QString text, bool imagePage);
     void signalAppendJsonPage(qlonglong currNumber, qlonglong number, QPair<QSizeF, QByteArray> pair, bool imagePage);
-    void signalAppendPdfPage(qlonglong currNumber, qlonglong number, PdfPageBase *page, bool imagePage);
+    void signalAppendPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> page, bool imagePage);
     void signalDelPage(qlonglong key);
     void signalDelAllPage();
     void signalClearPage(qlonglong key);

@@ -5,12 +5,12 @@
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
 #include "document/listview.h"
+#include "document/loaderpagewalk.h"
 #include "scanning/scannerselectdialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QProgressDialog>
 
 bool PageWidget::loadFile(const QString &path)
 {
@@ -31,43 +31,14 @@ bool PageWidget::loadFile(const QString &path)
     if (count <= 0)
         return false;
 
-    registerPageMetaTypes();
+    const bool thumbnails = count <= kMaxThumbnailPages;
+    LoaderPageSink sink;
+    sink.image = [&](const QImage &image) { emit signalAppendImagePage(row, -1, image, thumbnails); };
+    sink.text = [&](const QString &text) { emit signalAppendTextPage(row, -1, text, thumbnails); };
+    sink.json = [&](const JsonPagePair &pair) { emit signalAppendJsonPage(row, -1, pair, thumbnails); };
+    sink.pdf = [&](const std::shared_ptr<PdfPageBase> &page) { emit signalAppendPdfPage(row, -1, page, thumbnails); };
     // The panel is the parent, so the window-modal dialog really blocks the tab while events run.
-    QProgressDialog progress(tr("Add page..."), tr("Abort add"), 0, count, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
-    const bool thumbnails = count < 1001;
-    for (int i = 0; i < count; ++i) {
-        progress.setValue(i);
-        if (progress.wasCanceled())
-            break;
-        const QVariant value = loader->getPages()->value(i);
-        switch (loader->getType()) {
-        case ImagePage:
-            emit signalAppendImagePage(row, -1, value.value<QImage>(), thumbnails);
-            break;
-        case JsonPage: {
-            const QPair<QSizeF, QByteArray> pair = value.canConvert<JsonPagePair>()
-                                                       ? value.value<JsonPagePair>()
-                                                       : JsonPagePair(QSizeF(-1, -1), QByteArray());
-            emit signalAppendJsonPage(row, -1, pair, thumbnails);
-            break;
-        }
-        case PdfPage: {
-            const std::shared_ptr<PdfPageBase> page = loader->loadPage(i + 1).value<std::shared_ptr<PdfPageBase>>();
-            emit signalAppendPdfPage(row, -1, page.get(), thumbnails);
-            break;
-        }
-        case TextPage:
-            emit signalAppendTextPage(row, -1, value.toString(), thumbnails);
-            break;
-        default:
-            break;
-        }
-        QCoreApplication::processEvents();
-    }
-    progress.setValue(count);
-    loader->clearPages();
+    walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
     return true;
 }
 

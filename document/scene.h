@@ -211,6 +211,14 @@ private:
     void fitAndShowZoom(bool expand);
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
+    // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
+    bool repairPdf(const QString &path);
+    // A new page scene from a loader, under a new key at the end of the document.
+    GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
+    // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
+    void finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage, bool stamp);
+    // The white page a text or JSON page is laid on.
+    QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
 
     Ui::Scene *ui;
     bool modified = false;
