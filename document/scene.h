@@ -205,6 +205,8 @@ private:
     // cancelled.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // addPage with a thumbnail drawn ahead (null: draw it here).
+    GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
     qint64 freeKey(qint64 key) const;
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified();
