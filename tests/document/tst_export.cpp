@@ -13,6 +13,8 @@
 #include <QGraphicsItem>
 #include <QPdfWriter>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRandomGenerator>
@@ -49,6 +51,8 @@ private slots:
     void splitting_data();
     void splitting();
     void printingTurnsPagesLikeTheExport();
+    void previewPaintsEveryPage();
+    void directPrintWritesEveryPage();
 
 private:
     // The checks a painted three-page document with page 2 turned by 90 passes.
@@ -467,6 +471,37 @@ void TestExport::printingTurnsPagesLikeTheExport()
     checkTurnedDocument(work("printed.pdf"));
     QCOMPARE(view->currentPageKey(), 1);
     QVERIFY(view->isFieldsShown());
+}
+
+void TestExport::previewPaintsEveryPage()
+{
+    openGenerated(*view, doctest::writePdf(work("three.pdf"), 3));
+    int pages = -1;
+    prompts->dialogHandler = [&pages](QDialog *dialog) {
+        auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+        preview->updatePreview(); // what showing the preview does
+        pages = preview->pageCount();
+        return int(QDialog::Rejected);
+    };
+    view->printPreview();
+    QCOMPARE(pages, 3);
+    QCOMPARE(prompts->dialogsRun, QList<QString>{"QPrintPreviewDialog"});
+    QCOMPARE(view->currentPageKey(), 1);
+}
+
+void TestExport::directPrintWritesEveryPage()
+{
+    openGenerated(*view, doctest::writePdf(work("three.pdf"), 3));
+    view->rotatePage(3, 90);
+    prompts->dialogHandler = [this](QDialog *dialog) {
+        static_cast<QPrintDialog *>(dialog)->printer()->setOutputFileName(work("direct.pdf"));
+        return int(QDialog::Accepted);
+    };
+    view->print();
+    QCOMPARE(pageCount(work("direct.pdf")), 3);
+    QVERIFY(text(work("direct.pdf"), 3).contains("Page 3"));
+    const QList<QSize> sizes = pageSizes(work("direct.pdf"));
+    QVERIFY(sizes.value(2).width() > sizes.value(2).height()); // the turned page lies on its side
 }
 
 QTEST_MAIN(TestExport)
