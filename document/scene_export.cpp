@@ -291,8 +291,10 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
     if (gs.isEmpty() || !dir.isValid())
         return false;
     const QString output = exporttools::compressedName(fileName);
-    if (QFileInfo(output).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath()
-        || QFileInfo(output).absoluteFilePath() == QFileInfo(source).absoluteFilePath()) {
+    // A link named like the output may lead to the document itself.
+    const QString resolved = QFileInfo(output).canonicalFilePath();
+    if (!resolved.isEmpty()
+        && (resolved == QFileInfo(fileName).canonicalFilePath() || resolved == QFileInfo(source).canonicalFilePath())) {
         prompt::critical(this, tr("Compression error"), tr("The output file would replace the document."));
         return false;
     }

@@ -48,6 +48,7 @@ private slots:
     void compressionPresets_data();
     void compressionPresets();
     void compressionMakesASmallerFile();
+    void compressionNeverReplacesTheDocument();
     void splitting_data();
     void splitting();
     void printingTurnsPagesLikeTheExport();
@@ -419,6 +420,18 @@ void TestExport::compressionMakesASmallerFile()
     const qint64 after = QFileInfo(work("pictures_compress.pdf")).size();
     QVERIFY2(after > 0 && after * 2 < before, qPrintable(QString("%1 -> %2").arg(before).arg(after)));
     QCOMPARE(pageCount(work("pictures_compress.pdf")), 2);
+}
+
+void TestExport::compressionNeverReplacesTheDocument()
+{
+    const QString pdf = doctest::writePdf(work("report.pdf"), 1);
+    openGenerated(*view, pdf);
+    QVERIFY(QFile::link(pdf, work("report_compress.pdf")));
+    const QByteArray before = bytes(pdf);
+    QVERIFY(!view->compressPdf(72, 72, 72, 3));
+    QCOMPARE(bytes(pdf), before);
+    QCOMPARE(prompts->messages.size(), 1);
+    QCOMPARE(prompts->messages.first().kind, prompt::Kind::Critical);
 }
 
 void TestExport::splitting_data()
