@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(w.toolBarArea(w.findChild<QToolBar *>("toolsToolBar")), Qt::TopToolBarArea);
     }
 
+    void saveCommandsRetitleTheTab()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/doc.pdf";
+        writePdf(file);
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        MainWindow w;
+        w.openFile(file);
+        editor(w, 0)->setModified(true);
+        QCOMPARE(tabs(w)->tabText(0), QString("doc.pdf*"));
+        w.findChild<QAction *>("actionSave")->trigger();
+        QCOMPARE(tabs(w)->tabText(0), QString("doc.pdf"));
+        QVERIFY(!editor(w, 0)->isModified());
+        QVERIFY(files.requests.isEmpty()); // a named document is saved under its name
+
+        editor(w, 0)->setModified(true);
+        files.answers.enqueue({dir.path() + "/copy"});
+        files.selectedFilter = "ORVANE Files (*.orvane)";
+        w.findChild<QAction *>("actionSave_As")->trigger();
+        QCOMPARE(tabs(w)->tabText(0), QString("copy.orvane"));
+        QCOMPARE(editor(w, 0)->getNameFile(), dir.path() + "/copy.orvane");
+        QVERIFY(QFileInfo(dir.path() + "/copy.orvane").size() > 0);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
     void tabCloseQuestion_data()
     {
         QTest::addColumn<bool>("named");
