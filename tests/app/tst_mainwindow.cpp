@@ -77,6 +77,14 @@ class TestMainWindow : public QObject {
     SettingsHandler *s = SettingsHandler::instance();
 
     static QTabWidget *tabs(MainWindow &w) { return w.findChild<QTabWidget *>("tabWidget"); }
+    // A widget of the window's own form, not one of the same name in the about dialog it keeps.
+    static QWidget *formWidget(MainWindow &w, const QString &name)
+    {
+        for (QWidget *widget : w.findChildren<QWidget *>(name))
+            if (!qobject_cast<QDialog *>(widget->window()))
+                return widget;
+        return nullptr;
+    }
     static EditorWidget *editor(MainWindow &w, int i) { return qobject_cast<EditorWidget *>(tabs(w)->widget(i)); }
     static bool startPageShown(MainWindow &w)
     {
@@ -129,7 +137,7 @@ private slots:
         QVERIFY(!w.findChild<QAction *>("actionEditMode")->isVisible());
         for (const char *name : {"newEmptyTB", "scanTB"})
             QCOMPARE(w.findChild<QToolButton *>(name)->isVisibleTo(&w), editor);
-        QCOMPARE(w.findChild<QWidget *>("label")->isVisibleTo(&w), editor);
+        QCOMPARE(formWidget(w, "label")->isVisibleTo(&w), editor);
         for (const char *name : {"fromFileTB", "openTB"})
             QVERIFY(w.findChild<QToolButton *>(name)->isVisibleTo(&w));
 
@@ -250,7 +258,7 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, icon);
         MainWindow w;
-        QWidget *widget = w.findChild<QWidget *>(name);
+        QWidget *widget = formWidget(w, name);
         QVERIFY(widget);
         QString shown;
         QIcon shownIcon;
