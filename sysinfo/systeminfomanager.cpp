@@ -54,6 +54,17 @@ QString SystemInfoManager::idText() const
 
 namespace {
 
+QString cpuBlock(const CpuInfo &cpu)
+{
+    QString t = SystemInfoManager::tr("Cpu: \n");
+    t += SystemInfoManager::tr("vendor: %0 \n").arg(cpu.vendor);
+    t += SystemInfoManager::tr("model: %0 \n").arg(cpu.model);
+    t += SystemInfoManager::tr("serial: %0 \n").arg(cpu.serial);
+    t += SystemInfoManager::tr("cores: %0 \n").arg(QString::number(cpu.cores));
+    t += SystemInfoManager::tr("endian: %0 \n").arg(cpu.endianness);
+    return t;
+}
+
 // The report and the identifier text share their lines; the identifier text leaves out what
 // changes from moment to moment and adds the build architecture.
 QString machineText(const MachineFacts &f, bool forId)
@@ -77,12 +88,7 @@ QString machineText(const MachineFacts &f, bool forId)
     t += line(QT_TR_NOOP("qtVersion: %0 \n"), f.os.qtVersion);
     t += line(QT_TR_NOOP("buildDate: %0 \n"), date);
     t += QLatin1String("\n");
-    t += SystemInfoManager::tr("Cpu: \n");
-    t += line(QT_TR_NOOP("vendor: %0 \n"), f.cpu.vendor);
-    t += line(QT_TR_NOOP("model: %0 \n"), f.cpu.model);
-    t += line(QT_TR_NOOP("serial: %0 \n"), f.cpu.serial);
-    t += line(QT_TR_NOOP("cores: %0 \n"), QString::number(f.cpu.cores));
-    t += line(QT_TR_NOOP("endian: %0 \n"), f.cpu.endianness);
+    t += cpuBlock(f.cpu);
     if (f.diskRead) {
         t += QLatin1String("\n");
         t += SystemInfoManager::tr("Hdd: \n");
@@ -116,14 +122,7 @@ QString SystemInfoManager::idText(const MachineFacts &facts)
 
 QString SystemInfoManager::cpuText() const
 {
-    const CpuInfo cpu = m_cpu->cpuInfo();
-    QString t = tr("Cpu: \n");
-    t += tr("vendor: %0 \n").arg(cpu.vendor);
-    t += tr("model: %0 \n").arg(cpu.model);
-    t += tr("serial: %0 \n").arg(cpu.serial);
-    t += tr("cores: %0 \n").arg(QString::number(cpu.cores));
-    t += tr("endian: %0 \n").arg(cpu.endianness);
-    return t;
+    return cpuBlock(m_cpu->cpuInfo());
 }
 
 QString SystemInfoManager::metricsJson()
