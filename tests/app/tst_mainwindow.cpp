@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -687,6 +688,14 @@ private slots:
         QFile tool(tools.path() + "/cryptcp");
         QVERIFY(tool.open(QIODevice::WriteOnly));
         tool.close();
+        // The window lists what the certificate tool of the same directory prints.
+        QFile certmgr(tools.path() + "/certmgr");
+        QVERIFY(certmgr.open(QIODevice::WriteOnly));
+        certmgr.write("#!/bin/sh\nprintf '1-------\\nSubject             : E=a@x.org, CN=Tester\\n"
+                      "Serial              : 0x01\\nNot valid before    : 01/01/2023  00:00:00 UTC\\n"
+                      "Not valid after     : 01/01/2024  00:00:00 UTC\\n[ErrorCode: 0x00000000]\\n'\n");
+        certmgr.close();
+        QVERIFY(certmgr.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         w.actionNew();
         w.slotAction(303);
         QCOMPARE(prompts.messages.size(), 2);
@@ -703,6 +712,9 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->fileName(), file);
         QVERIFY(form->isVisible());
+        const QListWidget *rows = form->findChild<QListWidget *>("listWidget");
+        QCOMPARE(rows->count(), 1);
+        QCOMPARE(rows->item(0)->text(), QString("Tester"));
     }
 
     void commandsOnTheCurrentTab()
