@@ -78,6 +78,14 @@ class TestMainWindow : public QObject {
     SettingsHandler *s = SettingsHandler::instance();
 
     static QTabWidget *tabs(MainWindow &w) { return w.findChild<QTabWidget *>("tabWidget"); }
+    // A widget of the window's own form, not one of the same name in the about dialog it keeps.
+    static QWidget *formWidget(MainWindow &w, const QString &name)
+    {
+        for (QWidget *widget : w.findChildren<QWidget *>(name))
+            if (!qobject_cast<QDialog *>(widget->window()))
+                return widget;
+        return nullptr;
+    }
     static EditorWidget *editor(MainWindow &w, int i) { return qobject_cast<EditorWidget *>(tabs(w)->widget(i)); }
     static bool startPageShown(MainWindow &w)
     {
@@ -130,7 +138,7 @@ private slots:
         QVERIFY(!w.findChild<QAction *>("actionEditMode")->isVisible());
         for (const char *name : {"newEmptyTB", "scanTB"})
             QCOMPARE(w.findChild<QToolButton *>(name)->isVisibleTo(&w), editor);
-        QCOMPARE(w.findChild<QWidget *>("label")->isVisibleTo(&w), editor);
+        QCOMPARE(formWidget(w, "label")->isVisibleTo(&w), editor);
         for (const char *name : {"fromFileTB", "openTB"})
             QVERIFY(w.findChild<QToolButton *>(name)->isVisibleTo(&w));
 
@@ -251,7 +259,7 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, icon);
         MainWindow w;
-        QWidget *widget = w.findChild<QWidget *>(name);
+        QWidget *widget = formWidget(w, name);
         QVERIFY(widget);
         QString shown;
         QIcon shownIcon;
