@@ -4,34 +4,6 @@
 <context>
     <name>Scene</name>
     <message>
-        <source>Warning</source>
-        <translation>Внимание</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Информация</translation>
-    </message>
-    <message>
-        <source>The operation was completed %0</source>
-        <translation>Операция завершена %0</translation>
-    </message>
-    <message>
-        <source>successfully</source>
-        <translation>успешно</translation>
-    </message>
-    <message>
-        <source>not successfully</source>
-        <translation>не успешно</translation>
-    </message>
-    <message>
-        <source>The operation was completed successfully</source>
-        <translation>Операция завершена успешно.</translation>
-    </message>
-    <message>
-        <source>The operation was completed not successfully</source>
-        <translation>Операция была завершена не успешно</translation>
-    </message>
-    <message>
         <source>To perform this function, you need to install Ghostscript</source>
         <translation>Для выполнения функции необходимо установить Ghostscript</translation>
     </message>
@@ -154,10 +126,6 @@ Output directory is %0_*</source>
         <translation>Ошибка открытия каталога</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; - not exist</source>
-        <translation>&quot;%1&quot; - не доступен</translation>
-    </message>
-    <message>
         <source>Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf);;ORVANE Files (*.orvane)</source>
         <translation>Файлы PDF/A-1a (*.pdf);;Файлы PDF/A-3b (*.pdf);;Файлы ORVANE (*.orvane)</translation>
     </message>
@@ -200,22 +168,6 @@ Output directory is %0_*</source>
     <message>
         <source>Export Rtf (*.rtf)</source>
         <translation>Экспорт Rtf (*.rtf)</translation>
-    </message>
-    <message>
-        <source>Set password for file</source>
-        <translation>Установить пароль для файла</translation>
-    </message>
-    <message>
-        <source>Files PDF (*.pdf)</source>
-        <translation>Файлы PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Warning</source>
-        <translation>Внимание</translation>
-    </message>
-    <message>
-        <source>Save the current document</source>
-        <translation>Сохраните текущий документ</translation>
     </message>
     <message>
         <source>Cannot write file %1.</source>
