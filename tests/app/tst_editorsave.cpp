@@ -57,6 +57,7 @@ private slots:
     void exportWritesTheChosenFormat();
     void protectedDocumentStaysProtected();
     void newPasswordsOfTheOwnFileAreUsedOnSave();
+    void passwordForAnotherFileLeavesTheDocument();
 
 private:
     // A tab holding the generated PDF (named) or a new document of one blank page.
@@ -262,6 +263,20 @@ void TestEditorSave::newPasswordsOfTheOwnFileAreUsedOnSave()
     QVERIFY(tab->save());
     QVERIFY(opensWith(work("doc.pdf"), "new"));
     QVERIFY(!opensWith(work("doc.pdf"), "old"));
+}
+
+void TestEditorSave::passwordForAnotherFileLeavesTheDocument()
+{
+    openTab(true);
+    doctest::writePdf(work("other.pdf"), 1);
+    files->answers.enqueue({work("other")}); // ".pdf" is added
+    prompts->dialogHandler = passwords("owner", "user");
+    tab->passwordFile(true);
+    QCOMPARE(files->requests.first().caption, QString("Set password for file"));
+    QVERIFY(!opensWith(work("other.pdf"), QString()));
+    QVERIFY(opensWith(work("other.pdf"), "user"));
+    QVERIFY(tab->save());
+    QVERIFY(opensWith(work("doc.pdf"), QString()));
 }
 
 QTEST_MAIN(TestEditorSave)
