@@ -137,6 +137,9 @@ void TestExport::pdfA3bIsWhatItSays()
     const QString meta = output("pdfinfo", {"-meta", work("archive.pdf")});
     QVERIFY2(QRegularExpression("pdfaid:part(>|=['\"])3").match(meta).hasMatch(), qPrintable(meta));
     QVERIFY(QRegularExpression("pdfaid:conformance(>|=['\"])B").match(meta).hasMatch());
+    // The output intent with its colour profile, which PDF/A asks for.
+    const QString objects = output("qpdf", {"--qdf", "--object-streams=disable", work("archive.pdf"), "-"});
+    QVERIFY(objects.contains("/OutputIntents") && objects.contains("/GTS_PDFA1") && objects.contains("/DestOutputProfile"));
     QCOMPARE(pageCount(work("archive.pdf")), 2);
     QVERIFY(text(work("archive.pdf")).contains("Page 2"));
 }
