@@ -189,8 +189,10 @@ void Scene::resetDocument()
     storedBackgrounds.clear();
     if (pageStore)
         pageStore->deletePages();
+    backgroundReader.reset();
     delete parser;
     parser = nullptr;
+    pdfPath.clear();
     enabledTB();
 }
 
@@ -202,6 +204,7 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     parser = reader;
     if (!parser)
         return false;
+    pdfPath = path;
     const int count = parser->getNumPages();
     const bool thumbnails = count < 1001;
     QVector<QSizeF> sizes;
