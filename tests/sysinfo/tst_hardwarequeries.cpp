@@ -12,13 +12,7 @@ namespace {
 
 QList<QByteArray> realFlags()
 {
-    QFile f("/proc/cpuinfo");
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("flags"))
-            return line.mid(line.indexOf(':') + 1).simplified().split(' ');
-    return {};
+    return realCpuinfoValue("flags").simplified().split(' ');
 }
 
 const QByteArray pciIds = "# comment 1234  not a vendor\n"
@@ -260,8 +254,17 @@ private slots:
         QVERIFY(cpuinfo.open(QIODevice::ReadOnly));
         const QByteArray all = cpuinfo.readAll();
         QCOMPARE(cpuQuantities().physical, quint32(all.count("\nprocessor") + (all.startsWith("processor") ? 1 : 0)));
+        // The release file is optional (Debian has none); where it is, it names the system Qt names.
+        const OsRelease distribution = ::osRelease();
+        if (QFileInfo::exists("/etc/lsb-release")) {
+            QCOMPARE(distribution.name.toLower(), QSysInfo::productType());
+        } else {
+            QCOMPARE(distribution.name, QString());
+            QCOMPARE(distribution.fullName, QString());
+            QCOMPARE(distribution.major, 0u);
+        }
 #if defined(__x86_64__)
-        QCOMPARE(cpuVendorName(), cpuinfoVendorId());
+        QCOMPARE(cpuVendorName().toUtf8(), realCpuinfoValue("vendor_id"));
 #endif
     }
 
@@ -315,17 +318,6 @@ private slots:
         QTEST(instructionSetSupported(set), "supported");
     }
 
-private:
-    static QString cpuinfoVendorId()
-    {
-        QFile f("/proc/cpuinfo");
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith("vendor_id"))
-                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
-        return QString();
-    }
 };
 
 QTEST_GUILESS_MAIN(TestHardwareQueries)
