@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "core/settingshandler.h"
 #include "app/startup.h"
+#include "tools/addimagedialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QObject::tr("The file to open."), QString());
     parser.process(app);
+    // The stamp tool of every page chooses from the favourite pictures.
+    AddImageDialog::installChooser();
 
     startup::Translators translators;
     translators.install(QLocale::system().uiLanguages(), QLocale::system().name());

@@ -3,6 +3,7 @@
 #include "document/cxpdfparser_p.h"
 #include "document/pdfpictureloader.h"
 #include "document/pdftextrules.h"
+#include "scene/fontweight.h"
 #include "loaderpages.h"
 
 #include <GlobalParams.h>
@@ -322,7 +323,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     item.insert(QStringLiteral("font"), font.toString());
                     item.insert(QStringLiteral("font-styleHint"), int(font.styleHint()));
                     item.insert(QStringLiteral("font-family"), font.family());
-                    item.insert(QStringLiteral("font-bold"), font.weight() > 57);
+                    item.insert(QStringLiteral("font-bold"), isBoldWeight(font.weight()));
                     item.insert(QStringLiteral("font-italic"), font.style() != QFont::StyleNormal);
                     item.insert(QStringLiteral("font-underline"), word->isUnderlined());
                     item.insert(QStringLiteral("font-pointSizeF"), font.pointSizeF());

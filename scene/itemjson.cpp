@@ -1,6 +1,7 @@
 #include "scene/itemjson.h"
 
 #include "scene/backgrounditem.h"
+#include "scene/fontweight.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemids.h"
 #include "scene/lineitem.h"
@@ -112,7 +113,7 @@ void writeText(QJsonObject &o, TextItem *item)
     o.insert(QStringLiteral("font"), f.toString());
     o.insert(QStringLiteral("font-styleHint"), int(f.styleHint()));
     o.insert(QStringLiteral("font-family"), f.family());
-    o.insert(QStringLiteral("font-bold"), f.weight() > 57);
+    o.insert(QStringLiteral("font-bold"), isBoldWeight(f.weight()));
     o.insert(QStringLiteral("font-italic"), f.style() != QFont::StyleNormal);
     o.insert(QStringLiteral("font-underline"), f.underline());
     o.insert(QStringLiteral("font-pointSizeF"), f.pointSizeF());
@@ -236,7 +237,7 @@ TextItem *readText(const QJsonObject &o)
         if (present(o, "font-family"))
             f.setFamily(o.value(QLatin1String("font-family")).toString());
         if (present(o, "font-bold"))
-            f.setWeight(o.value(QLatin1String("font-bold")).toBool() ? 75 : 50);
+            f.setWeight(weightForBold(o.value(QLatin1String("font-bold")).toBool()));
         if (present(o, "font-italic"))
             f.setStyle(o.value(QLatin1String("font-italic")).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
         if (present(o, "font-underline"))
