@@ -162,6 +162,7 @@ void Scene::renderKolontitulStrip(int index, QPixmap &strip, bool bottom)
             page->render(&painter, QRectF(), source, Qt::KeepAspectRatio);
         }
         clearScene(shownKey);
+        fieldsShown = shown; // the page on screen comes back with its guides
         loadScene(key);
         strip = pixmap;
     }

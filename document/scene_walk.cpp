@@ -258,7 +258,7 @@ bool Scene::saveJsonFile(const QString &path)
     const QByteArray bytes = QJsonDocument(top).toJson();
     // The old file stays as it was until every byte of the new one is on disk.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
