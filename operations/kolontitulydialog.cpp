@@ -158,8 +158,9 @@ void KolontitulyDialog::buildForm()
     layout->addLayout(styleRow);
 
     auto *grid = new QGridLayout;
-    const char *labels[] = {"header text left", "header text center", "header text right",
-                            "footer text left", "footer text center", "footer text right"};
+    const char *labels[] = {QT_TR_NOOP("header text left"), QT_TR_NOOP("header text center"),
+                            QT_TR_NOOP("header text right"), QT_TR_NOOP("footer text left"),
+                            QT_TR_NOOP("footer text center"), QT_TR_NOOP("footer text right")};
     const char *names[] = {"headerLeftTextEdit", "headerCenterTextEdit", "headerRightTextEdit",
                            "footerLeftTextEdit", "footerCenterTextEdit", "footerRightTextEdit"};
     QTextEdit **slots_[] = {&m_headerLeft, &m_headerCenter, &m_headerRight,
