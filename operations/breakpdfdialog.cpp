@@ -2,14 +2,13 @@
 
 #include "document/kolontitulytext.h"
 #include "document/rangestate.h"
-#include "operations/pagelistvalidator.h"
+#include "operations/dialogparts.h"
 #include "operations/rangeframe.h"
 
 #include <QAbstractItemModel>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -131,17 +130,12 @@ BreakPdfDialog::BreakPdfDialog(QAbstractItemModel *pageModel, QWidget *parent)
     m_tabWidget->addTab(pageTab, tr("Page"));
     m_tabWidget->setCurrentIndex(RangeTab);
 
-    auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto *body = new QHBoxLayout;
     body->addWidget(m_listView, 3);
     body->addWidget(m_tabWidget, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body);
-    layout->addWidget(buttonBox);
+    addOkCancelButtons(this, layout);
 
     auto *pageGroup = new QButtonGroup(this);
     pageGroup->addButton(m_allPage);
@@ -194,9 +188,7 @@ void BreakPdfDialog::reSelectItem()
     QItemSelectionModel *selection = m_listView->selectionModel();
     if (!selection)
         return;
-    int mode = LimitedRangeState;
-    if (m_allPage->isChecked())
-        mode = m_rangeCB->currentIndex() == 1 ? EvenState : m_rangeCB->currentIndex() == 2 ? NotEvenState : AllState;
+    const int mode = rangeStateOf(m_allPage->isChecked(), m_rangeCB->currentIndex());
     const int count = pageCount();
     // Pages are the rows' positions (row + 1); the list is parsed once, within the document.
     const QSet<int> listed = mode == LimitedRangeState ? parsePageRange(m_rangeLE->text(), count) : QSet<int>();

@@ -1,8 +1,8 @@
 #include "operations/fieldsdialog.h"
 
+#include "operations/dialogparts.h"
 #include "operations/fieldsframe.h"
 
-#include <QDialogButtonBox>
 #include <QVBoxLayout>
 
 FieldsDialog::FieldsDialog(const PageFields &fields, QWidget *parent)
@@ -17,11 +17,7 @@ FieldsDialog::FieldsDialog(const PageFields &fields, QWidget *parent)
     m_frame->setFrameShape(QFrame::NoFrame);
     m_frame->setFrameShadow(QFrame::Raised);
     layout->addWidget(m_frame);
-    auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(buttonBox);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    addOkCancelButtons(this, layout);
     m_frame->setFields(fields);
 }
 

@@ -1,7 +1,8 @@
 #include "operations/formatdatadialog.h"
 
+#include "operations/dialogparts.h"
+
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -36,11 +37,7 @@ FormatDataDialog::FormatDataDialog(QWidget *parent)
     form->addRow(new QLabel(tr("Format Number Page"), this), m_formatNumberPage);
     form->addRow(new QLabel(tr("Number First Page"), this), m_firstPage);
     layout->addLayout(form);
-    auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(buttonBox);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    addOkCancelButtons(this, layout);
 }
 
 void FormatDataDialog::setFormatDateList(const QStringList &formats)

@@ -3,6 +3,7 @@
 #include "core/prompt.h"
 #include "document/kolontitulytext.h"
 #include "document/scene.h"
+#include "operations/dialogparts.h"
 #include "operations/fieldsframe.h"
 #include "operations/formatdatadialog.h"
 #include "operations/kolontitulyhandler.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QDebug>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
@@ -214,11 +214,7 @@ void KolontitulyDialog::buildForm()
     previewLayout->addWidget(m_bottomView);
     layout->addWidget(previewBox);
 
-    auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(buttonBox);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    addOkCancelButtons(this, layout);
 
     connect(m_profileCB, QOverload<int>::of(&QComboBox::activated), this, &KolontitulyDialog::on_profileCB_activated);
     connect(save, &QToolButton::clicked, this, &KolontitulyDialog::on_saveProfile_clicked);

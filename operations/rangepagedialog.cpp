@@ -1,11 +1,10 @@
 #include "operations/rangepagedialog.h"
 
 #include "document/rangestate.h"
-#include "operations/pagelistvalidator.h"
+#include "operations/dialogparts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -38,11 +37,7 @@ RangePageDialog::RangePageDialog(QWidget *parent)
     grid->addWidget(m_rangePage, 1, 0);
     grid->addWidget(m_rangeLE, 1, 1);
     layout->addLayout(grid);
-    auto *buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(buttonBox);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    addOkCancelButtons(this, layout);
 
     auto *group = new QButtonGroup(this);
     group->addButton(m_allPage);
@@ -64,19 +59,7 @@ void RangePageDialog::clickedRB()
 
 void RangePageDialog::setRangeAll(bool all) { (all ? m_allPage : m_rangePage)->setChecked(true); }
 
-int RangePageDialog::getRangeState() const
-{
-    if (!m_allPage->isChecked())
-        return LimitedRangeState;
-    switch (m_rangeCB->currentIndex()) {
-    case 1:
-        return EvenState;
-    case 2:
-        return NotEvenState;
-    default:
-        return AllState;
-    }
-}
+int RangePageDialog::getRangeState() const { return rangeStateOf(m_allPage->isChecked(), m_rangeCB->currentIndex()); }
 
 void RangePageDialog::setRangeState(int state)
 {
