@@ -1,13 +1,18 @@
 // The format, page-range and compression dialogs: presets, read-back and bounds.
 #include "document/rangestate.h"
+#include "operations/breakpdfdialog.h"
 #include "operations/compresspdfdialog.h"
 #include "operations/formatdatadialog.h"
+#include "operations/rangeframe.h"
 #include "operations/rangepagedialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QLabel>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTranslator>
 #include <QtTest>
 
 class TestSmallDialogs : public QObject {
@@ -26,6 +31,7 @@ private slots:
     void compressionQuality();
     void compressionResolutionBounds_data();
     void compressionResolutionBounds();
+    void russianTexts();
 };
 
 void TestSmallDialogs::formatPresets_data()
@@ -179,6 +185,26 @@ void TestSmallDialogs::compressionResolutionBounds()
     QCOMPARE(dialog.getColorImageResolution(), expected);
     QCOMPARE(dialog.getGrayImageResolution(), expected);
     QCOMPARE(dialog.getMonoImageResolution(), expected);
+}
+
+void TestSmallDialogs::russianTexts()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/transfer/editor_ru_RU.qm")));
+    QCoreApplication::installTranslator(&translator);
+    QStandardItemModel model;
+    BreakPdfDialog split(&model);
+    CompressPdfDialog compress;
+    RangeFrame range;
+    range.setCaption(QStringLiteral("3"));
+    RangePageDialog pages;
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(split.windowTitle(), QStringLiteral("Разбить"));
+    QCOMPARE(compress.windowTitle(), QStringLiteral("Сжать"));
+    QCOMPARE(compress.findChild<QComboBox *>(QStringLiteral("qualityCB"))->itemText(2),
+             QStringLiteral("Среднее качество"));
+    QCOMPARE(range.findChild<QLabel *>(QStringLiteral("captionLabel"))->text(), QStringLiteral("Диапазон 3"));
+    QCOMPARE(pages.findChild<QComboBox *>(QStringLiteral("rangeCB"))->itemText(1), QStringLiteral("Чётные страницы"));
 }
 
 QTEST_MAIN(TestSmallDialogs)
