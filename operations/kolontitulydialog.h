@@ -6,6 +6,7 @@
 #include "document/kolontitulyprofile.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 class FieldsFrame;
@@ -65,7 +66,7 @@ private:
     FormatDataDialog *m_formatDialog = nullptr;
     RangePageDialog *m_rangeDialog = nullptr;
     QTextEdit *m_currentEditor = nullptr;
-    Scene *m_view = nullptr;
+    QPointer<Scene> m_view; // the tab may close its document while the dialog is kept
     QGraphicsScene *m_topScene;
     QGraphicsScene *m_bottomScene;
     QStringList m_numberFormats;
