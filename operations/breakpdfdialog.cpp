@@ -1,6 +1,8 @@
 #include "operations/breakpdfdialog.h"
 
+#include "document/itemdelegate.h"
 #include "document/kolontitulytext.h"
+#include "document/listview.h"
 #include "document/rangestate.h"
 #include "operations/dialogparts.h"
 #include "operations/rangeframe.h"
@@ -15,7 +17,6 @@
 #include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -44,11 +45,12 @@ BreakPdfDialog::BreakPdfDialog(QAbstractItemModel *pageModel, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/images/images/Fragile_100px.png")));
     resize(1169, 716);
 
-    m_listView = new QListView(this);
+    m_listView = new ListView(this);
     m_listView->setObjectName(QStringLiteral("listView"));
     m_listView->setStyleSheet(QStringLiteral("QListView{\nbackground-color: rgb(180, 180, 180);\n}"));
     m_listView->setModel(m_model);
     m_listView->setViewMode(QListView::IconMode);
+    m_listView->setItemDelegate(new ItemDelegate(m_listView));
     m_listView->setResizeMode(QListView::Adjust);
     m_listView->setSelectionMode(QAbstractItemView::ExtendedSelection);
 

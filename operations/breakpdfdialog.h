@@ -4,13 +4,13 @@
 // page-range text; the document tab hands it to the split.
 #include <QDialog>
 
+class ListView;
 class QAbstractItemModel;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLineEdit;
-class QListView;
 class QListWidget;
 class QRadioButton;
 class QSpinBox;
@@ -44,7 +44,7 @@ private:
 
     QAbstractItemModel *m_model;
     int m_rangeCounter = 0;
-    QListView *m_listView;
+    ListView *m_listView;
     QTabWidget *m_tabWidget;
     QToolButton *m_userTB;
     QToolButton *m_fixedTB;

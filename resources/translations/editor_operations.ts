@@ -345,4 +345,35 @@
         <translation>Удалить профиль %0?</translation>
     </message>
 </context>
+<context>
+    <name>EditorWidget</name>
+    <message>
+        <source>Break error</source>
+        <translation>Ошибка разбиения</translation>
+    </message>
+    <message>
+        <source>The document is not saved</source>
+        <translation>Документ не сохранён</translation>
+    </message>
+    <message>
+        <source>Not enough pages to break</source>
+        <translation>Недостаточно страниц для разбиения</translation>
+    </message>
+    <message>
+        <source>The document is not in PDF format</source>
+        <translation>Документ не в формате PDF</translation>
+    </message>
+    <message>
+        <source>Range not configured</source>
+        <translation>Не настроен диапазон</translation>
+    </message>
+    <message>
+        <source>Compression error</source>
+        <translation>Ошибка сжатия</translation>
+    </message>
+    <message>
+        <source>Not enough pages to compress</source>
+        <translation>Недостаточно страниц для сжатия</translation>
+    </message>
+</context>
 </TS>
