@@ -4,6 +4,8 @@
 #include "document/exporttestutil.h"
 
 #include "app/editorwidget.h"
+#include "app/mainwindow.h"
+#include "core/settingshandler.h"
 #include "document/scene.h"
 #include "operations/breakpdfdialog.h"
 #include "operations/compresspdfdialog.h"
@@ -17,6 +19,7 @@
 #include "support/scriptedprompts.h"
 
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
 #include <QGraphicsLineItem>
 #include <QListWidget>
@@ -118,6 +121,7 @@ private slots:
     void compression();
     void headersAndFooters();
     void margins();
+    void reachedFromTheMainWindow();
 
 private:
     void openTab(const QString &name, int pages);
@@ -343,6 +347,36 @@ void TestEditorOperations::margins()
     tab->delFields();
     QVERIFY(!tab->scene()->isFieldsShown());
     QCOMPARE(guideCount(tab->scene()->getGraphicsScene()), 0);
+}
+
+// The menu entries and the action codes of the action tree reach the current tab's commands.
+void TestEditorOperations::reachedFromTheMainWindow()
+{
+    tab.reset();
+    settings::SettingsHandler::instance()->setLoadLevel(1); // the editor mode: headers and footers offered
+    MainWindow w;
+    w.actionNew(); // an empty document: the split and compression refuse it
+    auto trigger = [&w](const char *name) { w.findChild<QAction *>(QLatin1String(name))->trigger(); };
+    prompts->dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
+    trigger("actionAddKolontituly");
+    trigger("actionAddFields");
+    trigger("actionDelKolontituly");
+    trigger("actionDelFields");
+    trigger("actionBreak");
+    trigger("actionCompress");
+    QCOMPARE(prompts->dialogsRun, (QStringList{"KolontitulyDialog", "FieldsDialog"}));
+    QStringList texts;
+    for (const prompt::Message &m : qAsConst(prompts->messages))
+        texts << m.text;
+    QCOMPARE(texts, (QStringList{"Not enough pages to break", "Not enough pages to compress"}));
+
+    prompts->dialogsRun.clear();
+    prompts->messages.clear();
+    auto *current = w.findChild<EditorWidget *>();
+    for (uint code : {108u, 104u, 306u})
+        emit current->signalAction(code);
+    QCOMPARE(prompts->dialogsRun, QStringList{"KolontitulyDialog"});
+    QCOMPARE(prompts->messages.size(), 2);
 }
 
 QTEST_MAIN(TestEditorOperations)
