@@ -2,6 +2,7 @@
 // compression through their dialogs and real Ghostscript, with the refusals before them;
 // headers and footers through the kept dialog; page margins through their dialog.
 #include "document/exporttestutil.h"
+#include "operations/operationstestutil.h"
 
 #include "app/editorwidget.h"
 #include "app/mainwindow.h"
@@ -35,15 +36,10 @@
 
 using namespace exporttest;
 
-namespace {
-template<class T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    Q_ASSERT(found);
-    return found;
-}
+using optest::child;
+using optest::stampedTexts;
 
+namespace {
 // How a user answers the split dialog, as one line of a table.
 enum class Split { PagesAllCombined, PagesEvenSeparate, Fixed3, UserRows, UserRowsCombined, NoRows };
 
@@ -85,16 +81,6 @@ int answerSplit(QDialog *d, Split how)
         break;
     }
     return QDialog::Accepted;
-}
-
-QStringList stampedTexts(GraphicsScene *page)
-{
-    QStringList texts;
-    for (QGraphicsItem *item : page->items())
-        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->isKolontitul())
-            texts << static_cast<TextItem *>(item)->toPlainText().remove(QChar(0x200B));
-    texts.sort();
-    return texts;
 }
 
 int guideCount(GraphicsScene *page)

@@ -1,5 +1,7 @@
 // The split dialog: the page text of the "Page" tab for every choice, fixed groups, user range
 // rows added, edited and removed, and the range row's own bounds.
+#include "operations/operationstestutil.h"
+
 #include "operations/breakpdfdialog.h"
 #include "operations/rangeframe.h"
 
@@ -15,6 +17,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using optest::child;
+
 namespace {
 // A page model as the page panel gives it: the rows hold page keys, which are not positions.
 std::unique_ptr<QStandardItemModel> pageModel(int pages)
@@ -23,14 +27,6 @@ std::unique_ptr<QStandardItemModel> pageModel(int pages)
     for (int row = 0; row < pages; ++row)
         model->appendRow(new QStandardItem(QString::number(1700000000000LL + 7 * row)));
     return model;
-}
-
-template<class T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    Q_ASSERT(found);
-    return found;
 }
 
 QStringList captions(BreakPdfDialog &dialog)

@@ -2,6 +2,7 @@
 // preview with its guides and texts, fonts and colours, placeholders and formats, page
 // ranges, named profiles, and the stamping the document tab does with the dialog's profile.
 #include "document/documenttestutil.h"
+#include "operations/operationstestutil.h"
 #include "support/scriptedprompts.h"
 
 #include "document/kolontitulytext.h"
@@ -29,15 +30,10 @@
 #include <QToolButton>
 #include <QtTest>
 
-namespace {
-template<class T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    Q_ASSERT(found);
-    return found;
-}
+using optest::child;
+using optest::stampedTexts;
 
+namespace {
 QTextEdit *editor(KolontitulyDialog &dialog, const char *name) { return child<QTextEdit>(&dialog, name); }
 
 void focus(QTextEdit *edit)
@@ -103,17 +99,6 @@ bool stripHasInk(KolontitulyDialog &dialog, bool bottom)
                     return true;
     }
     return false;
-}
-
-QStringList stampedTexts(GraphicsScene *page)
-{
-    QStringList texts;
-    for (QGraphicsItem *item : page->items()) {
-        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->isKolontitul())
-            texts << static_cast<TextItem *>(item)->toPlainText().remove(QChar(0x200B));
-    }
-    texts.sort();
-    return texts;
 }
 
 GraphicsScene *show(Scene &view, qint64 key)
