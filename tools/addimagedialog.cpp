@@ -92,8 +92,9 @@ void AddImageDialog::appendRow(const QString &path)
     reader.setScaledSize(QSize(32, 32));
     const QImage icon = picturedata::readChecked(reader);
     auto *item = new QStandardItem(QFileInfo(path).fileName());
-    item->setData(QPixmap::fromImage(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
-                  Qt::DecorationRole);
+    if (!icon.isNull())
+        item->setData(QPixmap::fromImage(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
+                      Qt::DecorationRole);
     item->setData(path, PathRole);
     item->setEditable(false);
     m_model.appendRow(item);
