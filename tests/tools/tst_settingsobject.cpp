@@ -13,6 +13,9 @@
 #include "tools/fontframe.h"
 
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QUndoView>
@@ -75,6 +78,8 @@ private slots:
     void opacityRoundTrip_data();
     void opacityRoundTrip();
     void shownPercentWritesBackUnchanged();
+    void weightRoundTrip_data();
+    void weightRoundTrip();
     void editModeOffShowsNothing();
     void newPageGivesDefaults();
     void undoListFollowsPage();
@@ -269,6 +274,45 @@ void TestSettingsObject::shownPercentWritesBackUnchanged()
 {
     for (int percent = 0; percent <= 100; ++percent)
         QCOMPARE(SettingsObject::opacityPercent(percent / 100.0), percent);
+}
+
+void TestSettingsObject::weightRoundTrip_data()
+{
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("normal") << 50 << false;
+    QTest::newRow("semi-bold") << 63 << false;
+    QTest::newRow("bold") << 75 << true;
+    QTest::newRow("black") << 87 << true;
+}
+
+void TestSettingsObject::weightRoundTrip()
+{
+    QFETCH(int, weight);
+    QFETCH(bool, bold);
+    // 1 or 0 as the stored page says, -1 when the item is missing.
+    auto storedBold = [this] {
+        const QJsonArray items = QJsonDocument::fromJson(desk->current->toJson(0)).object().value("scene").toArray();
+        for (const QJsonValue &item : items)
+            if (item.toObject().value("id").toInt() == int(TextId))
+                return item.toObject().value("font-bold").toBool() ? 1 : 0;
+        return -1;
+    };
+    QFont font(QStringLiteral("DejaVu Sans"), 11);
+    font.setWeight(weight);
+    QVERIFY(setItemFont(desk->current, TextId, font));
+    QCOMPARE(storedBold(), int(bold)); // the stored page and the panel read a weight alike
+    select(TextId);
+    QCOMPARE(child<QToolButton>("boldTB")->isChecked(), bold);
+    // Another change of the font in the panel writes the whole font back.
+    child<QToolButton>("italicTB")->click();
+    QCOMPARE(desk->current->undoStack()->count(), 1);
+    QCOMPARE(getItemFont(desk->current, TextId).bold(), bold);
+    QVERIFY(getItemFont(desk->current, TextId).italic());
+    QCOMPARE(storedBold(), int(bold));
+    select(LineId);
+    select(TextId);
+    QCOMPARE(child<QToolButton>("boldTB")->isChecked(), bold);
 }
 
 void TestSettingsObject::editModeOffShowsNothing()
