@@ -126,20 +126,3 @@ inline bool showActive(QWidget *w)
 
 } // namespace tooltest
 
-#include <QBuffer>
-
-namespace tooltest {
-
-// A picture as item JSON carries it: PNG in Base64.
-inline QString pngBase64(int w, int h, const QColor &color)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
-} // namespace tooltest

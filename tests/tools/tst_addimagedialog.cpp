@@ -72,6 +72,8 @@ private slots:
 
 private:
     QString write(const QString &name, const QImage &image, const char *format = "PNG");
+    // A file under a picture's name that holds no picture.
+    QString writeBroken(const QString &name);
     QListView *list(AddImageDialog &dialog) { return dialog.findChild<QListView *>("listView"); }
     QToolButton *button(AddImageDialog &dialog, const char *name)
     {
@@ -103,6 +105,15 @@ QString TestAddImageDialog::write(const QString &name, const QImage &image, cons
     const QString path = QDir(folder).filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, format))
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
+
+QString TestAddImageDialog::writeBroken(const QString &name)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("not a picture") < 0)
         qFatal("cannot write the fixture %s", qPrintable(path));
     return path;
 }
@@ -146,10 +157,7 @@ void TestAddImageDialog::previewFollowsCurrentRow()
 {
     write(QStringLiteral("a.png"), framedPicture(20));
     write(QStringLiteral("b.png"), framedPicture(30));
-    QFile broken(QDir(folder).filePath(QStringLiteral("c.png")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    writeBroken(QStringLiteral("c.png"));
     AddImageDialog dialog(folder);
     makeCurrent(dialog, QStringLiteral("b.png"));
     QCOMPARE(dialog.getPixmap().size(), QSize(30, 30));
@@ -392,10 +400,7 @@ void TestAddImageDialog::cancelledProgressKeepsLowerRows()
 void TestAddImageDialog::saveWritesThePreviewedFile()
 {
     const QString a = write(QStringLiteral("a.jpg"), framedPicture(), "JPG");
-    QFile broken(QDir(folder).filePath(QStringLiteral("b.png")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not a picture");
-    broken.close();
+    QFile broken(writeBroken(QStringLiteral("b.png")));
     AddImageDialog dialog(folder);
     makeCurrent(dialog, QStringLiteral("a.jpg"));
     prompts->answers.enqueue(QMessageBox::Yes);

@@ -1,6 +1,7 @@
 // The properties panel on a real page scene: what a selection shows, each edit as one undo
 // step, the undo list, fitting and nudging pictures, the rotation box's keys.
 #include "tooltestutil.h"
+#include "../scene/scenetestutil.h"
 #include "support/scriptedprompts.h"
 
 #include "scene/itemaccess.h"
@@ -38,7 +39,7 @@ QByteArray pageJson()
         {"type":65542,"id":4,"pos.x":200,"pos.y":20,"bounding.w":150,"bounding.h":60,
          "text":"<p align='right'>right aligned</p>"},
         {"type":65537,"id":5,"pos.x":250,"pos.y":150,"rotation":30,"pixmap":"%1"}]})")
-        .arg(tooltest::pngBase64(20, 10, Qt::blue))
+        .arg(scenetest::pngBase64(20, 10, Qt::blue))
         .toUtf8();
 }
 
@@ -398,7 +399,7 @@ void TestSettingsObject::nudgePicturesOnly()
 void TestSettingsObject::fitToPageWidth()
 {
     desk->current->fromJson(QStringLiteral(R"({"scene":[{"type":65537,"id":9,"pos.x":0,"pos.y":0,"pixmap":"%1"}]})")
-                                .arg(tooltest::pngBase64(800, 100, Qt::red))
+                                .arg(scenetest::pngBase64(800, 100, Qt::red))
                                 .toUtf8());
     select(9);
     child<QToolButton>("widthPageTB")->click();
