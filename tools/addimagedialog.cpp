@@ -194,7 +194,7 @@ void AddImageDialog::on_opasityTB_toggled(bool checked)
     QString path;
     const QPixmap picture = currentPicture(&path);
     if (!picture.isNull())
-        slotColorDetected(background::dominantBorderColor(picture.toImage()));
+        removeBackground(background::dominantBorderColor(picture.toImage()), picture, path);
 }
 
 void AddImageDialog::slotColorDetected(QColor basecolor)
@@ -204,8 +204,12 @@ void AddImageDialog::slotColorDetected(QColor basecolor)
     QString path;
     // Always from the file, so removals do not pile up until the result is saved.
     const QPixmap picture = currentPicture(&path);
-    if (picture.isNull())
-        return;
+    if (!picture.isNull())
+        removeBackground(basecolor, picture, path);
+}
+
+void AddImageDialog::removeBackground(const QColor &basecolor, const QPixmap &picture, const QString &path)
+{
     const QStringList qualities{tr("Excellent"), tr("Good"), tr("Average"), tr("Bad")};
     bool ok = false;
     const QString choice = prompt::getItem(this, tr("Background Removal"),
