@@ -79,6 +79,7 @@ Scene::~Scene()
     order.clear();
     rotations.clear();
     delete pageStore;
+    backgroundReader.reset();
     delete parser;
     delete ui;
 }
