@@ -4,6 +4,7 @@
 #include "core/atomicfile.h"
 #include "core/filedialogs.h"
 #include "core/prompt.h"
+#include "document/listview.h"
 #include "scene/favouritepicture.h"
 #include "scene/picturedata.h"
 #include "tools/backgroundremoval.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QItemSelectionModel>
 #include <QProgressDialog>
 
 namespace {
@@ -60,8 +60,7 @@ AddImageDialog::AddImageDialog(const QString &folder, QWidget *parent)
 
     ui->listView->setModel(&m_model);
     m_startDir = QDir::homePath();
-    connect(ui->listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &AddImageDialog::slotCurrentChanged);
+    connect(ui->listView, &ListView::currentItemChanged, this, &AddImageDialog::slotCurrentChanged);
     connect(ui->label, &Label::colorDetected, this, &AddImageDialog::slotColorDetected);
 }
 
