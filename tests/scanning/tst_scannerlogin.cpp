@@ -20,6 +20,9 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/types.h>
+
 using SaneCore::ScannerSelectDialog;
 
 namespace {
@@ -45,6 +48,28 @@ struct SeenAttempt {
     QString password;
     QLineEdit::EchoMode echo;
 };
+
+// The children of a process (exited ones its parent has not reaped included), read from /proc.
+QList<qint64> childrenOf(qint64 parent)
+{
+    QList<qint64> children;
+    if (parent <= 0)
+        return children;
+    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile stat("/proc/" + entry + "/stat");
+        if (!isPid || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so read after its closing bracket.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            children.append(pid);
+    }
+    return children;
+}
 
 } // namespace
 
@@ -148,6 +173,14 @@ private slots:
     void cleanupTestCase()
     {
         delete m_dialog;
+        // The daemon serves each connection in a child of its own; this process keeps its
+        // connection to the end, so those children go first, while their parent can still reap them.
+        const QList<qint64> children = childrenOf(m_saned.processId());
+        for (qint64 child : children)
+            ::kill(pid_t(child), SIGTERM);
+        QDeadlineTimer deadline(10000);
+        while (!childrenOf(m_saned.processId()).isEmpty() && !deadline.hasExpired())
+            QTest::qWait(50);
         if (m_saned.state() != QProcess::NotRunning) {
             m_saned.terminate();
             if (!m_saned.waitForFinished(10000))
