@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -64,6 +65,18 @@ private slots:
         dialog.findChild<QPushButton *>("cancelPB")->click();
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(rejected.count(), 1);
+    }
+
+    void russianTexts()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/transfer/scannerselectdialog_ru_RU.qm"));
+        QCoreApplication::installTranslator(&translator);
+        PasswordDialog dialog;
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Чтобы получить доступ к устройству"));
+        QCOMPARE(dialog.findChild<QPushButton *>("okPB")->text(), QString::fromUtf8("Да"));
+        QCOMPARE(dialog.findChild<QToolButton *>("echoTB")->text(), QString::fromUtf8("Показать/Скрыть"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 using SaneCore::ScannerSelectDialog;
 using Options = QMap<QString, QString>;
@@ -326,6 +328,45 @@ private slots:
         d = searched();
         QCOMPARE(texts(favorites(d)), QStringList({shown}));
         QVERIFY(flag(favorites(d), 0));
+    }
+
+    void theCommentMenuOpensOnlyOverAFavourite()
+    {
+        ScriptedPrompts prompts;
+        ScannerSelectDialog *d = searched();
+        d->show();
+        d->slotAvailableDevicesClicked(available(d)->index(1, 0));
+        auto *list = d->findChild<QListView *>("favoriteScannersLV");
+        QTRY_VERIFY(list->visualRect(favorites(d)->index(0, 0)).isValid());
+
+        d->slotCustomContextMenuRequested(list->viewport()->rect().bottomRight() - QPoint(2, 2));
+        QVERIFY(d->findChildren<QMenu *>().isEmpty());
+
+        d->slotCustomContextMenuRequested(list->visualRect(favorites(d)->index(0, 0)).center());
+        const QList<QMenu *> menus = d->findChildren<QMenu *>();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus[0]->actions().size(), 1);
+        QCOMPARE(menus[0]->actions()[0]->text(), QString("Add comment"));
+        prompts.texts.enqueue({true, "by the window"});
+        menus[0]->actions()[0]->trigger();
+        QCOMPARE(texts(favorites(d)), QStringList({"by the window"}));
+    }
+
+    void russianTexts()
+    {
+        ScriptedPrompts prompts;
+        QTranslator translator;
+        QVERIFY(translator.load(":/transfer/scannerselectdialog_ru_RU.qm"));
+        QCoreApplication::installTranslator(&translator);
+        ScannerSelectDialog *d = searched();
+        d->startScan();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(d->windowTitle(), QString::fromUtf8("Выберите сканер"));
+        QCOMPARE(d->findChild<QPushButton *>("btnScanSetup")->text(), QString::fromUtf8("Настроить и сканировать"));
+        QCOMPARE(d->findChild<QPushButton *>("btnReloadFavorites")->toolTip(),
+                 QString::fromUtf8("Обновить список сканеров"));
+        QCOMPARE(prompts.messages.value(0).title, QString::fromUtf8("Информация"));
+        QCOMPARE(prompts.messages.value(0).text, QString::fromUtf8("Сканирующее устройство не активировано"));
     }
 
     void aNewSearchSavesFirst()
