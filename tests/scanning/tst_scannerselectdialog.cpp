@@ -614,14 +614,20 @@ private slots:
         QCOMPARE(storedOptions(), expected);
     }
 
-    void aPageThatIsNoPictureIsReportedNotKept()
+    void pagesAreKeptInOrderAndOneThatIsNoPictureIsReported()
     {
         ScriptedPrompts prompts;
         ScannerSelectDialog *d = searched();
-        d->slotImageReady(QImage());
+        QImage first(8, 4, QImage::Format_Grayscale16);
+        first.fill(Qt::red);
+        QImage second(3, 9, QImage::Format_Mono);
+        second.fill(1);
+        emit interfaceOf(d)->scannedImageReady(first);
+        emit interfaceOf(d)->scannedImageReady(QImage());
+        emit interfaceOf(d)->scannedImageReady(second);
+        QCOMPARE(d->images(), QList<QImage>({first, second})); // as received, formats included
         QCOMPARE(prompts.messages.size(), 1);
         QCOMPARE(prompts.messages[0].kind, prompt::Kind::Critical);
-        QVERIFY(d->images().isEmpty());
     }
 };
 
