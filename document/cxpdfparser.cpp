@@ -65,7 +65,7 @@ GooString toGoo(const QString &text)
 QByteArray pageJsonOf(const QJsonArray &items)
 {
     QJsonObject top;
-    top.insert(QStringLiteral("scene"), items);
+    top.insert(pagekey::Scene, items);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -141,6 +141,8 @@ CXpdfParser::~CXpdfParser()
     m_renderSizes.clear();
     m_fontCache.clear();
     m_textDevice.reset();
+    m_thumbnailDevice.reset();
+    m_fullDevice.reset();
     m_doc.reset();
 }
 
@@ -214,19 +216,23 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
     const double drawDpi = boundedDpi(w, h, dpi);
     if (reduced)
         *reduced = drawDpi < dpi;
-    SplashColor paper;
-    paper[0] = paper[1] = paper[2] = 255;
-    // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
-    // without a paper colour the renderer keeps the page's transparency in its alpha plane.
-    SplashOutputDev device(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
-                           full ? nullptr : paper, true);
-    device.setFontAntialias(true);
-    device.setVectorAntialias(true);
-    // Upright text becomes text items; the page picture under them must not show it again.
-    device.setSkipText(full, false);
-    device.startDoc(m_doc.get());
-    m_doc->displayPage(&device, page, drawDpi, drawDpi, 0, false, true, false);
-    SplashBitmap *bitmap = device.getBitmap();
+    std::unique_ptr<SplashOutputDev> &device = full ? m_fullDevice : m_thumbnailDevice;
+    if (!device) {
+        SplashColor paper;
+        paper[0] = paper[1] = paper[2] = 255;
+        // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
+        // without a paper colour the renderer keeps the page's transparency in its alpha plane.
+        device = std::make_unique<SplashOutputDev>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
+                                                   full ? nullptr : paper, true);
+        device->setFontAntialias(true);
+        device->setVectorAntialias(true);
+        // Upright text becomes text items; the page picture under them must not show it again.
+        device->setSkipText(full, false);
+        device->startDoc(m_doc.get());
+    }
+    m_doc->displayPage(device.get(), page, drawDpi, drawDpi, 0, false, true, false);
+    // The bitmap becomes ours; the renderer makes a new one for its next page.
+    std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
     if (!bitmap || !bitmap->getDataPtr())
         return nullptr;
     const int width = bitmap->getWidth();
@@ -281,10 +287,10 @@ QByteArray CXpdfParser::getPageObject(int page)
     const QByteArray pictures = loader->extractImages(m_fileName, static_cast<unsigned long long>(page - 1));
     if (pictures.isEmpty())
         return words;
-    const QJsonValue pictureScene = QJsonDocument::fromJson(pictures).object().value(QStringLiteral("scene"));
+    const QJsonValue pictureScene = QJsonDocument::fromJson(pictures).object().value(pagekey::Scene);
     if (!pictureScene.isArray())
         return words;
-    QJsonArray merged = QJsonDocument::fromJson(words).object().value(QStringLiteral("scene")).toArray();
+    QJsonArray merged = QJsonDocument::fromJson(words).object().value(pagekey::Scene).toArray();
     for (const QJsonValue &item : pictureScene.toArray())
         merged.append(item.toObject());
     return pageJsonOf(merged);
@@ -317,21 +323,21 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
                     const QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
                     QJsonObject item;
-                    item.insert(QStringLiteral("type"), 65539);
-                    item.insert(QStringLiteral("text"), wordText);
-                    item.insert(QStringLiteral("font"), font.toString());
-                    item.insert(QStringLiteral("font-styleHint"), int(font.styleHint()));
-                    item.insert(QStringLiteral("font-family"), font.family());
-                    item.insert(QStringLiteral("font-bold"), font.weight() > 57);
-                    item.insert(QStringLiteral("font-italic"), font.style() != QFont::StyleNormal);
-                    item.insert(QStringLiteral("font-underline"), word->isUnderlined());
-                    item.insert(QStringLiteral("font-pointSizeF"), font.pointSizeF());
-                    item.insert(QStringLiteral("color"), colorWord(word).name());
-                    item.insert(QStringLiteral("pos.x"), box.x());
-                    item.insert(QStringLiteral("pos.y"), box.y());
-                    item.insert(QStringLiteral("bounding.w"), box.width());
-                    item.insert(QStringLiteral("bounding.h"), box.height());
-                    item.insert(QStringLiteral("z"), 1000);
+                    item.insert(pagekey::Type, TextItemType);
+                    item.insert(pagekey::Text, wordText);
+                    item.insert(pagekey::Font, font.toString());
+                    item.insert(pagekey::FontStyleHint, int(font.styleHint()));
+                    item.insert(pagekey::FontFamily, font.family());
+                    item.insert(pagekey::FontBold, font.weight() > 57);
+                    item.insert(pagekey::FontItalic, font.style() != QFont::StyleNormal);
+                    item.insert(pagekey::FontUnderline, word->isUnderlined());
+                    item.insert(pagekey::FontPointSizeF, font.pointSizeF());
+                    item.insert(pagekey::Color, colorWord(word).name());
+                    item.insert(pagekey::PosX, box.x());
+                    item.insert(pagekey::PosY, box.y());
+                    item.insert(pagekey::BoundingW, box.width());
+                    item.insert(pagekey::BoundingH, box.height());
+                    item.insert(pagekey::Z, 1000);
                     items.append(item);
                 }
             }
