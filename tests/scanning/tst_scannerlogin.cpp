@@ -1,6 +1,7 @@
 // The login loop against a device that asks for a user name and a password: SANE's own network
 // daemon on 127.0.0.1 serves the test backend with a users file, and this process reaches it
 // through SANE's network backend.
+#include "scannerfile.h"
 #include "scanning/scannerselectdialog.h"
 #include "support/scriptedprompts.h"
 
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -83,23 +83,8 @@ class TestScannerLogin : public QObject {
 
     ScannerSelectDialog *readyToScan()
     {
-        QSettings file(ScannerSelectDialog::settingsPath(), QSettings::IniFormat);
-        file.beginWriteArray("scanners");
-        file.setArrayIndex(0);
-        file.setValue("scanner", "network test scanner");
-        file.setValue("name", kDevice);
-        file.setValue("uses", true);
-        file.endArray();
-        file.beginWriteArray("settings");
-        const QList<QPair<QString, QString>> options{{"br-x", "20"}, {"br-y", "20"}, {"mode", "Gray"},
-                                                     {"resolution", "25"}};
-        for (int i = 0; i < options.size(); ++i) {
-            file.setArrayIndex(i);
-            file.setValue("key", options[i].first);
-            file.setValue("value", options[i].second);
-        }
-        file.endArray();
-        file.sync();
+        scannerfile::write({{"network test scanner", kDevice, true}},
+                           {{"br-x", "20"}, {"br-y", "20"}, {"mode", "Gray"}, {"resolution", "25"}});
         m_dialog = ScannerSelectDialog::instance();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isEnabled(), kTimeout); }();
         return m_dialog;

@@ -1,5 +1,6 @@
 // The scanner dialog over SANE's test backend (the only backend the tests' dll.conf lists):
 // two devices "test:0" and "test:1", flatbed and feeder sources, and chosen read errors.
+#include "scannerfile.h"
 #include "scanning/scannerselectdialog.h"
 #include "support/scriptedprompts.h"
 
@@ -22,11 +23,7 @@ using Options = QMap<QString, QString>;
 
 namespace {
 
-struct Favorite {
-    QString scanner;
-    QString name;
-    bool uses;
-};
+using scannerfile::Favorite;
 
 const int kSearchTimeout = 30000;
 const int kScanTimeout = 60000;
@@ -38,27 +35,6 @@ Options quickScan()
     return {{"resolution", "25"}, {"br-x", "20"},     {"br-y", "20"},
             {"mode", "Gray"},     {"source", "Flatbed"}, {"read-return-value", "Default"},
             {"read-delay", "false"}};
-}
-
-void writeFile(const QList<Favorite> &favorites, const Options &options)
-{
-    QSettings file(ScannerSelectDialog::settingsPath(), QSettings::IniFormat);
-    file.beginWriteArray("scanners");
-    for (int i = 0; i < favorites.size(); ++i) {
-        file.setArrayIndex(i);
-        file.setValue("scanner", favorites[i].scanner);
-        file.setValue("name", favorites[i].name);
-        file.setValue("uses", favorites[i].uses);
-    }
-    file.endArray();
-    file.beginWriteArray("settings");
-    int i = 0;
-    for (auto it = options.cbegin(); it != options.cend(); ++it, ++i) {
-        file.setArrayIndex(i);
-        file.setValue("key", it.key());
-        file.setValue("value", it.value());
-    }
-    file.endArray();
 }
 
 QList<Favorite> storedFavorites()
@@ -155,7 +131,7 @@ class TestScannerSelectDialog : public QObject {
     // A dialog whose active favourite is test:0 and whose options map is the given one.
     ScannerSelectDialog *readyToScan(const Options &options, const QString &device = "test:0")
     {
-        writeFile({{"frontend-tester [" + device + "]", device, true}}, options);
+        scannerfile::write({{"frontend-tester [" + device + "]", device, true}}, options);
         return searched();
     }
 
@@ -220,7 +196,7 @@ private slots:
     void favouritesOfFoundDevicesAreShownAndTheOthersKept()
     {
         const QString comment = QString::fromUtf8("Сканер № 1 «бухгалтерия»");
-        writeFile({{comment, "test:1", false},
+        scannerfile::write({{comment, "test:1", false},
                    {"Switched off", "net:10.0.0.9:plustek:0", true},
                    {"frontend-tester [test:0]", "test:0", true}},
                   quickScan());
@@ -245,7 +221,7 @@ private slots:
 
     void activatingAFavouriteDeactivatesTheUnseenOnes()
     {
-        writeFile({{"Switched off", "net:10.0.0.9:plustek:0", true}, {"t0", "test:0", false}}, quickScan());
+        scannerfile::write({{"Switched off", "net:10.0.0.9:plustek:0", true}, {"t0", "test:0", false}}, quickScan());
         ScannerSelectDialog *d = searched();
         d->slotFavoriteDevicesClicked(favorites(d)->index(0, 0));
         d->saveSettings();
@@ -257,7 +233,7 @@ private slots:
 
     void aSaveBeforeTheFirstSearchEndedKeepsTheFavourites()
     {
-        writeFile({{"t1", "test:1", true}}, quickScan());
+        scannerfile::write({{"t1", "test:1", true}}, quickScan());
         m_dialog = ScannerSelectDialog::instance();
         m_dialog->saveSettings(); // the list has not arrived yet
         QCOMPARE(storedFavorites().size(), 1);
@@ -421,7 +397,7 @@ private slots:
     {
         QFETCH(bool, setup);
         ScriptedPrompts prompts;
-        writeFile({{"t0", "test:0", false}}, quickScan());
+        scannerfile::write({{"t0", "test:0", false}}, quickScan());
         ScannerSelectDialog *d = searched();
         setup ? d->settingsScan() : d->startScan();
         QCOMPARE(prompts.messages.size(), 1);
@@ -469,7 +445,7 @@ private slots:
         QCOMPARE(prompts.messages[0].text, QString("Document feeder out of documents"));
 
         // The next scan starts with an empty list.
-        writeFile({{"frontend-tester [test:0]", "test:0", true}}, quickScan());
+        scannerfile::write({{"frontend-tester [test:0]", "test:0", true}}, quickScan());
         delete d;
         d = readyToScan(quickScan());
         QSignalSpy again(d, &QDialog::finished);
@@ -523,7 +499,7 @@ private slots:
 
     void twoActiveEntriesScanWithTheLaterOne()
     {
-        writeFile({{"t1", "test:1", true}, {"t0", "test:0", true}}, quickScan());
+        scannerfile::write({{"t1", "test:1", true}, {"t0", "test:0", true}}, quickScan());
         ScannerSelectDialog *d = searched();
         QVERIFY(flag(favorites(d), 0) && flag(favorites(d), 1));
         QSignalSpy finished(d, &QDialog::finished);

@@ -1,6 +1,7 @@
 // The page panel's scan road in a real document tab: the process-wide scanner dialog scans with
 // SANE's test backend, and every image it hands out becomes a page, in the order received.
 #include "document/documenttestutil.h"
+#include "scannerfile.h"
 #include "support/scriptedprompts.h"
 
 #include "app/editorwidget.h"
@@ -28,22 +29,8 @@ const int kTimeout = 60000;
 
 void writeScannerFile(const QString &source)
 {
-    QSettings file(ScannerSelectDialog::settingsPath(), QSettings::IniFormat);
-    file.beginWriteArray("scanners");
-    file.setArrayIndex(0);
-    file.setValue("scanner", "frontend-tester [test:0]");
-    file.setValue("name", "test:0");
-    file.setValue("uses", true);
-    file.endArray();
-    const QList<QPair<QString, QString>> options{{"br-x", "20"}, {"br-y", "20"}, {"mode", "Gray"},
-                                                 {"resolution", "25"}, {"source", source}};
-    file.beginWriteArray("settings");
-    for (int i = 0; i < options.size(); ++i) {
-        file.setArrayIndex(i);
-        file.setValue("key", options[i].first);
-        file.setValue("value", options[i].second);
-    }
-    file.endArray();
+    scannerfile::write({{"frontend-tester [test:0]", "test:0", true}},
+                       {{"br-x", "20"}, {"br-y", "20"}, {"mode", "Gray"}, {"resolution", "25"}, {"source", source}});
 }
 
 bool waitForDeviceList(QDialog *dialog)
