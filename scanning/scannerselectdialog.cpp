@@ -53,11 +53,8 @@ QStandardItem *newFavorite(const QString &text, const QString &name, bool active
 
 QMap<QString, QString> builtInOptions()
 {
-    return {
-        {QStringLiteral("Sane::BatchMode"), QStringLiteral("false")},
-        {QStringLiteral("Sane::BatchTimeDelay"), QStringLiteral("10")},
-        {QStringLiteral("Sane::InvertColors"), QStringLiteral("false")},
-        {QStringLiteral("Sane::PageSize"), QStringLiteral("Особый")},
+    QMap<QString, QString> map = ScannerSettingsDialog::internalOptions();
+    const QMap<QString, QString> device{
         {QStringLiteral("br-x"), QStringLiteral("215.899994")},
         {QStringLiteral("br-y"), QStringLiteral("296.925995")},
         {QStringLiteral("brightness"), QStringLiteral("0")},
@@ -69,6 +66,9 @@ QMap<QString, QString> builtInOptions()
         {QStringLiteral("tl-x"), QStringLiteral("0.000000")},
         {QStringLiteral("tl-y"), QStringLiteral("0.000000")},
     };
+    for (auto it = device.cbegin(); it != device.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
 }
 
 // The settings file names the library's internal options "Sane::X"; this library calls them "KSane::X".

@@ -83,14 +83,19 @@ void ScannerSettingsDialog::setValues(QMap<QString, QString> values)
     setChoice("source", ui->ScanSourceCB);
 }
 
-QMap<QString, QString> ScannerSettingsDialog::values() const
+QMap<QString, QString> ScannerSettingsDialog::internalOptions()
 {
-    QMap<QString, QString> map{
+    return {
         {QStringLiteral("Sane::BatchMode"), QStringLiteral("false")},
         {QStringLiteral("Sane::BatchTimeDelay"), QStringLiteral("10")},
         {QStringLiteral("Sane::InvertColors"), QStringLiteral("false")},
         {QStringLiteral("Sane::PageSize"), QStringLiteral("Особый")},
     };
+}
+
+QMap<QString, QString> ScannerSettingsDialog::values() const
+{
+    QMap<QString, QString> map = internalOptions();
     const std::pair<const char *, const QDoubleSpinBox *> geometry[] = {
         {"br-x", ui->brXSB}, {"br-y", ui->brYSB}, {"tl-x", ui->tlXSB}, {"tl-y", ui->tlYSB}};
     for (const auto &g : geometry) {

@@ -19,6 +19,8 @@ public:
     void setValues(QMap<QString, QString> values);
     // The options of the enabled widgets, plus the library's four internal options.
     QMap<QString, QString> values() const;
+    // The library's internal options with the values every accepted dialog writes.
+    static QMap<QString, QString> internalOptions();
 
 private:
     Ui::ScannerSettingsDialog *ui;
