@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QPointer>
@@ -365,6 +366,7 @@ private slots:
         QSignalSpy finished(d, &QDialog::finished);
         d->show();
         QVERIFY(!d->isEnabled());
+        QVERIFY(d->findChild<QLabel *>("messageLabel")->isVisible()); // the wait text
         d->close();
         QVERIFY(!d->isVisible());
         QCOMPARE(finished.count(), 1);
@@ -375,6 +377,7 @@ private slots:
         d->show(); // shown again: a new search
         QTRY_VERIFY_WITH_TIMEOUT(d->isEnabled(), kSearchTimeout);
         QCOMPARE(d->countAvailableDevices(), 2);
+        QVERIFY(!d->findChild<QLabel *>("messageLabel")->isVisible());
     }
 
     void aDialogDestroyedWhileSearchingLeavesTheNextOneWorking()
