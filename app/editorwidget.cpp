@@ -4,6 +4,7 @@
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
 #include "core/settingshandler.h"
+#include "document/loaderpagewalk.h"
 #include "document/newdocandappendfilesdialog.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
@@ -259,13 +260,11 @@ void EditorWidget::append()
     NewDocAndAppendFilesDialog dialog(QDir::homePath());
     if (prompt::exec(&dialog) != QDialog::Accepted)
         return;
-    PluginsHandler *registry = PluginsHandler::instance();
     const QStringList files = dialog.getFiles();
     for (const QString &entry : files) {
         const QStringList parts = entry.split(QLatin1Char('\n'));
         const QString path = parts.value(0);
-        const QString suffix = QFileInfo(path).suffix();
-        LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+        LoaderPages *loader = loaderForFile(path);
         if (!loader)
             continue;
         loader->setOwnerPassword(parts.value(1));
