@@ -220,7 +220,9 @@ void Scene::enabledTB()
 void Scene::scaleCB(QString text)
 {
     if (text.size() > 4) {
+        // Back to "100", also when that item is current and only the edit field was changed.
         ui->scaleCB->setCurrentIndex(3);
+        ui->scaleCB->setEditText(ui->scaleCB->itemText(3));
         return;
     }
     bool ok = false;

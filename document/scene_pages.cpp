@@ -120,6 +120,8 @@ void Scene::movingPage(qlonglong numberPage, qlonglong newNumberPage)
 
 void Scene::delPage(qlonglong number)
 {
+    if (!pages.contains(number) && !order.contains(number))
+        return;
     order.removeAll(number);
     GraphicsScene *scene = pages.take(number);
     filledPages.remove(number);
