@@ -206,6 +206,10 @@ private:
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified();
     void fitAndShowZoom(bool expand);
+    // Shows the page view's zoom in the zoom box.
+    void showViewZoom();
+    // Removes marked items from every page; marks the document modified when any went.
+    void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
 
