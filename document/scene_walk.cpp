@@ -232,7 +232,8 @@ bool Scene::saveJsonFile(const QString &path)
     // JSON writer, so the document is never held in memory whole. The old file stays as it was
     // until every byte of the new one is on disk.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: every failed write is seen where it happens.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     bool written = true;
     auto write = [&file, &written](const QByteArray &bytes) {
