@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -77,6 +78,14 @@ class TestMainWindow : public QObject {
     SettingsHandler *s = SettingsHandler::instance();
 
     static QTabWidget *tabs(MainWindow &w) { return w.findChild<QTabWidget *>("tabWidget"); }
+    // A widget of the window's own form, not one of the same name in the about dialog it keeps.
+    static QWidget *formWidget(MainWindow &w, const QString &name)
+    {
+        for (QWidget *widget : w.findChildren<QWidget *>(name))
+            if (!qobject_cast<QDialog *>(widget->window()))
+                return widget;
+        return nullptr;
+    }
     static EditorWidget *editor(MainWindow &w, int i) { return qobject_cast<EditorWidget *>(tabs(w)->widget(i)); }
     static bool startPageShown(MainWindow &w)
     {
@@ -129,7 +138,7 @@ private slots:
         QVERIFY(!w.findChild<QAction *>("actionEditMode")->isVisible());
         for (const char *name : {"newEmptyTB", "scanTB"})
             QCOMPARE(w.findChild<QToolButton *>(name)->isVisibleTo(&w), editor);
-        QCOMPARE(w.findChild<QWidget *>("label")->isVisibleTo(&w), editor);
+        QCOMPARE(formWidget(w, "label")->isVisibleTo(&w), editor);
         for (const char *name : {"fromFileTB", "openTB"})
             QVERIFY(w.findChild<QToolButton *>(name)->isVisibleTo(&w));
 
@@ -250,7 +259,7 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, icon);
         MainWindow w;
-        QWidget *widget = w.findChild<QWidget *>(name);
+        QWidget *widget = formWidget(w, name);
         QVERIFY(widget);
         QString shown;
         QIcon shownIcon;
@@ -697,6 +706,14 @@ private slots:
         QFile tool(tools.path() + "/cryptcp");
         QVERIFY(tool.open(QIODevice::WriteOnly));
         tool.close();
+        // The window lists what the certificate tool of the same directory prints.
+        QFile certmgr(tools.path() + "/certmgr");
+        QVERIFY(certmgr.open(QIODevice::WriteOnly));
+        certmgr.write("#!/bin/sh\nprintf '1-------\\nSubject             : E=a@x.org, CN=Tester\\n"
+                      "Serial              : 0x01\\nNot valid before    : 01/01/2023  00:00:00 UTC\\n"
+                      "Not valid after     : 01/01/2024  00:00:00 UTC\\n[ErrorCode: 0x00000000]\\n'\n");
+        certmgr.close();
+        QVERIFY(certmgr.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         w.actionNew();
         w.slotAction(303);
         QCOMPARE(prompts.messages.size(), 2);
@@ -713,6 +730,9 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->fileName(), file);
         QVERIFY(form->isVisible());
+        const QListWidget *rows = form->findChild<QListWidget *>("listWidget");
+        QCOMPARE(rows->count(), 1);
+        QCOMPARE(rows->item(0)->text(), QString("Tester"));
     }
 
     void commandsOnTheCurrentTab()
