@@ -88,6 +88,8 @@ private slots:
     void thumbnail();
     void fullWalk();
     void nestedFormMembersAreListed();
+    void formsThatMultiplyAreBounded_data();
+    void formsThatMultiplyAreBounded();
     void colourSpaces_data();
     void colourSpaces();
     void buildersDefaults();
@@ -272,6 +274,56 @@ void EngineTest::largeTransparentPixmap()
     QCOMPARE(picture.pixelColor(8999, 6999).alpha(), 0);
     QCOMPARE(objects[1].toObject().value("size.w").toInt(), 40000);
     QCOMPARE(objects[1].toObject().value("pixmap").toString(), QString());
+}
+
+namespace {
+
+int objectCount(const std::vector<pdfengine::PageObject> &objects, pdfengine::PageObject::Type type)
+{
+    int n = 0;
+    for (const pdfengine::PageObject &o : objects)
+        n += (o.type == type) + objectCount(o.members, type);
+    return n;
+}
+
+} // namespace
+
+void EngineTest::formsThatMultiplyAreBounded_data()
+{
+    QTest::addColumn<int>("chain");  // forms in a chain, each drawing the next twice; 0: one form drawing itself
+    QTest::addColumn<int>("atLeast");
+    QTest::addColumn<int>("atMost");
+    QTest::newRow("form drawing itself") << 0 << 1 << 1;
+    QTest::newRow("30 forms, each twice: a billion paths named") << 30 << 100000 << 200000;
+}
+
+void EngineTest::formsThatMultiplyAreBounded()
+{
+    // Found by fuzzing: a few kilobytes whose forms multiply ran the walk out of memory.
+    QFETCH(int, chain);
+    QFETCH(int, atLeast);
+    QFETCH(int, atMost);
+    PdfFixture pdf;
+    const QByteArray stroke = "0 0 m 10 10 l S ";
+    int top;
+    if (chain == 0) {
+        top = pdf.addForm("0 0 100 100", "1 0 0 1 0 0", "/XObject << /Fm0 3 0 R >>", stroke + "/Fm0 Do /Fm0 Do");
+        QCOMPARE(top, 3); // the form names itself by this number
+    } else {
+        top = pdf.addForm("0 0 100 100", "1 0 0 1 0 0", "", stroke);
+        for (int i = 1; i < chain; ++i)
+            top = pdf.addForm("0 0 100 100", "1 0 0 1 0 0", "/XObject << /Fm0 " + PdfFixture::ref(top) + " >>",
+                              stroke + "/Fm0 Do /Fm0 Do");
+    }
+    pdf.addPage(200, 200, "/Fm0 Do", "/XObject << /Fm0 " + PdfFixture::ref(top) + " >>");
+    const QString file = path("forms.pdf");
+    QVERIFY(pdf.save(file));
+    pdfengine::Engine engine;
+    QVERIFY(engine.open(file, QString()));
+    std::vector<pdfengine::PageObject> objects;
+    QVERIFY(engine.pageObjects(0, false, &objects));
+    const int paths = objectCount(objects, pdfengine::PageObject::Path);
+    QVERIFY2(paths >= atLeast && paths <= atMost, qPrintable(QString::number(paths)));
 }
 
 void EngineTest::loadAndCountLog()
