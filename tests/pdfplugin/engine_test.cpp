@@ -84,7 +84,9 @@ private slots:
     void renderSizes_data();
     void renderSizes();
     void renderPixels();
-    void renderTooLargeGivesNothing();
+    void renderStoppedByTheTimeLimit();
+    void renderTooLargeIsScaledToTheBudget_data();
+    void renderTooLargeIsScaledToTheBudget();
     void thumbnail();
     void fullWalk();
     void nestedFormMembersAreListed();
@@ -429,6 +431,24 @@ void EngineTest::renderSizes()
     QVERIFY(doc.getPageFull(1).isNull());
 }
 
+void EngineTest::renderStoppedByTheTimeLimit()
+{
+    PdfFixture pdf;
+    pdf.addPage(100, 200, "1 0 0 rg 20 30 40 50 re f");
+    pdf.save(path("limit.pdf"));
+    pdfengine::Engine engine;
+    QVERIFY(engine.open(path("limit.pdf"), QString()));
+    const int limit = pdfengine::Engine::renderTimeLimit();
+    pdfengine::Engine::setRenderTimeLimit(0); // no time at all
+    const QImage stopped = engine.render(0, QSize(100, 200));
+    const bool wasStopped = engine.renderStopped();
+    pdfengine::Engine::setRenderTimeLimit(limit);
+    QVERIFY(stopped.isNull());
+    QVERIFY(wasStopped);
+    QVERIFY(!engine.render(0, QSize(100, 200)).isNull());
+    QVERIFY(!engine.renderStopped());
+}
+
 void EngineTest::renderPixels()
 {
     PdfFixture pdf;
@@ -446,14 +466,38 @@ void EngineTest::renderPixels()
     QCOMPARE(page.pixelColor(200, 853), QColor(Qt::white));
 }
 
-void EngineTest::renderTooLargeGivesNothing()
+void EngineTest::renderTooLargeIsScaledToTheBudget_data()
 {
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<QByteArray>("thumbSize"); // a /Thumb declaring this size, or none
+    QTest::newRow("14400 x 14400 points") << 14400.0 << 14400.0 << QByteArray();
+    QTest::newRow("long strip") << 14400.0 << 100.0 << QByteArray();
+    QTest::newRow("thumbnail declaring 100000 x 50000") << 200.0 << 100.0 << QByteArray("/Width 100000 /Height 50000");
+}
+
+void EngineTest::renderTooLargeIsScaledToTheBudget()
+{
+    // Drawn at five pixels per point these take gigabytes; drawn smaller they keep the
+    // page's proportions, and the square in the corner.
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(QByteArray, thumbSize);
     PdfFixture pdf;
-    pdf.addPage(14400, 14400, "0 g 0 0 10 10 re f");
+    QByteArray extra;
+    if (!thumbSize.isEmpty())
+        extra = "/Thumb " + PdfFixture::ref(pdf.addStream(thumbSize + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                                          QByteArray(16, '\x80')));
+    pdf.addPage(w, h, "0 g 0 0 " + QByteArray::number(w / 10) + " " + QByteArray::number(h / 10) + " re f",
+                QByteArray(), extra);
     pdf.save(path("huge.pdf"));
     DocumentPDF doc;
     QVERIFY(doc.loadDocument(path("huge.pdf"), QString()));
-    QVERIFY(doc.getPageFull(0).isNull());
+    const QImage page = thumbSize.isEmpty() ? doc.getPageFull(0) : doc.getPageThumbnail(0);
+    QVERIFY(!page.isNull());
+    QVERIFY2(double(page.width()) * page.height() <= 20e6, qPrintable(QString("%1 x %2").arg(page.width()).arg(page.height())));
+    QVERIFY(qAbs(double(page.width()) / page.height() - w / h) < 0.01 * w / h);
+    QCOMPARE(page.pixelColor(1, page.height() - 2), QColor(Qt::black));
 }
 
 void EngineTest::thumbnail()
