@@ -58,7 +58,9 @@ bool DocumentPDF::saveDocument(const QString &path)
     if (!m_engine.isOpen())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: Qt 5's QSaveFile ignores a failure to flush its buffer at commit() and would
+    // put a cut-short file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     bool written = m_engine.save([&file](const char *data, size_t size) {
         return file.write(data, qint64(size)) == qint64(size);

@@ -1,6 +1,7 @@
 // The PDF engine: picture walk, full walk, rendering, building, saving and its logs.
 #include "documentpdf.h"
 #include "pdffixture.h"
+#include "support/writefailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,8 @@ private slots:
     void buildersDefaults();
     void roundTrip();
     void saveReplacesOnlyWhenComplete();
+    void saveFailureKeepsOldFile_data();
+    void saveFailureKeepsOldFile();
     void getFontEmbedsOnlyTheChosenFont();
 };
 
@@ -810,6 +813,42 @@ void EngineTest::saveReplacesOnlyWhenComplete()
     QVERIFY(reread.loadDocument(target, QString()));
     QCOMPARE(scene(reread.getPageImageObject(0)).size(), 1);
     QCOMPARE(QDir(m_dir.path()).entryList({"target.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"target.pdf"});
+}
+
+void EngineTest::saveFailureKeepsOldFile_data()
+{
+    QTest::addColumn<int>("sizeLimit"); // -1: the folder is frozen, so the final rename fails
+    QTest::newRow("fails part way") << 256;
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("rename fails") << -1;
+}
+
+void EngineTest::saveFailureKeepsOldFile()
+{
+    QFETCH(int, sizeLimit);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target.pdf");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old content") == 11);
+    old.close();
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(imagePage("big.pdf", "q 200 0 0 100 50 600 cm /Im0 Do Q"), QString()));
+    bool saved = false;
+    if (sizeLimit < 0) {
+        FrozenDirectory frozen(dir.path());
+        if (!frozen.ok())
+            QSKIP("this file system or user cannot freeze a folder");
+        saved = doc.saveDocument(target);
+    } else {
+        FileSizeLimit limit{rlim_t(sizeLimit)};
+        QVERIFY(limit.ok());
+        saved = doc.saveDocument(target);
+    }
+    QVERIFY(!saved);
+    QFile check(target);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("old content"));
+    QCOMPARE(doc.saveInfo(), QString()); // nothing claims a save
 }
 
 void EngineTest::getFontEmbedsOnlyTheChosenFont()
