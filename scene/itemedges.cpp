@@ -1,6 +1,5 @@
 #include "scene/itemedges.h"
 
-#include "core/settingshandler.h"
 #include "scene/dotsignal.h"
 
 #include <QGraphicsSceneContextMenuEvent>
@@ -10,9 +9,18 @@
 
 namespace itemedges {
 
+namespace {
+bool editor = true;
+}
+
 bool editorMode()
 {
-    return settings::SettingsHandler::instance()->loadLevel() != 0;
+    return editor;
+}
+
+void setEditorMode(bool value)
+{
+    editor = value;
 }
 
 int edgeCode(const QRectF &frame, const QPointF &p)

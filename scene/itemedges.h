@@ -17,8 +17,10 @@ namespace itemedges {
 enum Edge { Top = 1, Bottom = 2, Left = 4, Right = 8 };
 enum HandleMode { ResizeMode = 1, RotateMode = 2 };
 
-// True unless the settings store says the program runs as a viewer.
+// Whether new items are editable (the editor mode) or only shown (the viewer mode). The
+// program's mode is handed down once at start-up (GraphicsScene::setViewerMode); editor until then.
 bool editorMode();
+void setEditorMode(bool editor);
 
 // Sum of the edges within 7 px of p; sums that are not an edge or a corner give 0.
 int edgeCode(const QRectF &frame, const QPointF &p);
