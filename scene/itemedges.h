@@ -7,6 +7,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
+
 class DotSignal;
 class QGraphicsItem;
 class QGraphicsSceneContextMenuEvent;
@@ -39,6 +41,6 @@ void hideHandles(const QVector<DotSignal *> &handles);
 // The "onMove"/"offMove" menu of every page item, run at the event's screen position.
 // The texts are translated by the caller in its own context.
 void runLockMenu(QGraphicsSceneContextMenuEvent *event, QObject *receiver, const QString &onText,
-                 const char *onSlot, const QString &offText, const char *offSlot);
+                 const std::function<void()> &on, const QString &offText, const std::function<void()> &off);
 
 } // namespace itemedges
