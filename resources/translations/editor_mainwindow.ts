@@ -4,6 +4,10 @@
   <context>
     <name>MainWindow</name>
     <message>
+        <source>The comparison program %1 could not be started: %2</source>
+        <translation>Программа сравнения %1 не запускается: %2</translation>
+    </message>
+    <message>
         <source>Page cache</source>
         <translation>Кэш страниц</translation>
     </message>
