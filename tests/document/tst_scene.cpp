@@ -365,8 +365,11 @@ void TestScene::validator()
     int pos = 0;
     QCOMPARE(int(validator.validate(text, pos)), state);
     auto *combo = view->findChild<QComboBox *>("scaleCB");
-    QVERIFY(qobject_cast<const IntValidator *>(combo->validator()));
-    QCOMPARE(combo->validator()->parent(), combo);
+    auto *installed = qobject_cast<const IntValidator *>(combo->validator());
+    QVERIFY(installed);
+    QCOMPARE(installed->parent(), combo);
+    QCOMPARE(installed->bottom(), 25);
+    QCOMPARE(installed->top(), 1600);
 }
 
 void TestScene::zoomTextsAndItems()
