@@ -273,51 +273,6 @@ void EditorWidget::append()
     }
 }
 
-bool EditorWidget::save()
-{
-    if (getNameFile().isEmpty())
-        return saveTo(tr("ORVANE Files (*.orvane);;Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf)"));
-    return notWritten(getNameFile());
-}
-
-bool EditorWidget::saveAs()
-{
-    return saveTo(tr("Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf);;ORVANE Files (*.orvane)"));
-}
-
-bool EditorWidget::saveTo(const QString &filter)
-{
-    const QString name = filedialogs::getSaveFileName(this, tr("Save scene"), getNamePath(), filter);
-    if (name.isEmpty())
-        return false;
-    return notWritten(name);
-}
-
-bool EditorWidget::notWritten(const QString &name)
-{
-    // There is no document writer yet: say so, and keep the name and the modified flag, so
-    // that nobody takes the work for saved.
-    prompt::critical(this, tr("Save scene"), tr("\"%1\" - not saved: documents cannot be written yet").arg(name));
-    return false;
-}
-
-void EditorWidget::passwordFile(bool newFileFlag)
-{
-    QString name;
-    if (newFileFlag) {
-        name = filedialogs::getSaveFileName(this, tr("Set password for file"), getNamePath(), tr("Files PDF (*.pdf)"));
-        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-            name += QLatin1String(".pdf");
-    } else {
-        name = getNameFile();
-    }
-    if (name.isEmpty()) {
-        prompt::warning(this, tr("Warning"), tr("Save the current document"));
-        return;
-    }
-    m_scene->passwordFile(name);
-}
-
 bool EditorWidget::watermarkAdd()
 {
     WatermarkDialog dialog;

@@ -2,8 +2,7 @@
 // One open document, the widget of one main-window tab: the page panel on the left, the
 // editing tool bar above the multi-page view in the middle, and the properties panel in a
 // collapsible side tab on the right. The constructor wires them together; afterwards they talk
-// through signals only. Saving is not written yet: save() and saveAs() say so and return
-// false, keeping the modified flag and the name.
+// through signals only. Saving, exporting and protecting live in editorwidget_save.cpp.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -48,11 +47,13 @@ public slots:
     bool save();
     bool saveAs();
     void print();
-    void exportFile(const QString &suff) { Q_UNUSED(suff) }
+    void exportFile(const QString &suff);
     void exportFile() { exportFile(QString()); }
     void passwordFile(bool newFileFlag);
     void passwordFile() { passwordFile(false); }
     QString docInfo() const;
+    // "PDF/A-3b" for a file-dialog filter that names it, else "PDF/A-1a".
+    QString getVersion(const QString &filter) const;
     void scan();
     void addKolontituly() {}
     void delKolontituly() {}
@@ -72,8 +73,11 @@ private:
     void buildForm();
     void wireParts();
     bool openDocument(const QString &name);
-    bool saveTo(const QString &filter);
-    bool notWritten(const QString &name);
+    // The save dialog: the chosen name with its suffix, or empty when cancelled or when its
+    // directory does not exist; *version is what the chosen filter names.
+    QString askSaveName(const QString &filter, QString *version);
+    // Writes the document under name by its suffix; on success the tab takes the name.
+    bool writeDocument(const QString &name, const QString &version);
 
     QSplitter *m_splitter = nullptr;
     PageWidget *m_pageWidget = nullptr;
