@@ -9,7 +9,9 @@
 
 class KolontitulyDialog;
 class PageWidget;
+class EditObject;
 class QFrame;
+class SettingsObject;
 class QSplitter;
 class QTabWidget;
 class Scene;
@@ -86,8 +88,8 @@ private:
     // Kept between runs with what the user entered; made at the first use, deleted with the tab.
     KolontitulyDialog *m_kolontitulyDialog = nullptr;
     // Where the editing tool bar and the properties panel plug in.
-    QFrame *m_editObject = nullptr;
-    QFrame *m_settingsObject = nullptr;
+    EditObject *m_editObject = nullptr;
+    SettingsObject *m_settingsObject = nullptr;
     QTabWidget *m_settingsTabWidget = nullptr;
     bool m_editMode = true;
 };
