@@ -65,7 +65,7 @@ GooString toGoo(const QString &text)
 QByteArray pageJsonOf(const QJsonArray &items)
 {
     QJsonObject top;
-    top.insert(QStringLiteral("scene"), items);
+    top.insert(pagekey::Scene, items);
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -281,10 +281,10 @@ QByteArray CXpdfParser::getPageObject(int page)
     const QByteArray pictures = loader->extractImages(m_fileName, static_cast<unsigned long long>(page - 1));
     if (pictures.isEmpty())
         return words;
-    const QJsonValue pictureScene = QJsonDocument::fromJson(pictures).object().value(QStringLiteral("scene"));
+    const QJsonValue pictureScene = QJsonDocument::fromJson(pictures).object().value(pagekey::Scene);
     if (!pictureScene.isArray())
         return words;
-    QJsonArray merged = QJsonDocument::fromJson(words).object().value(QStringLiteral("scene")).toArray();
+    QJsonArray merged = QJsonDocument::fromJson(words).object().value(pagekey::Scene).toArray();
     for (const QJsonValue &item : pictureScene.toArray())
         merged.append(item.toObject());
     return pageJsonOf(merged);
@@ -317,21 +317,21 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
                     const QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
                     QJsonObject item;
-                    item.insert(QStringLiteral("type"), 65539);
-                    item.insert(QStringLiteral("text"), wordText);
-                    item.insert(QStringLiteral("font"), font.toString());
-                    item.insert(QStringLiteral("font-styleHint"), int(font.styleHint()));
-                    item.insert(QStringLiteral("font-family"), font.family());
-                    item.insert(QStringLiteral("font-bold"), font.weight() > 57);
-                    item.insert(QStringLiteral("font-italic"), font.style() != QFont::StyleNormal);
-                    item.insert(QStringLiteral("font-underline"), word->isUnderlined());
-                    item.insert(QStringLiteral("font-pointSizeF"), font.pointSizeF());
-                    item.insert(QStringLiteral("color"), colorWord(word).name());
-                    item.insert(QStringLiteral("pos.x"), box.x());
-                    item.insert(QStringLiteral("pos.y"), box.y());
-                    item.insert(QStringLiteral("bounding.w"), box.width());
-                    item.insert(QStringLiteral("bounding.h"), box.height());
-                    item.insert(QStringLiteral("z"), 1000);
+                    item.insert(pagekey::Type, TextItemType);
+                    item.insert(pagekey::Text, wordText);
+                    item.insert(pagekey::Font, font.toString());
+                    item.insert(pagekey::FontStyleHint, int(font.styleHint()));
+                    item.insert(pagekey::FontFamily, font.family());
+                    item.insert(pagekey::FontBold, font.weight() > 57);
+                    item.insert(pagekey::FontItalic, font.style() != QFont::StyleNormal);
+                    item.insert(pagekey::FontUnderline, word->isUnderlined());
+                    item.insert(pagekey::FontPointSizeF, font.pointSizeF());
+                    item.insert(pagekey::Color, colorWord(word).name());
+                    item.insert(pagekey::PosX, box.x());
+                    item.insert(pagekey::PosY, box.y());
+                    item.insert(pagekey::BoundingW, box.width());
+                    item.insert(pagekey::BoundingH, box.height());
+                    item.insert(pagekey::Z, 1000);
                     items.append(item);
                 }
             }

@@ -234,7 +234,7 @@ QByteArray CXpdfParser::getImageObject(int page)
         return QByteArray();
     QJsonArray items = QJsonDocument::fromJson(getTextObject(page, m_textDevice.get()))
                            .object()
-                           .value(QStringLiteral("scene"))
+                           .value(pagekey::Scene)
                            .toArray();
     for (int i = 0; i < count; ++i) {
         QByteArray png;
@@ -242,12 +242,12 @@ QByteArray CXpdfParser::getImageObject(int page)
         buffer.open(QIODevice::WriteOnly);
         device.getImage(page, i).save(&buffer, "PNG");
         QJsonObject item;
-        item.insert(QStringLiteral("background"), false);
-        item.insert(QStringLiteral("pixmap"), QString::fromLatin1(png.toBase64()));
-        item.insert(QStringLiteral("type"), 65537);
-        item.insert(QStringLiteral("z"), 100);
-        item.insert(QStringLiteral("pos.x"), device.getX(page, i));
-        item.insert(QStringLiteral("pos.y"), device.getY(page, i));
+        item.insert(pagekey::Background, false);
+        item.insert(pagekey::Pixmap, QString::fromLatin1(png.toBase64()));
+        item.insert(pagekey::Type, PixmapItemType);
+        item.insert(pagekey::Z, 100);
+        item.insert(pagekey::PosX, device.getX(page, i));
+        item.insert(pagekey::PosY, device.getY(page, i));
         items.append(item);
     }
     return pageJsonOf(items);

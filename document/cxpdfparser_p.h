@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QJsonArray>
 
+#include "pageitemformat.h"
+
 #include <memory>
 #include <vector>
 

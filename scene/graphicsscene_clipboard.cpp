@@ -61,11 +61,11 @@ void GraphicsScene::copy()
         itemToJson(object, item);
         if (object.isEmpty())
             continue;
-        object.remove(QStringLiteral("id"));
+        object.remove(pagekey::Id);
         array.append(object);
     }
     auto *data = new QMimeData;
-    data->setData(QString::fromLatin1(kItemsMime), QJsonDocument(QJsonObject{{QStringLiteral("scene"), array}}).toJson());
+    data->setData(QString::fromLatin1(kItemsMime), QJsonDocument(QJsonObject{{pagekey::Scene, array}}).toJson());
     data->setText(copyText());
     QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
@@ -143,7 +143,7 @@ void GraphicsScene::paste()
     QJsonObject object;
     itemToJson(object, item);
     delete item;
-    pushCommand(new PasteCommand(this, QJsonDocument(QJsonObject{{QStringLiteral("scene"), QJsonArray{object}}}).toJson()));
+    pushCommand(new PasteCommand(this, QJsonDocument(QJsonObject{{pagekey::Scene, QJsonArray{object}}}).toJson()));
 }
 
 void GraphicsScene::combineText()

@@ -23,23 +23,22 @@ QByteArray GraphicsScene::toJson(int rotate)
         array.append(object);
     }
     QJsonObject page;
-    page.insert(QStringLiteral("scene"), array);
-    page.insert(QStringLiteral("scenerectW"), sceneRect().width());
-    page.insert(QStringLiteral("scenerectH"), sceneRect().height());
-    page.insert(QStringLiteral("sceneRotate"), rotate);
+    page.insert(pagekey::Scene, array);
+    page.insert(pagekey::SceneRectW, sceneRect().width());
+    page.insert(pagekey::SceneRectH, sceneRect().height());
+    page.insert(pagekey::SceneRotate, rotate);
     return QJsonDocument(page).toJson();
 }
 
 int GraphicsScene::fromJson(const QByteArray &json)
 {
-    const QJsonArray array = QJsonDocument::fromJson(json).object().value(QLatin1String("scene")).toArray();
+    const QJsonArray array = QJsonDocument::fromJson(json).object().value(pagekey::Scene).toArray();
     int count = 0;
     for (const QJsonValue &value : array) {
         const QJsonObject object = value.toObject();
-        const QJsonValue typeValue = object.value(QLatin1String("type"));
-        if (typeValue.isUndefined() || typeValue.isNull())
+        if (!pagejson::present(object, pagekey::Type))
             continue;
-        const int type = int(typeValue.toVariant().toLongLong());
+        const int type = int(pagejson::itemType(object));
         if (type == BackgroundItemType) {
             if (m_background) {
                 removeItem(m_background);
@@ -78,13 +77,13 @@ namespace {
 QByteArray backgroundText(double z, const QPointF &pos, const QString &data, double rotation, const bool *clean)
 {
     QJsonObject object;
-    object.insert(QStringLiteral("z"), z);
-    object.insert(QStringLiteral("pos.x"), pos.x());
-    object.insert(QStringLiteral("pos.y"), pos.y());
-    object.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
-    object.insert(QStringLiteral("rotation"), rotation);
+    object.insert(pagekey::Z, z);
+    object.insert(pagekey::PosX, pos.x());
+    object.insert(pagekey::PosY, pos.y());
+    object.insert(pagekey::Pixmap, data.isEmpty() ? QJsonValue() : QJsonValue(data));
+    object.insert(pagekey::Rotation, rotation);
     if (clean)
-        object.insert(QStringLiteral("cleanBackground"), *clean);
+        object.insert(pagekey::CleanBackground, *clean);
     return QJsonDocument(object).toJson();
 }
 
@@ -105,20 +104,17 @@ void GraphicsScene::setBackgroundItem(QPixmap *pixmap, const QByteArray &json)
     QString pngText;
     if (!json.isEmpty()) {
         const QJsonObject o = QJsonDocument::fromJson(json).object();
-        auto present = [&o](const char *key) {
-            const QJsonValue v = o.value(QLatin1String(key));
-            return !v.isUndefined() && !v.isNull();
-        };
-        if (present("z"))
-            z = o.value(QLatin1String("z")).toDouble();
-        if (present("pos.x"))
-            pos.setX(o.value(QLatin1String("pos.x")).toDouble());
-        if (present("pos.y"))
-            pos.setY(o.value(QLatin1String("pos.y")).toDouble());
-        if (present("cleanBackground"))
-            clean = o.value(QLatin1String("cleanBackground")).toBool();
-        if (present("pixmap")) {
-            pngText = o.value(QLatin1String("pixmap")).toString();
+        auto present = [&o](QLatin1String key) { return pagejson::present(o, key); };
+        if (present(pagekey::Z))
+            z = o.value(pagekey::Z).toDouble();
+        if (present(pagekey::PosX))
+            pos.setX(o.value(pagekey::PosX).toDouble());
+        if (present(pagekey::PosY))
+            pos.setY(o.value(pagekey::PosY).toDouble());
+        if (present(pagekey::CleanBackground))
+            clean = o.value(pagekey::CleanBackground).toBool();
+        if (present(pagekey::Pixmap)) {
+            pngText = o.value(pagekey::Pixmap).toString();
             *pixmap = picturedata::fromBase64(pngText);
         }
     }

@@ -34,16 +34,8 @@ QColor colorValue(const QJsonValue &value)
     return color;
 }
 
-bool present(const QJsonObject &o, const char *key)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return !v.isUndefined() && !v.isNull();
-}
-
-double number(const QJsonObject &o, const char *key, double absent)
-{
-    return present(o, key) ? o.value(QLatin1String(key)).toVariant().toDouble() : absent;
-}
+using pagejson::number;
+using pagejson::present;
 
 // Applies fn to the id member of one of the six item classes; false for any other item.
 template <typename Fn>
@@ -81,106 +73,106 @@ bool addressable(int type)
 void writePixmap(QJsonObject &o, PixmapItem *item)
 {
     const QString data = item->pngText();
-    o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
-    o.insert(QStringLiteral("background"), item->isBackground());
-    o.insert(QStringLiteral("rotation"), item->rotationAngle());
-    o.insert(QStringLiteral("size.w"), item->geometry().width());
-    o.insert(QStringLiteral("size.h"), item->geometry().height());
+    o.insert(pagekey::Pixmap, data.isEmpty() ? QJsonValue() : QJsonValue(data));
+    o.insert(pagekey::Background, item->isBackground());
+    o.insert(pagekey::Rotation, item->rotationAngle());
+    o.insert(pagekey::SizeW, item->geometry().width());
+    o.insert(pagekey::SizeH, item->geometry().height());
 }
 
 void writeRect(QJsonObject &o, RectItem *item)
 {
     const QRectF r = item->rect();
-    o.insert(QStringLiteral("rect.x"), r.x());
-    o.insert(QStringLiteral("rect.y"), r.y());
-    o.insert(QStringLiteral("rect.w"), r.width());
-    o.insert(QStringLiteral("rect.h"), r.height());
-    o.insert(QStringLiteral("opacity"), item->opacity());
+    o.insert(pagekey::RectX, r.x());
+    o.insert(pagekey::RectY, r.y());
+    o.insert(pagekey::RectW, r.width());
+    o.insert(pagekey::RectH, r.height());
+    o.insert(pagekey::Opacity, item->opacity());
     // An unfilled rectangle writes no fill, so it does not come back filled black.
     if (item->brush().style() != Qt::NoBrush)
-        o.insert(QStringLiteral("background"), colorText(item->brush().color()));
-    o.insert(QStringLiteral("borderColor"), colorText(item->pen().color()));
+        o.insert(pagekey::Background, colorText(item->brush().color()));
+    o.insert(pagekey::BorderColor, colorText(item->pen().color()));
     // A pen of style none is "no border", whatever width Qt gives it.
-    o.insert(QStringLiteral("borderWidth"), item->pen().style() == Qt::NoPen ? 0 : item->pen().width());
-    o.insert(QStringLiteral("rotation"), item->rotationAngle());
+    o.insert(pagekey::BorderWidth, item->pen().style() == Qt::NoPen ? 0 : item->pen().width());
+    o.insert(pagekey::Rotation, item->rotationAngle());
 }
 
 void writeText(QJsonObject &o, TextItem *item)
 {
     const QFont f = item->font();
-    o.insert(QStringLiteral("text"), item->toPlainText());
-    o.insert(QStringLiteral("font"), f.toString());
-    o.insert(QStringLiteral("font-styleHint"), int(f.styleHint()));
-    o.insert(QStringLiteral("font-family"), f.family());
-    o.insert(QStringLiteral("font-bold"), f.weight() > 57);
-    o.insert(QStringLiteral("font-italic"), f.style() != QFont::StyleNormal);
-    o.insert(QStringLiteral("font-underline"), f.underline());
-    o.insert(QStringLiteral("font-pointSizeF"), f.pointSizeF());
-    o.insert(QStringLiteral("background"), colorText(item->backgroundColor()));
-    o.insert(QStringLiteral("color"), colorText(item->defaultTextColor()));
-    o.insert(QStringLiteral("kolontitul"), item->isKolontitul());
-    o.insert(QStringLiteral("extract"), item->isExtract());
+    o.insert(pagekey::Text, item->toPlainText());
+    o.insert(pagekey::Font, f.toString());
+    o.insert(pagekey::FontStyleHint, int(f.styleHint()));
+    o.insert(pagekey::FontFamily, f.family());
+    o.insert(pagekey::FontBold, f.weight() > 57);
+    o.insert(pagekey::FontItalic, f.style() != QFont::StyleNormal);
+    o.insert(pagekey::FontUnderline, f.underline());
+    o.insert(pagekey::FontPointSizeF, f.pointSizeF());
+    o.insert(pagekey::Background, colorText(item->backgroundColor()));
+    o.insert(pagekey::Color, colorText(item->defaultTextColor()));
+    o.insert(pagekey::Kolontitul, item->isKolontitul());
+    o.insert(pagekey::Extract, item->isExtract());
 }
 
 void writeLine(QJsonObject &o, LineItem *item)
 {
     const QLineF l = item->line();
-    o.insert(QStringLiteral("line.p1.x"), l.p1().x());
-    o.insert(QStringLiteral("line.p1.y"), l.p1().y());
-    o.insert(QStringLiteral("line.p2.x"), l.p2().x());
-    o.insert(QStringLiteral("line.p2.y"), l.p2().y());
-    o.insert(QStringLiteral("width"), item->pen().width());
-    o.insert(QStringLiteral("color"), colorText(item->pen().color()));
+    o.insert(pagekey::LineP1X, l.p1().x());
+    o.insert(pagekey::LineP1Y, l.p1().y());
+    o.insert(pagekey::LineP2X, l.p2().x());
+    o.insert(pagekey::LineP2Y, l.p2().y());
+    o.insert(pagekey::Width, item->pen().width());
+    o.insert(pagekey::Color, colorText(item->pen().color()));
 }
 
 void writeBackground(QJsonObject &o, BackgroundItem *item)
 {
     const QString data = item->pngText();
-    o.insert(QStringLiteral("pixmap"), data.isEmpty() ? QJsonValue() : QJsonValue(data));
-    o.insert(QStringLiteral("cleanBackground"), item->cleanBackground());
+    o.insert(pagekey::Pixmap, data.isEmpty() ? QJsonValue() : QJsonValue(data));
+    o.insert(pagekey::CleanBackground, item->cleanBackground());
 }
 
 void writeWidget(QJsonObject &o, WidgetItem *item)
 {
-    o.insert(QStringLiteral("text"), item->toHtml());
-    o.insert(QStringLiteral("w"), item->size().width());
-    o.insert(QStringLiteral("h"), item->size().height());
+    o.insert(pagekey::Text, item->toHtml());
+    o.insert(pagekey::W, item->size().width());
+    o.insert(pagekey::H, item->size().height());
 }
 
 QString pictureText(const QJsonObject &o)
 {
-    return present(o, "pixmap") ? o.value(QLatin1String("pixmap")).toString() : QString();
+    return present(o, pagekey::Pixmap) ? o.value(pagekey::Pixmap).toString() : QString();
 }
 
 PixmapItem *readPixmap(const QJsonObject &o)
 {
-    auto *item = new PixmapItem(present(o, "background") && o.value(QLatin1String("background")).toBool());
-    item->setZValue(number(o, "z", 998));
-    double w = number(o, "size.w", 0);
-    double h = number(o, "size.h", 0);
+    auto *item = new PixmapItem(present(o, pagekey::Background) && o.value(pagekey::Background).toBool());
+    item->setZValue(number(o, pagekey::Z, 998));
+    double w = number(o, pagekey::SizeW, 0);
+    double h = number(o, pagekey::SizeH, 0);
     const QString text = pictureText(o);
     item->setPixmap(picturedata::fromBase64(text));
     item->rememberPngText(text);
     const QPixmap *picture = item->pixmap();
-    const int rotation = int(number(o, "rotation", 0));
-    const double x = number(o, "pos.x", 0);
-    const double y = number(o, "pos.y", 0);
+    const int rotation = int(number(o, pagekey::Rotation, 0));
+    const double x = number(o, pagekey::PosX, 0);
+    const double y = number(o, pagekey::PosY, 0);
     if (w == 0)
         w = picture->width();
     if (h == 0)
         h = picture->height();
 
-    if (!present(o, "MATRIX.a")) {
+    if (!present(o, pagekey::Matrix[0])) {
         item->setRotationAngle(rotation);
         item->setItemGeometry(x, y, w, h); // a turned picture gets its unrotated size back here
         return item;
     }
 
     // A picture object of the PDF plug-in: matrix and position in PDF points.
-    const float a = float(number(o, "MATRIX.a", 0));
-    const float b = float(number(o, "MATRIX.b", 0));
-    const float c = float(number(o, "MATRIX.c", 0));
-    const float d = float(number(o, "MATRIX.d", 0));
+    const float a = float(number(o, pagekey::Matrix[0], 0));
+    const float b = float(number(o, pagekey::Matrix[1], 0));
+    const float c = float(number(o, pagekey::Matrix[2], 0));
+    const float d = float(number(o, pagekey::Matrix[3], 0));
     const int angle = int(-std::atan2(b, a) * 180.0f / float(M_PI));
     item->setItemGeometry(pointsToPixels(x), pointsToPixels(y), pointsToPixels(std::sqrt(a * a + b * b)),
                           pointsToPixels(std::sqrt(c * c + d * d)));
@@ -192,118 +184,118 @@ RectItem *readRect(const QJsonObject &o)
 {
     auto *item = new RectItem;
     QRectF r;
-    if (present(o, "rect.x"))
-        r.setX(number(o, "rect.x", 0));
-    if (present(o, "rect.y"))
-        r.setY(number(o, "rect.y", 0));
-    if (present(o, "rect.w"))
-        r.setWidth(number(o, "rect.w", 0));
-    if (present(o, "rect.h"))
-        r.setHeight(number(o, "rect.h", 0));
+    if (present(o, pagekey::RectX))
+        r.setX(number(o, pagekey::RectX, 0));
+    if (present(o, pagekey::RectY))
+        r.setY(number(o, pagekey::RectY, 0));
+    if (present(o, pagekey::RectW))
+        r.setWidth(number(o, pagekey::RectW, 0));
+    if (present(o, pagekey::RectH))
+        r.setHeight(number(o, pagekey::RectH, 0));
     item->setRect(r);
-    if (present(o, "opacity"))
-        item->setOpacity(number(o, "opacity", 1));
-    if (present(o, "background"))
-        item->setBrush(QBrush(colorValue(o.value(QLatin1String("background")))));
-    item->setRotationAngle(number(o, "rotation", 0));
-    if (present(o, "borderWidth")) {
-        const QColor color = present(o, "borderColor") ? colorValue(o.value(QLatin1String("borderColor")))
+    if (present(o, pagekey::Opacity))
+        item->setOpacity(number(o, pagekey::Opacity, 1));
+    if (present(o, pagekey::Background))
+        item->setBrush(QBrush(colorValue(o.value(pagekey::Background))));
+    item->setRotationAngle(number(o, pagekey::Rotation, 0));
+    if (present(o, pagekey::BorderWidth)) {
+        const QColor color = present(o, pagekey::BorderColor) ? colorValue(o.value(pagekey::BorderColor))
                                                        : QColor(Qt::black);
-        const double width = number(o, "borderWidth", 0);
+        const double width = number(o, pagekey::BorderWidth, 0);
         // No border keeps its colour, for a later border width.
         item->setPen(QPen(QBrush(color), width == 0 ? 1 : width, width == 0 ? Qt::NoPen : Qt::SolidLine,
                           Qt::SquareCap, Qt::BevelJoin));
     }
-    item->setZValue(number(o, "z", 1000));
-    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    item->setZValue(number(o, pagekey::Z, 1000));
+    item->setPos(number(o, pagekey::PosX, 0), number(o, pagekey::PosY, 0));
     return item;
 }
 
 TextItem *readText(const QJsonObject &o)
 {
     auto *item = new TextItem;
-    if (present(o, "text")) {
-        QString text = o.value(QLatin1String("text")).toString();
+    if (present(o, pagekey::Text)) {
+        QString text = o.value(pagekey::Text).toString();
         // One zero-width space ends every word; never a second one on a reload.
         if (!text.endsWith(kZeroWidthSpace))
             text.append(kZeroWidthSpace);
         item->setPlainText(text);
     }
-    if (present(o, "font")) {
+    if (present(o, pagekey::Font)) {
         QFont f;
-        if (present(o, "font-styleHint"))
-            f.setStyleHint(QFont::StyleHint(int(number(o, "font-styleHint", 0))));
-        if (present(o, "font-family"))
-            f.setFamily(o.value(QLatin1String("font-family")).toString());
-        if (present(o, "font-bold"))
-            f.setWeight(o.value(QLatin1String("font-bold")).toBool() ? 75 : 50);
-        if (present(o, "font-italic"))
-            f.setStyle(o.value(QLatin1String("font-italic")).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
-        if (present(o, "font-underline"))
-            f.setUnderline(o.value(QLatin1String("font-underline")).toBool());
-        if (present(o, "font-pointSizeF") && number(o, "font-pointSizeF", 0) > 0) // a pixel-sized font writes -1
-            f.setPointSizeF(number(o, "font-pointSizeF", 12));
+        if (present(o, pagekey::FontStyleHint))
+            f.setStyleHint(QFont::StyleHint(int(number(o, pagekey::FontStyleHint, 0))));
+        if (present(o, pagekey::FontFamily))
+            f.setFamily(o.value(pagekey::FontFamily).toString());
+        if (present(o, pagekey::FontBold))
+            f.setWeight(o.value(pagekey::FontBold).toBool() ? 75 : 50);
+        if (present(o, pagekey::FontItalic))
+            f.setStyle(o.value(pagekey::FontItalic).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
+        if (present(o, pagekey::FontUnderline))
+            f.setUnderline(o.value(pagekey::FontUnderline).toBool());
+        if (present(o, pagekey::FontPointSizeF) && number(o, pagekey::FontPointSizeF, 0) > 0) // a pixel-sized font writes -1
+            f.setPointSizeF(number(o, pagekey::FontPointSizeF, 12));
         item->setFont(f);
         if (item->boundingRect().width() < 10) {
             f.setFamily(QStringLiteral("Aria"));
             item->setFont(f);
         }
     }
-    if (present(o, "background"))
-        item->setBackgroundColor(colorValue(o.value(QLatin1String("background"))));
-    if (present(o, "kolontitul"))
-        item->setKolontitul(o.value(QLatin1String("kolontitul")).toBool());
-    if (present(o, "extract"))
-        item->setExtract(o.value(QLatin1String("extract")).toBool());
-    if (present(o, "color"))
-        item->setDefaultTextColor(colorValue(o.value(QLatin1String("color"))));
-    item->setZValue(number(o, "z", 1001));
-    const double width = number(o, "bounding.w", 0);
+    if (present(o, pagekey::Background))
+        item->setBackgroundColor(colorValue(o.value(pagekey::Background)));
+    if (present(o, pagekey::Kolontitul))
+        item->setKolontitul(o.value(pagekey::Kolontitul).toBool());
+    if (present(o, pagekey::Extract))
+        item->setExtract(o.value(pagekey::Extract).toBool());
+    if (present(o, pagekey::Color))
+        item->setDefaultTextColor(colorValue(o.value(pagekey::Color)));
+    item->setZValue(number(o, pagekey::Z, 1001));
+    const double width = number(o, pagekey::BoundingW, 0);
     if (item->toPlainText().size() > 2)
         fitLetterSpacing(item, width);
-    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    item->setPos(number(o, pagekey::PosX, 0), number(o, pagekey::PosY, 0));
     return item;
 }
 
 LineItem *readLine(const QJsonObject &o)
 {
     auto *item = new LineItem;
-    item->setLine(number(o, "line.p1.x", 0), number(o, "line.p1.y", 0), number(o, "line.p2.x", 0),
-                  number(o, "line.p2.y", 0));
-    item->setZValue(number(o, "z", 999));
+    item->setLine(number(o, pagekey::LineP1X, 0), number(o, pagekey::LineP1Y, 0), number(o, pagekey::LineP2X, 0),
+                  number(o, pagekey::LineP2Y, 0));
+    item->setZValue(number(o, pagekey::Z, 999));
     QPen pen;
-    pen.setWidth(int(number(o, "width", 0)));
-    pen.setColor(present(o, "color") ? colorValue(o.value(QLatin1String("color"))) : QColor(Qt::black));
+    pen.setWidth(int(number(o, pagekey::Width, 0)));
+    pen.setColor(present(o, pagekey::Color) ? colorValue(o.value(pagekey::Color)) : QColor(Qt::black));
     item->setPen(pen);
-    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    item->setPos(number(o, pagekey::PosX, 0), number(o, pagekey::PosY, 0));
     return item;
 }
 
 BackgroundItem *readBackground(const QJsonObject &o)
 {
     auto *item = new BackgroundItem;
-    item->setZValue(number(o, "z", 0));
-    if (present(o, "pixmap")) {
+    item->setZValue(number(o, pagekey::Z, 0));
+    if (present(o, pagekey::Pixmap)) {
         const QString text = pictureText(o);
         item->setPixmap(picturedata::fromBase64(text));
         item->rememberPngText(text);
         item->setShapeMode(QGraphicsPixmapItem::BoundingRectShape);
     }
-    if (present(o, "cleanBackground"))
-        item->setCleanBackground(o.value(QLatin1String("cleanBackground")).toBool());
-    item->setPos(number(o, "pos.x", 0), number(o, "pos.y", 0));
+    if (present(o, pagekey::CleanBackground))
+        item->setCleanBackground(o.value(pagekey::CleanBackground).toBool());
+    item->setPos(number(o, pagekey::PosX, 0), number(o, pagekey::PosY, 0));
     return item;
 }
 
 WidgetItem *readWidget(const QJsonObject &o)
 {
     auto *item = new WidgetItem;
-    item->setZValue(number(o, "z", 1002));
-    const double w = number(o, "w", 100);
-    const double h = number(o, "h", 100);
-    if (present(o, "text"))
-        item->setHtml(o.value(QLatin1String("text")).toString());
-    item->setItemGeometry(number(o, "pos.x", 0), number(o, "pos.y", 0), w, h);
+    item->setZValue(number(o, pagekey::Z, 1002));
+    const double w = number(o, pagekey::W, 100);
+    const double h = number(o, pagekey::H, 100);
+    if (present(o, pagekey::Text))
+        item->setHtml(o.value(pagekey::Text).toString());
+    item->setItemGeometry(number(o, pagekey::PosX, 0), number(o, pagekey::PosY, 0), w, h);
     return item;
 }
 
@@ -324,21 +316,19 @@ void itemToJson(QJsonObject &object, QGraphicsItem *item)
     }
     const qulonglong id = ensureId(item);
     const QRectF bounds = item->boundingRect();
-    object.insert(QStringLiteral("type"), item->type());
-    object.insert(QStringLiteral("id"), qint64(id));
-    object.insert(QStringLiteral("z"), item->zValue());
-    object.insert(QStringLiteral("pos.x"), item->pos().x());
-    object.insert(QStringLiteral("pos.y"), item->pos().y());
-    object.insert(QStringLiteral("bounding.w"), bounds.width());
-    object.insert(QStringLiteral("bounding.h"), bounds.height());
+    object.insert(pagekey::Type, item->type());
+    object.insert(pagekey::Id, qint64(id));
+    object.insert(pagekey::Z, item->zValue());
+    object.insert(pagekey::PosX, item->pos().x());
+    object.insert(pagekey::PosY, item->pos().y());
+    object.insert(pagekey::BoundingW, bounds.width());
+    object.insert(pagekey::BoundingH, bounds.height());
 }
 
 QGraphicsItem *itemFromJson(const QJsonObject &object)
 {
-    if (!present(object, "type"))
-        return nullptr;
-    const qint64 type = object.value(QLatin1String("type")).toVariant().toLongLong();
-    const qulonglong id = present(object, "id") ? object.value(QLatin1String("id")).toVariant().toULongLong() : 0;
+    const qint64 type = pagejson::itemType(object);
+    const qulonglong id = present(object, pagekey::Id) ? object.value(pagekey::Id).toVariant().toULongLong() : 0;
 
     QGraphicsItem *item = nullptr;
     switch (type) {

@@ -1,24 +1,10 @@
 #pragma once
 // Item JSON: every page item as one flat JSON object, and back.
 //
-// This is the one place that knows the keys of an item object. Page JSON, the clipboard form,
-// the undo commands and the PDF reader (which writes one text-item object per word) all go
-// through these functions.
-//
-//   common keys   "type" (65537 picture, 65538 rectangle, 65539 text, 65540 line,
-//                 65541 background, 65542 rich text), "id", "z", "pos.x", "pos.y",
-//                 "bounding.w", "bounding.h"
-//   picture       "pixmap" (Base64 PNG), "background", "rotation", "size.w", "size.h";
-//                 a picture object of the PDF plug-in carries "MATRIX.a".."MATRIX.d" and
-//                 positions in PDF points instead
-//   rectangle     "rect.x", "rect.y", "rect.w", "rect.h", "opacity", "background",
-//                 "borderColor", "borderWidth", "rotation"
-//   text          "text", "font" and "font-styleHint", "font-family", "font-bold",
-//                 "font-italic", "font-underline", "font-pointSizeF", "background", "color",
-//                 "kolontitul", "extract"
-//   line          "line.p1.x", "line.p1.y", "line.p2.x", "line.p2.y", "width", "color"
-//   background    "pixmap", "cleanBackground"
-//   rich text     "text" (HTML), "w", "h"
+// Page JSON, the clipboard form, the undo commands and the PDF reader go through these
+// functions; the type numbers and keys themselves are declared in pageitemformat.h.
+#include "pageitemformat.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -26,15 +12,6 @@ class GraphicsScene;
 class QGraphicsItem;
 class QGraphicsScene;
 class TextItem;
-
-enum ItemType {
-    PixmapItemType = 65537,
-    RectItemType = 65538,
-    TextItemType = 65539,
-    LineItemType = 65540,
-    BackgroundItemType = 65541,
-    WidgetItemType = 65542
-};
 
 // Adds the keys of the item's type and the common keys to object; items of other types add
 // nothing. An item without an id gets a new one first.

@@ -145,14 +145,14 @@ void PasteCommand::redo()
 {
     // Only this redo's items: an earlier redo's ids may meanwhile name other items.
     m_items.clear();
-    const QJsonArray array = QJsonDocument::fromJson(m_data).object().value(QLatin1String("scene")).toArray();
+    const QJsonArray array = QJsonDocument::fromJson(m_data).object().value(pagekey::Scene).toArray();
     const bool first = m_givenIds.isEmpty();
     int count = 0;
     for (int i = 0; i < array.size(); ++i) {
         QJsonObject object = array.at(i).toObject();
         // A later redo gives each copy its first id again: commands pushed after the paste name it.
         if (!first && m_givenIds.value(i) != 0)
-            object.insert(QStringLiteral("id"), qint64(m_givenIds.value(i)));
+            object.insert(pagekey::Id, qint64(m_givenIds.value(i)));
         QGraphicsItem *item = buildOnPage(m_scene, object);
         if (first)
             m_givenIds << ::itemId(item);

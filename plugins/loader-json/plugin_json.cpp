@@ -1,6 +1,7 @@
 #include "plugin_json.h"
 
 #include "loadersupport.h"
+#include "pageitemformat.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -15,9 +16,6 @@
 #include <climits>
 
 namespace {
-
-// The page JSON type number of the background item.
-const int BackgroundItemType = 65541;
 
 // The size a background picture declares in its header, or an invalid size when it does not
 // decode or declares more pixels than a QImage can hold.
@@ -45,16 +43,13 @@ QSize backgroundPictureSize(const QString &base64)
 QSizeF pageSizeOf(const QByteArray &pageJson)
 {
     QSizeF size(592, 842);
-    const QJsonArray scene = QJsonDocument::fromJson(pageJson).object().value("scene").toArray();
+    const QJsonArray scene = QJsonDocument::fromJson(pageJson).object().value(pagekey::Scene).toArray();
     for (const QJsonValue &entry : scene) {
         const QJsonObject item = entry.toObject();
-        const QJsonValue type = item.value("type");
-        const QJsonValue pixmap = item.value("pixmap");
-        if (type.isUndefined() || type.isNull() || type.toVariant().toInt() != BackgroundItemType
-            || pixmap.isUndefined() || pixmap.isNull())
+        if (pagejson::itemType(item) != BackgroundItemType || !pagejson::present(item, pagekey::Pixmap))
             continue;
         // A picture that does not decode leaves the size it found: a 0 by 0 page helps nobody.
-        const QSize picture = backgroundPictureSize(pixmap.toString());
+        const QSize picture = backgroundPictureSize(item.value(pagekey::Pixmap).toString());
         if (picture.isValid())
             size = picture;
     }
@@ -96,7 +91,7 @@ int Plugin_Json::loadFile(const QString &path, const QSizeF &size)
     }
     const QByteArray content = file.readAll();
     file.close();
-    const QJsonArray doc = QJsonDocument::fromJson(content).object().value("doc").toArray();
+    const QJsonArray doc = QJsonDocument::fromJson(content).object().value(pagekey::Doc).toArray();
 
     int count = 0;
     for (const QJsonValue &element : doc) {

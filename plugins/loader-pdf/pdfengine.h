@@ -1,6 +1,6 @@
 #pragma once
 // The small PDF engine the plug-in works on: load with a password, count and measure pages,
-// render them, walk their objects, build new pages and save. Only pdfengine_mupdf.cpp knows
+// render them, walk their objects, build new pages and save. Only the pdfengine_*.cpp files know
 // the library underneath; everything here is plain Qt/C++ data.
 //
 // Every coordinate the engine hands out or takes is in the frame of the displayed page:

@@ -1,0 +1,31 @@
+// The PDF reader on damaged files: open, sizes, pictures, words, pictures of a page, info.
+#include "document/cxpdfparser.h"
+#include "document/xpdfparser.h"
+#include "fuzzsupport.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzzsupport::startApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString path = fuzzsupport::inputFile(data, size, QStringLiteral("pdf"));
+    XpdfParser reader(path, QString(), QString());
+    if (!reader.isOk())
+        return 0;
+    const int pages = qMin(reader.getNumPages(), 3);
+    for (int page = 1; page <= pages; ++page) {
+        reader.sizePage(page);
+        std::unique_ptr<QImage>(reader.getPageThumbnail(page));
+        if (page == 1)
+            std::unique_ptr<QImage>(reader.getPageFull(page));
+        reader.getPageObject(page);
+        reader.getPageImages(page);
+    }
+    reader.getInfo();
+    return 0;
+}

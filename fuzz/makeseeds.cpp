@@ -1,0 +1,124 @@
+// Writes the fuzz drivers' seeds with the tests' own fixture makers: one folder per driver.
+#include "pdffixture.h"
+#include "pdffixtures.h"
+#include "scene/graphicsscene.h"
+#include "scene/rectitem.h"
+
+#include <Magick++.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <vector>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void pdfSeeds(const QDir &dir)
+{
+    const QByteArray text = "BT /F1 14 Tf 72 700 Td (Hello seed) Tj ET";
+    PdfFixture plain;
+    const int font = plain.addStandardFont("Helvetica");
+    plain.addPage(612, 792, text, "/Font << /F1 " + PdfFixture::ref(font) + " >>");
+    plain.save(dir.filePath("text.pdf"));
+
+    PdfFixture picture;
+    picture.addGrayImage(64, 48, 90);
+    picture.addPage(300, 200, "q 120 0 0 90 20 30 cm /Im0 Do Q 0 0 1 rg 10 10 50 40 re f",
+                    "/XObject << /Im0 3 0 R >>", "/CropBox [0 0 250 180] /Rotate 90");
+    picture.save(dir.filePath("picture.pdf"));
+
+    PdfFixture form;
+    const int inner = form.addForm("[0 0 100 100]", "[1 0 0 1 10 10]", "", "0 1 0 RG 2 w 0 0 m 100 100 l S");
+    form.addPage(200, 200, "/Fm0 Do", "/XObject << /Fm0 " + PdfFixture::ref(inner) + " >>");
+    form.addPages(2, 100, 150, "1 0 0 rg 5 5 20 20 re f");
+    form.save(dir.filePath("form.pdf"));
+
+    fixtures::qtPdf(dir.filePath("qtwriter.pdf"), {QStringLiteral("Seed words"), QStringLiteral("Ёлка 123")});
+}
+
+void imageSeeds(const QDir &dir)
+{
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    // The image driver's first byte picks the suffix: 0 png, 1 jpg, 2 bmp, 3 gif, 4 pbm, 5 pgm,
+    // 6 ppm, 7 svg, 8 xbm, 9 xpm.
+    const char *const formats[] = {"PNG", "JPG", "BMP", nullptr, "PBM", "PGM", "PPM", nullptr, "XBM", "XPM"};
+    for (int i = 0; i < 10; ++i) {
+        if (!formats[i])
+            continue;
+        QByteArray bytes(1, char(i));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::Append);
+        picture.save(&buffer, formats[i]);
+        writeFile(dir.filePath(QStringLiteral("picture.%1").arg(QString::fromLatin1(formats[i]).toLower())), bytes);
+    }
+    writeFile(dir.filePath("picture.svg"),
+              QByteArray(1, char(7)) + "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
+                                       "<rect width='20' height='10' fill='red'/></svg>");
+}
+
+void tiffSeeds(const QDir &dir)
+{
+    std::vector<Magick::Image> frames;
+    frames.emplace_back(Magick::Geometry(20, 10), Magick::Color("red"));
+    frames.emplace_back(Magick::Geometry(8, 16), Magick::Color("gray50"));
+    frames.back().type(MagickCore::GrayscaleType);
+    frames.emplace_back(Magick::Geometry(24, 4), Magick::Color("black"));
+    frames.back().type(MagickCore::BilevelType);
+    for (auto &frame : frames)
+        frame.compressType(MagickCore::NoCompression);
+    Magick::writeImages(frames.begin(), frames.end(), QFile::encodeName(dir.filePath("three.tiff")).toStdString());
+    Magick::Image one(Magick::Geometry(10, 10), Magick::Color("blue"));
+    one.compressType(MagickCore::LZWCompression);
+    one.write(QFile::encodeName(dir.filePath("lzw.tiff")).toStdString());
+}
+
+void jsonSeeds(const QDir &dir)
+{
+    GraphicsScene scene(nullptr, 60, 40);
+    QPixmap background(60, 40);
+    background.fill(Qt::white);
+    scene.setBackgroundItem(&background, QByteArray());
+    auto *rect = new RectItem;
+    rect->setRect(5, 5, 20, 10);
+    scene.addItem(rect);
+    QJsonObject file;
+    file.insert(QStringLiteral("doc"), QJsonArray{QString::fromUtf8(scene.toJson(0)), QString()});
+    writeFile(dir.filePath("page.orvane"), QJsonDocument(file).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Magick::InitializeMagick(nullptr);
+    if (argc != 2) {
+        fprintf(stderr, "usage: makeseeds <folder>\n");
+        return 2;
+    }
+    const QDir root(QString::fromLocal8Bit(argv[1]));
+    const struct {
+        const char *driver;
+        void (*make)(const QDir &);
+    } drivers[] = {{"pdfreader", pdfSeeds}, {"loaderpdf", pdfSeeds}, {"loaderimage", imageSeeds},
+                   {"loadertiff", tiffSeeds}, {"loaderjson", jsonSeeds}};
+    for (const auto &d : drivers) {
+        const QString name = QString::fromLatin1(d.driver);
+        root.mkpath(name);
+        d.make(QDir(root.filePath(name)));
+    }
+    return 0;
+}

@@ -1,0 +1,129 @@
+// Includes run down the layers: a folder never includes one above it, and the plug-ins see only
+// their shared headers (plus the two program classes they bind by symbol at run time).
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+// Higher numbers sit higher; a folder may include its own level and those below.
+int levelOf(const QString &folder)
+{
+    static const QHash<QString, int> levels{
+        {"core", 0}, {"plugins/common", 0},
+        {"scene", 1}, {"scanning", 1},
+        {"document", 2},
+        {"tools", 3}, {"operations", 3}, {"signature", 3}, {"sysinfo", 3},
+        {"app", 4},
+    };
+    return levels.value(folder, -1);
+}
+
+// The program headers a plug-in may name: what it binds in the host by symbol name.
+const QStringList kPluginHostHeaders{"core/prompt.h", "document/inputpassworddialog.h"};
+
+// The folder (as levelOf knows it) of a source file given relative to the tree's root.
+QString folderOf(const QString &file)
+{
+    if (file.startsWith("plugins/"))
+        return file.startsWith("plugins/common/") ? "plugins/common" : file.section('/', 0, 1);
+    return file.section('/', 0, 0);
+}
+
+// Why the include is not allowed in that file, or empty when it is.
+QString violation(const QString &file, const QString &include, const QDir &root)
+{
+    const QString from = folderOf(file);
+    QString target;
+    if (include.contains('/')) {
+        target = folderOf(include);
+    } else if (QFileInfo::exists(root.filePath("plugins/common/" + include))
+               && !QFileInfo::exists(root.filePath(QFileInfo(file).path() + '/' + include))) {
+        target = "plugins/common";
+    } else {
+        return QString(); // beside the file, or generated (ui_*.h)
+    }
+    if (from.startsWith("plugins/") && from != "plugins/common") {
+        if (target == "plugins/common" || target == from || kPluginHostHeaders.contains(include))
+            return QString();
+        return QString("%1 includes %2: a plug-in sees only plugins/common").arg(file, include);
+    }
+    const int own = levelOf(from);
+    const int theirs = levelOf(target);
+    if (own < 0 || theirs < 0)
+        return QString();
+    if (theirs > own)
+        return QString("%1 includes %2, a layer above its own").arg(file, include);
+    return QString();
+}
+
+QStringList violationsIn(const QDir &root)
+{
+    static const QRegularExpression includeLine("^\\s*#\\s*include\\s*\"([^\"]+)\"",
+                                                QRegularExpression::MultilineOption);
+    QStringList found;
+    const QStringList folders{"core", "scene", "scanning", "document", "tools", "operations",
+                              "signature", "sysinfo", "app", "plugins"};
+    for (const QString &folder : folders) {
+        QDirIterator it(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile source(path);
+            if (!source.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(source.readAll());
+            auto matches = includeLine.globalMatch(text);
+            while (matches.hasNext()) {
+                const QString why = violation(root.relativeFilePath(path), matches.next().captured(1), root);
+                if (!why.isEmpty())
+                    found << why;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class TestLayering : public QObject {
+    Q_OBJECT
+private slots:
+    void rule_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("scene to core") << "scene/a.cpp" << "core/prompt.h" << true;
+        QTest::newRow("scene to app") << "scene/a.cpp" << "app/mainwindow.h" << false;
+        QTest::newRow("scene to document") << "scene/a.cpp" << "document/xpdfparser.h" << false;
+        QTest::newRow("document to scene") << "document/a.cpp" << "scene/textitem.h" << true;
+        QTest::newRow("document to tools") << "document/a.cpp" << "tools/x.h" << false;
+        QTest::newRow("core to scene") << "core/a.cpp" << "scene/textitem.h" << false;
+        QTest::newRow("app to anything") << "app/a.cpp" << "operations/x.h" << true;
+        QTest::newRow("shared header by name") << "scene/a.cpp" << "loaderpages.h" << true;
+        QTest::newRow("plug-in to shared") << "plugins/loader-pdf/a.cpp" << "plugins/common/loaderpages.h" << true;
+        QTest::newRow("plug-in to own") << "plugins/loader-pdf/a.cpp" << "pdfengine.h" << true;
+        QTest::newRow("plug-in to host dialog") << "plugins/loader-pdf/a.h" << "document/inputpassworddialog.h" << true;
+        QTest::newRow("plug-in to scene") << "plugins/loader-json/a.cpp" << "scene/itemjson.h" << false;
+        QTest::newRow("plug-in to core") << "plugins/loader-tiff/a.cpp" << "core/settingshandler.h" << false;
+        QTest::newRow("plug-in to another") << "plugins/loader-tiff/a.cpp" << "plugins/loader-pdf/pdfengine.h" << false;
+    }
+    void rule()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, include);
+        QFETCH(bool, allowed);
+        QCOMPARE(violation(file, include, QDir(PDFEDITOR_SOURCE_DIR)).isEmpty(), allowed);
+    }
+
+    void treeFollowsTheLayers()
+    {
+        const QStringList found = violationsIn(QDir(PDFEDITOR_SOURCE_DIR));
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayering)
+#include "tst_layering.moc"
