@@ -8,8 +8,9 @@
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
 //                        recognition, search, printing) and the own-format writer
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
-//   scene_loaders.cpp    pages added from loader plug-ins and the own-format reader
-//   scene_export.cpp     PDF, picture and office exports, compression, splitting, scripts
+//   scene_add.cpp        pages added from loader plug-ins and the own-format reader
+//   scene_scripts.cpp    the carried scripts
+//   scene_export.cpp     PDF, picture and office exports, compression, splitting
 #include "document/extracttextsettings.h"
 #include "document/kolontitulyprofile.h"
 #include "scene/pagefields.h"
@@ -204,6 +205,14 @@ private:
     void fitAndShowZoom(bool expand);
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
+    // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
+    bool repairPdf(const QString &path);
+    // A new page scene from a loader, under a new key at the end of the document.
+    GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
+    // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
+    void finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage, bool stamp);
+    // The white page a text or JSON page is laid on.
+    QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
 
     Ui::Scene *ui;
     bool modified = false;

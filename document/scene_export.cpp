@@ -1,5 +1,5 @@
-// Exports to PDF, pictures and office formats, compression, splitting, the carried scripts and
-// the print preview. Until these land, each answers that it did nothing.
+// Exports to PDF, pictures and office formats, compression, splitting and the print preview.
+// Until these land, each answers that it did nothing.
 #include "document/scene.h"
 
 bool Scene::exportPdfFile(const QString &path, const QString &version)
@@ -59,13 +59,6 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
     Q_UNUSED(pagesText)
     Q_UNUSED(group)
     return false;
-}
-
-QString Scene::getScripts(QString name, QString alternative)
-{
-    Q_UNUSED(name)
-    Q_UNUSED(alternative)
-    return QString();
 }
 
 void Scene::printPreview() {}
