@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct ProcessResult {
     bool started = false;
     bool timedOut = false;
@@ -27,3 +29,8 @@ struct ProcessOptions {
 
 ProcessResult runProcess(const QString &program, const QStringList &arguments,
                          const ProcessOptions &options = ProcessOptions());
+
+// Tests watch what is started: the observer sees every program and its arguments before the
+// start. nullptr removes it.
+using ProcessObserver = std::function<void(const QString &program, const QStringList &arguments)>;
+void setProcessObserver(ProcessObserver observer);
