@@ -8,6 +8,7 @@
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
 //                        recognition, search, printing) and the own-format writer
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
+//   scene_recognize.cpp  sending the pages to the recognition server
 //   scene_add.cpp        pages added from loader plug-ins and the own-format reader
 //   scene_scripts.cpp    the carried scripts
 //   scene_export.cpp     PDF, picture and office exports, compression, splitting

@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -134,22 +133,6 @@ void Scene::recognizeDel()
               [&removed](int, GraphicsScene *scene) { removed += scene->removeExtractText(); });
     if (removed > 0)
         markModified();
-}
-
-void Scene::recognizeAll()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return;
-    QStringList written;
-    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&dir, &written](int index, GraphicsScene *scene) {
-        const QString path = QStringLiteral("%0/filepage%1.png").arg(dir.path()).arg(index);
-        if (scene->getPathImageScene(path))
-            written << path;
-    });
-    // The recognition server's client is not part of this program yet; the pictures written
-    // here are what it will be handed.
-    Q_UNUSED(written)
 }
 
 // --- search
