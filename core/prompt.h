@@ -18,6 +18,7 @@ struct Message {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 class Handler {
@@ -52,5 +53,8 @@ QString getText(QWidget *parent, const QString &title, const QString &label,
                 QLineEdit::EchoMode echo = QLineEdit::Normal, const QString &value = QString(),
                 bool *ok = nullptr);
 int exec(QDialog *dialog);
+// A critical message whose text comes from outside (a server, a file) and is never read as
+// rich text.
+QMessageBox::StandardButton criticalPlainText(QWidget *parent, const QString &title, const QString &text);
 
 } // namespace prompt

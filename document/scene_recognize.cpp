@@ -2,12 +2,19 @@
 // replaces the document.
 #include "document/scene.h"
 
+#include "core/prompt.h"
+#include "document/convertpngtopdf.h"
 #include "scene/graphicsscene.h"
 
 #include <QTemporaryDir>
 
 void Scene::recognizeAll()
 {
+    // One exchange per document: a second would race the first for the document's file.
+    if (recognitionClient && recognitionClient->isRunning()) {
+        prompt::warning(this, tr("Warning"), tr("The document is already being recognized."));
+        return;
+    }
     QTemporaryDir dir;
     if (!dir.isValid())
         return;
@@ -17,7 +24,12 @@ void Scene::recognizeAll()
         if (scene->getPathImageScene(path))
             written << path;
     });
-    // The recognition server's client is not part of this program yet; the pictures written
-    // here are what it will be handed.
-    Q_UNUSED(written)
+    if (written.isEmpty())
+        return;
+    if (!recognitionClient) {
+        recognitionClient = new ConvertPNGtoPDF(this);
+        connect(recognitionClient, &ConvertPNGtoPDF::signalUnload, this, &Scene::unloadFile, Qt::UniqueConnection);
+    }
+    // The client reads the pictures before it returns; the directory goes with this function.
+    recognitionClient->convert(written);
 }
