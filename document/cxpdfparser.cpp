@@ -141,6 +141,8 @@ CXpdfParser::~CXpdfParser()
     m_renderSizes.clear();
     m_fontCache.clear();
     m_textDevice.reset();
+    m_thumbnailDevice.reset();
+    m_fullDevice.reset();
     m_doc.reset();
 }
 
@@ -214,19 +216,23 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
     const double drawDpi = boundedDpi(w, h, dpi);
     if (reduced)
         *reduced = drawDpi < dpi;
-    SplashColor paper;
-    paper[0] = paper[1] = paper[2] = 255;
-    // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
-    // without a paper colour the renderer keeps the page's transparency in its alpha plane.
-    SplashOutputDev device(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
-                           full ? nullptr : paper, true);
-    device.setFontAntialias(true);
-    device.setVectorAntialias(true);
-    // Upright text becomes text items; the page picture under them must not show it again.
-    device.setSkipText(full, false);
-    device.startDoc(m_doc.get());
-    m_doc->displayPage(&device, page, drawDpi, drawDpi, 0, false, true, false);
-    SplashBitmap *bitmap = device.getBitmap();
+    std::unique_ptr<SplashOutputDev> &device = full ? m_fullDevice : m_thumbnailDevice;
+    if (!device) {
+        SplashColor paper;
+        paper[0] = paper[1] = paper[2] = 255;
+        // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
+        // without a paper colour the renderer keeps the page's transparency in its alpha plane.
+        device = std::make_unique<SplashOutputDev>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
+                                                   full ? nullptr : paper, true);
+        device->setFontAntialias(true);
+        device->setVectorAntialias(true);
+        // Upright text becomes text items; the page picture under them must not show it again.
+        device->setSkipText(full, false);
+        device->startDoc(m_doc.get());
+    }
+    m_doc->displayPage(device.get(), page, drawDpi, drawDpi, 0, false, true, false);
+    // The bitmap becomes ours; the renderer makes a new one for its next page.
+    std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
     if (!bitmap || !bitmap->getDataPtr())
         return nullptr;
     const int width = bitmap->getWidth();

@@ -200,6 +200,8 @@ private:
     bool walkPages(const QString &label, const QString &cancel,
                    const std::function<void(int index, GraphicsScene *scene)> &work);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // addPage with a thumbnail drawn ahead (null: draw it here).
+    GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
     qint64 freeKey(qint64 key) const;
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified();

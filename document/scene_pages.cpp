@@ -2,6 +2,7 @@
 #include "document/scene.h"
 
 #include "document/pagestore.h"
+#include "document/thumbnailworkers.h"
 #include "document/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
@@ -12,15 +13,14 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QThread>
 
 namespace {
 
-// Thumbnails are kept at the size the page panel shows them.
-constexpr int kThumbnailSide = 200;
-
-QSize thumbnailSize(int width, int height)
+// Worker threads that draw thumbnails ahead, each with a reader of its own.
+int thumbnailThreads()
 {
-    return QSize(width, height).scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio);
+    return qBound(1, QThread::idealThreadCount() - 1, 4);
 }
 
 } // namespace
@@ -44,6 +44,11 @@ GraphicsScene *Scene::createGraphicsScene(QSizeF sizePage)
 
 GraphicsScene *Scene::addPage(qlonglong number, bool imagePage)
 {
+    return addPageWith(number, imagePage, QImage());
+}
+
+GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage &prepared)
+{
     qint64 key = number;
     if (number == -1) {
         key = QDateTime::currentMSecsSinceEpoch();
@@ -59,7 +64,9 @@ GraphicsScene *Scene::addPage(qlonglong number, bool imagePage)
     if (imagePage) {
         const int w = int(pageSize.width());
         const int h = int(pageSize.height());
-        if (parser) {
+        if (!prepared.isNull()) {
+            thumbnail = QPixmap::fromImage(prepared);
+        } else if (parser) {
             QImage *image = number != -1 ? parser->getPageThumbnail(int(key)) : parser->getPageBlank(int(key));
             if (image) {
                 thumbnail = QPixmap::fromImage(
@@ -197,17 +204,29 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
         return false;
     const int count = parser->getNumPages();
     const bool thumbnails = count < 1001;
+    QVector<QSizeF> sizes;
+    QVector<QSize> thumbnailSizes;
+    for (int i = 1; i <= count; ++i) {
+        sizes << parser->sizePage(i);
+        thumbnailSizes << thumbnailSize(int(sizes.last().width()), int(sizes.last().height()));
+    }
+    std::unique_ptr<ThumbnailWorkers> workers;
+    if (thumbnails && count > 1)
+        workers = std::make_unique<ThumbnailWorkers>(path, ownerPassword, userPassword, thumbnailSizes,
+                                                     thumbnailThreads());
     QProgressDialog progress(tr("Load file..."), tr("Abort load"), 0, count, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
     for (int i = 1; i <= count; ++i) {
-        pageSize = parser->sizePage(i);
+        pageSize = sizes.at(i - 1);
         progress.setValue(i);
         if (progress.wasCanceled())
             break;
-        addPage(i, thumbnails);
+        const QImage prepared = workers ? workers->take(i, [] { QCoreApplication::processEvents(); }) : QImage();
+        addPageWith(i, thumbnails, prepared);
         QCoreApplication::processEvents();
     }
+    workers.reset();
     progress.setValue(count);
     emit signalInstallSizePage(pageSize);
     if (pages.isEmpty())

@@ -197,30 +197,56 @@ void Scene::printPages(QPrinter *printer)
 
 // --- own document file
 
+namespace {
+
+// One page JSON as an element of the "doc" array, escaped as the JSON writer escapes strings.
+QByteArray jsonString(const QByteArray &pageJson)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{QString::fromUtf8(pageJson)}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
 bool Scene::saveJsonFile(const QString &path)
 {
+    // The file is written page by page as the pages are walked, in the layout of the indented
+    // JSON writer, so the document is never held in memory whole. The old file stays as it was
+    // until every byte of the new one is on disk.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool written = true;
+    auto write = [&file, &written](const QByteArray &bytes) {
+        written = written && file.write(bytes) == bytes.size();
+    };
+
     const bool shown = fieldsShown;
     fieldsShown = false;
     GraphicsScene *onScreen = getGraphicsScene();
     const qint64 key = keyOf(onScreen);
-    QJsonObject top;
-    if (!order.isEmpty()) {
+    if (order.isEmpty()) {
+        write("{\n}\n");
+    } else {
         clearScene(key);
         QProgressDialog *progress = progressDialog(this, tr("Save file..."), tr("Abort save"), order.size());
-        QJsonArray doc;
         const QList<qint64> keys = order;
         bool cancelled = false;
-        for (int i = 0; i < keys.size(); ++i) {
+        int pagesWritten = 0;
+        write("{\n    \"doc\": [\n");
+        for (int i = 0; i < keys.size() && written; ++i) {
             progress->setValue(i);
             if (progress->wasCanceled()) {
                 cancelled = true;
                 break;
             }
             loadScene(keys.at(i));
-            if (GraphicsScene *scene = getGraphicsScene())
-                doc.append(QString::fromUtf8(scene->toJson(getRotatePage(keys.at(i)))));
+            if (GraphicsScene *scene = getGraphicsScene()) {
+                write((pagesWritten++ ? ",\n        " : "        ") + jsonString(scene->toJson(getRotatePage(keys.at(i)))));
+            }
             clearScene(keys.at(i));
         }
+        write(pagesWritten ? "\n    ]\n}\n" : "    ]\n}\n");
         fieldsShown = shown;
         if (onScreen) {
             loadScene(key);
@@ -228,24 +254,18 @@ bool Scene::saveJsonFile(const QString &path)
             ui->graphicsView->setScene(nullptr);
             enabledTB();
         }
+        if (!cancelled)
+            progress->setValue(keys.size());
+        delete progress;
         if (cancelled) {
-            delete progress;
+            file.cancelWriting();
             return false;
         }
-        progress->setValue(keys.size());
-        delete progress;
-        top.insert(QStringLiteral("doc"), doc);
     }
     fieldsShown = shown;
-
-    const QByteArray bytes = QJsonDocument(top).toJson();
-    // The old file stays as it was until every byte of the new one is on disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (!written || !file.flush()) {
         file.cancelWriting();
         return false;
     }
-    return file.commit() && !bytes.isEmpty();
+    return file.commit();
 }

@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -30,6 +31,8 @@ private slots:
     void cleanup();
 
     void pdfPagesTakeTheirNumbers();
+    void thumbnailsArriveInOrderAtPanelSize();
+    void cancellingTheLoadKeepsThePagesBuilt();
     void blankPagesTakeTheTimeAndStepPastTakenKeys();
     void onlyTheFirstPageBecomesCurrent();
     void movingExchangesPositions_data();
@@ -93,6 +96,54 @@ void TestScene::pdfPagesTakeTheirNumbers()
     QCOMPARE(current.first().first().toLongLong(), 1);
     QVERIFY(modified.isEmpty());
     QVERIFY(!view->isModified());
+}
+
+// A PDF whose page i is filled with the grey 10 * i, so each thumbnail shows which page it is.
+static QString writeGreyPdf(const QString &path, int n)
+{
+    QList<fixtures::PdfBuilder::Page> pages;
+    for (int i = 1; i <= n; ++i) {
+        fixtures::PdfBuilder::Page page;
+        page.content = QByteArray::number((10 * i) / 255.0, 'f', 4) + " g 0 0 612 792 re f";
+        pages << page;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(fixtures::PdfBuilder::document(pages)) > 0 ? path : QString();
+}
+
+void TestScene::thumbnailsArriveInOrderAtPanelSize()
+{
+    const int n = 20;
+    const QString pdf = writeGreyPdf(dir.filePath("grey.pdf"), n);
+    QList<qint64> keys;
+    QList<QImage> pictures;
+    connect(view.get(), &Scene::signalAppendPage, this, [&](qlonglong key, QPixmap *pixmap, bool) {
+        keys << key;
+        pictures << pixmap->toImage();
+    });
+    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QCOMPARE(keys.size(), n);
+    for (int i = 0; i < n; ++i) {
+        QCOMPARE(keys.at(i), qint64(i + 1));
+        const QImage &picture = pictures.at(i);
+        QVERIFY(!picture.isNull());
+        QVERIFY(qMax(picture.width(), picture.height()) <= 200);
+        QVERIFY(picture.height() > picture.width()); // the page's proportions
+        const int grey = qGray(picture.pixel(picture.width() / 2, picture.height() / 2));
+        QVERIFY2(qAbs(grey - 10 * (i + 1)) <= 2, qPrintable(QString("page %1 shows %2").arg(i + 1).arg(grey)));
+    }
+}
+
+void TestScene::cancellingTheLoadKeepsThePagesBuilt()
+{
+    const QString pdf = writeGreyPdf(dir.filePath("cancel.pdf"), 30);
+    int added = 0;
+    connect(view.get(), &Scene::signalAppendPage, this, [&](qlonglong, QPixmap *, bool) {
+        if (++added == 3)
+            view->findChild<QProgressDialog *>()->cancel();
+    });
+    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QCOMPARE(view->pageOrder(), (QList<qint64>{1, 2, 3}));
 }
 
 void TestScene::blankPagesTakeTheTimeAndStepPastTakenKeys()

@@ -126,6 +126,8 @@ void TestSceneWalk::ownFileRoundTrip()
 
     const QString path = dir.filePath("three.orvane");
     QVERIFY(view.saveJsonFile(path));
+    const QByteArray written = readAll(path);
+    QCOMPARE(written, QJsonDocument::fromJson(written).toJson()); // the indented JSON layout
     QCOMPARE(view.currentPageKey(), 2);           // the page on screen is shown again
     QCOMPARE(guideCount(view.getGraphicsScene()), 4); // with its guides
 

@@ -38,6 +38,7 @@ private slots:
     void identity();
     void extractImages_data();
     void extractImages();
+    void extractImagesSeesAFileReplaced();
     void loadFile_data();
     void loadFile();
     void passwordRoad_data();
@@ -125,6 +126,27 @@ void PluginTest::extractImages()
         QCOMPARE(o.value("MATRIX.d").toDouble(), 100.0);
         QCOMPARE(o.value("size.w").toInt(), 640);
     }
+}
+
+void PluginTest::extractImagesSeesAFileReplaced()
+{
+    // The document stays open between pages; a file written anew under the same name is read anew.
+    const QString file = path("replaced.pdf");
+    QVERIFY(QFile::copy(path("placed.pdf"), file));
+    auto objects = [&](unsigned long long page) {
+        return QJsonDocument::fromJson(m_loader->extractImages(file, page)).object().value("scene").toArray().size();
+    };
+    QCOMPARE(objects(0), 1);
+    QCOMPARE(objects(0), 1);
+    PdfFixture two;
+    two.addGrayImage(64, 48);
+    two.addPage(612, 792, "BT ET");
+    two.addPage(612, 792, "q 100 0 0 80 10 10 cm /Im0 Do Q q 100 0 0 80 300 300 cm /Im0 Do Q",
+                "/XObject << /Im0 3 0 R >>");
+    QVERIFY(QFile::remove(file));
+    two.save(file);
+    QCOMPARE(objects(0), 0);
+    QCOMPARE(objects(1), 2);
 }
 
 void PluginTest::loadFile_data()
