@@ -387,15 +387,21 @@ void PageWidget::search()
 void PageWidget::resultSearch(const QMap<qint64, QVector<QPair<qint64, QString>>> &results)
 {
     m_results->clear();
-    int count = 0;
+    // The user counts pages by their place in the document, not by their key: the hits are
+    // listed in document order and named by position.
+    QMap<qint64, qint64> byPosition; // position (row, or past the end for an unknown key) -> key
     for (auto it = results.constBegin(); it != results.constEnd(); ++it) {
-        // The user counts pages by their place in the document, not by their key.
         const int row = rowOfKey(it.key());
-        const QString page = row >= 0 ? QString::number(row + 1) : QString::number(it.key());
-        for (const auto &hit : it.value()) {
+        byPosition.insert(row >= 0 ? row : m_model->rowCount() + byPosition.size(), it.key());
+    }
+    int count = 0;
+    for (auto it = byPosition.constBegin(); it != byPosition.constEnd(); ++it) {
+        const int row = rowOfKey(it.value());
+        const QString page = row >= 0 ? QString::number(row + 1) : QString::number(it.value());
+        for (const auto &hit : results.value(it.value())) {
             auto *item = new QTreeWidgetItem(m_results);
             item->setText(0, tr("Page %0 - %1").arg(page, hit.second));
-            item->setData(0, SearchPageRole, qlonglong(it.key()));
+            item->setData(0, SearchPageRole, qlonglong(it.value()));
             item->setData(0, SearchItemRole, qlonglong(hit.first));
             ++count;
         }

@@ -18,6 +18,9 @@
 
 #include <memory>
 
+// The view hands thumbnails on by pointer; the spy records the signal's other arguments.
+Q_DECLARE_METATYPE(QPixmap *)
+
 namespace {
 
 QByteArray readAll(const QString &path)
