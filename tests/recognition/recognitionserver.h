@@ -2,6 +2,7 @@
 // A recognition server for the tests, on 127.0.0.1 only: HTTPS with certificates made by
 // openssl at test time, the upload / spool / unload protocol, and misbehaviour on demand.
 #include "core/processrunner.h"
+#include "core/settingshandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -237,5 +238,24 @@ private:
         socket->disconnectFromHost();
     }
 };
+
+// A server with the test CA's server certificate that asks for a client certificate of the
+// same CA, and the settings store pointed at it with the client's bundle.
+inline std::unique_ptr<RecognitionServer> startServer(const Certificates &certs, const QByteArray &pdf)
+{
+    auto server = std::make_unique<RecognitionServer>();
+    server->certificate = certs.certificate("server");
+    server->key = certs.key("server");
+    server->trustedClientCas = {certs.certificate("TestCA")};
+    server->pdf = pdf;
+    if (!server->listenLocal())
+        return nullptr;
+    settings::SettingsHandler *store = settings::SettingsHandler::instance();
+    store->setHost("127.0.0.1");
+    store->setPort(server->serverPort());
+    store->setSslFile(certs.clientBundle);
+    store->setSslPass(certs.pass);
+    return server;
+}
 
 } // namespace recognitiontest

@@ -64,17 +64,8 @@ void TestRecognitionClient::initTestCase()
 
 void TestRecognitionClient::init()
 {
-    server = std::make_unique<RecognitionServer>();
-    server->certificate = certs.certificate("server");
-    server->key = certs.key("server");
-    server->trustedClientCas = {certs.certificate("TestCA")};
-    server->pdf = resultPdf;
-    QVERIFY(server->listenLocal());
-    settings::SettingsHandler *store = settings::SettingsHandler::instance();
-    store->setHost("127.0.0.1");
-    store->setPort(server->serverPort());
-    store->setSslFile(certs.clientBundle);
-    store->setSslPass(certs.pass);
+    server = recognitiontest::startServer(certs, resultPdf);
+    QVERIFY(server);
 }
 
 void TestRecognitionClient::cleanup()
