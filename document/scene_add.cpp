@@ -1,7 +1,6 @@
 // Pages added from the loader plug-ins, and the own-format reader.
 #include "document/scene.h"
 
-#include "core/pluginshandler.h"
 #include "core/prompt.h"
 #include "document/loaderpagewalk.h"
 #include "document/pagestore.h"
@@ -153,9 +152,7 @@ GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::sh
 bool Scene::openFile(const QString &path)
 {
     const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
-    PluginsHandler *registry = PluginsHandler::instance();
-    const QString suffix = QFileInfo(path).suffix();
-    LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+    LoaderPages *loader = loaderForFile(path);
     if (!loader) {
         prompt::critical(this, tr("Error"), cannotOpen);
         return false;
