@@ -77,6 +77,8 @@ public:
     GraphicsScene *pageScene(qint64 key) const { return pages.value(key, nullptr); }
     XpdfParser *pdfParser() const { return parser; }
     QSizeF getPageSize() const { return pageSize; }
+    // How many page backgrounds were drawn from the PDF (each a full-resolution render).
+    int pageRenders() const { return backgroundRenders; }
 
     // --- own document file
     bool saveJsonFile(const QString &fileName);
@@ -206,6 +208,10 @@ private:
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified();
     void fitAndShowZoom(bool expand);
+    // Shows the page view's zoom in the zoom box.
+    void showViewZoom();
+    // Removes marked items from every page; marks the document modified when any went.
+    void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
     // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
@@ -229,6 +235,11 @@ private:
     QList<qint64> order;
     QMap<QString, int> undoIndexes;
     XpdfParser *parser = nullptr;
+    // A second reader of the open PDF that draws page backgrounds on another thread while this
+    // one reads the page's words; used by one thread at a time, never by two at once.
+    std::unique_ptr<XpdfParser> backgroundReader;
+    QString pdfPath;
+    int backgroundRenders = 0;
     PageStore *pageStore = nullptr;
     QSizeF pageSize = QSizeF(592, 842);
     int displayMode = 0;

@@ -9,6 +9,9 @@
 
 #include "ui_scene.h"
 
+#include <future>
+#include <memory>
+
 void Scene::clearScene(qlonglong numberPage)
 {
     GraphicsScene *scene = pages.value(numberPage, nullptr);
@@ -71,20 +74,32 @@ void Scene::loadScene(qlonglong numberPage)
         const QByteArray &pageJson = row.second;
         if (parser) {
             QPixmap pixmap;
+            QByteArray readJson = pageJson;
             if (background.isEmpty()) {
-                QImage *image = parser->getPageFull(int(numberPage));
+                // The page is drawn (and scaled) on another thread while its words are read here.
                 const QSizeF size = parser->sizePage(int(numberPage));
-                if (image) {
-                    pixmap = QPixmap::fromImage(image->scaled(int(size.width()) + 1, int(size.height()) + 1,
-                                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-                    delete image;
+                const QSize target(int(size.width()) + 1, int(size.height()) + 1);
+                if (!backgroundReader && !pdfPath.isEmpty())
+                    backgroundReader = std::make_unique<XpdfParser>(pdfPath, ownerPassword, userPassword);
+                XpdfParser *reader = backgroundReader && backgroundReader->isOk() ? backgroundReader.get() : parser;
+                auto draw = [reader, numberPage, target] {
+                    std::unique_ptr<QImage> image(reader->getPageFull(int(numberPage)));
+                    return image ? image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+                };
+                ++backgroundRenders;
+                if (reader != parser) {
+                    std::future<QImage> drawn = std::async(std::launch::async, draw);
+                    if (readJson.isEmpty())
+                        readJson = parser->getPageObject(int(numberPage));
+                    pixmap = QPixmap::fromImage(drawn.get());
+                } else {
+                    pixmap = QPixmap::fromImage(draw());
                 }
             }
             scene->setBackgroundItem(&pixmap, background);
-            if (!pageJson.isEmpty())
-                scene->fromJson(pageJson);
-            else
-                scene->fromJson(parser->getPageObject(int(numberPage)));
+            if (readJson.isEmpty())
+                readJson = parser->getPageObject(int(numberPage));
+            scene->fromJson(readJson);
         } else {
             QPixmap pixmap;
             scene->setBackgroundItem(&pixmap, background);

@@ -120,6 +120,8 @@ void Scene::movingPage(qlonglong numberPage, qlonglong newNumberPage)
 
 void Scene::delPage(qlonglong number)
 {
+    if (!pages.contains(number) && !order.contains(number))
+        return;
     order.removeAll(number);
     GraphicsScene *scene = pages.take(number);
     filledPages.remove(number);
@@ -189,8 +191,10 @@ void Scene::resetDocument()
     storedBackgrounds.clear();
     if (pageStore)
         pageStore->deletePages();
+    backgroundReader.reset();
     delete parser;
     parser = nullptr;
+    pdfPath.clear();
     enabledTB();
 }
 
@@ -202,6 +206,7 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     parser = reader;
     if (!parser)
         return false;
+    pdfPath = path;
     const int count = parser->getNumPages();
     const bool thumbnails = count < 1001;
     QVector<QSizeF> sizes;

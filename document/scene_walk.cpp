@@ -90,9 +90,14 @@ void Scene::delKolontituly()
 {
     // Stamped items carry their own mark, so they go whether or not this view stamped them:
     // a reopened document stamped again must not get its headers twice.
+    removeFromAllPages(tr("Clear headers and footers..."), tr("Abort clear headers and footers"),
+                       &GraphicsScene::removeKolontituly);
+}
+
+void Scene::removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)())
+{
     int removed = 0;
-    walkPages(tr("Clear headers and footers..."), tr("Abort clear headers and footers"),
-              [&removed](int, GraphicsScene *scene) { removed += scene->removeKolontituly(); });
+    walkPages(label, cancel, [&removed, remove](int, GraphicsScene *scene) { removed += (scene->*remove)(); });
     if (removed > 0)
         markModified();
 }
@@ -128,11 +133,7 @@ void Scene::recognizePage(int index, GraphicsScene *scene)
 
 void Scene::recognizeDel()
 {
-    int removed = 0;
-    walkPages(tr("Clear Extract Text..."), tr("Abort clear Extract Text"),
-              [&removed](int, GraphicsScene *scene) { removed += scene->removeExtractText(); });
-    if (removed > 0)
-        markModified();
+    removeFromAllPages(tr("Clear Extract Text..."), tr("Abort clear Extract Text"), &GraphicsScene::removeExtractText);
 }
 
 // --- search
@@ -214,7 +215,8 @@ bool Scene::saveJsonFile(const QString &path)
     // JSON writer, so the document is never held in memory whole. The old file stays as it was
     // until every byte of the new one is on disk.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: every failed write is seen where it happens.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     bool written = true;
     auto write = [&file, &written](const QByteArray &bytes) {

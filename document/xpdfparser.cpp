@@ -64,7 +64,6 @@ QImage *XpdfParser::getPageFull(int page)
 {
     if (!pageInRange(page))
         return getPageBlank(page);
-    ++m_fullRenders;
     QImage *image = m_parser->getPageFull(page);
     return image ? image : getPageBlank(page);
 }

@@ -29,8 +29,6 @@ public:
     QByteArray getPageObject(int page);
     QString getInfo();
     QList<QImage> getPageImages(int page);
-    // How many 300-dpi pictures this reader has drawn (each costs a full render).
-    int fullRenders() const { return m_fullRenders; }
 
 protected:
     // For a facade without a reader.
@@ -40,5 +38,4 @@ private:
     bool pageInRange(int page) const;
 
     std::unique_ptr<CXpdfParser> m_parser;
-    int m_fullRenders = 0;
 };

@@ -100,6 +100,10 @@ void TestPageStore::tableHasItsIndex()
     QSqlQuery query("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Pages'");
     QVERIFY(query.next());
     QVERIFY(query.value(0).toString().contains("pid, address, page"));
+    // A throw-away cache: no waiting for the disk.
+    QSqlQuery synchronous("PRAGMA synchronous");
+    QVERIFY(synchronous.next());
+    QCOMPARE(synchronous.value(0).toInt(), 0);
 }
 
 void TestPageStore::storingTwiceUpdatesOneRow()
@@ -245,7 +249,7 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
     auto *reader = new XpdfParser(pdf, QString(), QString());
     QVERIFY(view.loadPdfPages(reader, pdf));
     GraphicsScene *page = show(view, 1);
-    QCOMPARE(reader->fullRenders(), 1);
+    QCOMPARE(view.pageRenders(), 1);
     QList<TextItem *> found = words(page);
     QVERIFY(!found.isEmpty());
     TextItem *word = found.first();
@@ -257,12 +261,12 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
     const qulonglong rect = addRect(page, QPointF(300, 300));
 
     show(view, 2);
-    QCOMPARE(reader->fullRenders(), 2);
+    QCOMPARE(view.pageRenders(), 2);
     const QByteArray firstStore = storedImages(view.getViewId(), 1);
     QVERIFY(!firstStore.isEmpty());
 
     page = show(view, 1);
-    QCOMPARE(reader->fullRenders(), 2); // the background came from the table
+    QCOMPARE(view.pageRenders(), 2); // the background came from the table
     QVERIFY(page->backgroundItem() && !page->backgroundItem()->pixmap().isNull());
     QVERIFY(findItemById(page, rect));
     QGraphicsItem *moved = findItemById(page, wordId);

@@ -270,6 +270,11 @@ void TestScene::deletingAnotherPage()
     QCOMPARE(view->getGraphicsScene(), page);
     QCOMPARE(view->getRotatePage(2), 0);
     QVERIFY(view->findChild<QFrame *>("frame")->isEnabled());
+    view->setModified(false);
+    QSignalSpy loaded(view.get(), &Scene::signalLoadScene);
+    view->delPage(99); // not a page
+    QVERIFY(!view->isModified());
+    QVERIFY(loaded.isEmpty());
     view->delAllPage();
     QCOMPARE(view->pageCount(), 0);
     QVERIFY(!view->getGraphicsScene());

@@ -3,6 +3,7 @@
 #include "documenttestutil.h"
 
 #include "document/scene.h"
+#include "document/xpdfparser.h"
 #include "loaderpages.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPluginLoader>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -89,7 +91,9 @@ private slots:
     void initTestCase();
 
     void ownFileRoundTrip();
+    void pagesAreWrittenWithNoPageOnScreen();
     void emptyDocumentWritesAnEmptyObject();
+    void printingPaintsEveryPage();
     void cancelLeavesTheOldFile();
     void failedWriteLeavesTheOldFile();
     void headersAndFootersFollowTheRange();
@@ -160,6 +164,42 @@ void TestSceneWalk::ownFileRoundTrip()
     const QString plain = dir.filePath("plain.orvane");
     QVERIFY(view.saveJsonFile(plain));
     QCOMPARE(withoutBackgroundIds(readAll(plain)), withoutBackgroundIds(readAll(path)));
+}
+
+void TestSceneWalk::pagesAreWrittenWithNoPageOnScreen()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    addItem(show(view, 2), R"({"type":65539,"text":"kept"})", {10, 10});
+    show(view, 3);
+    view.delPage(3); // nothing on screen now
+    QVERIFY(!view.getGraphicsScene());
+    const QString path = dir.filePath("unshown.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    const QJsonArray doc = QJsonDocument::fromJson(readAll(path)).object().value("doc").toArray();
+    QCOMPARE(doc.size(), 2);
+    QVERIFY(doc.at(1).toString().contains("kept"));
+    QVERIFY(!view.getGraphicsScene());
+}
+
+void TestSceneWalk::printingPaintsEveryPage()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    show(view, 2);
+    const QString path = dir.filePath("printed.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        view.printPages(&printer);
+    }
+    XpdfParser printed(path, QString(), QString());
+    QVERIFY(printed.isOk());
+    QCOMPARE(printed.getNumPages(), 3);
+    QCOMPARE(view.currentPageKey(), 2);
 }
 
 void TestSceneWalk::emptyDocumentWritesAnEmptyObject()
