@@ -71,9 +71,4 @@ QString ghostscript()
     return QStandardPaths::findExecutable(QStringLiteral("gs"));
 }
 
-int timeoutForPages(int pages)
-{
-    return 30000 + 2000 * qMax(0, pages);
-}
-
 } // namespace carriedscripts

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +85,7 @@ private slots:
     void openThroughALoaderIgnoresLetterCase();
     void jsonPageWithoutSizeIsLeftOut();
     void passwordDialog();
+    void blankPageAtTheBeginningThroughTheTab();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -246,6 +248,24 @@ void TestAddPages::passwordDialog()
     cancelled.findChild<QLineEdit *>("ownerLineEdit")->setText("typed");
     cancelled.reject();
     QVERIFY(cancelled.getOwnerPassword().isEmpty());
+}
+
+void TestAddPages::blankPageAtTheBeginningThroughTheTab()
+{
+    ScriptedPrompts prompts;
+    prompts.dialogHandler = [](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        input->setTextValue(input->comboBoxItems().value(0));
+        return int(QDialog::Accepted);
+    };
+    EditorWidget tab;
+    QVERIFY(tab.setNameFile(doctest::writePdf(path("four.pdf"), 4)));
+    tab.pageWidget()->on_addPageTB_clicked();
+    const QList<qint64> order = tab.scene()->pageOrder();
+    QCOMPARE(order.size(), 5);
+    QCOMPARE(order.mid(1), (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(tab.scene()->currentPageKey(), order.first());
+    QCOMPARE(tab.pageWidget()->keyAt(0), order.first());
 }
 
 QTEST_MAIN(TestAddPages)

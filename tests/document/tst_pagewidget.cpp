@@ -80,6 +80,7 @@ private slots:
     void doubleClickSendsEnabledCodes_data();
     void doubleClickSendsEnabledCodes();
     void doubleClickOnEmptySpaceDoesNothing();
+    void currentTabCollapsesThePanel();
 
 private:
     // Adds rows as the view would answer, with keys 10, 20, 30...
@@ -385,6 +386,19 @@ void TestPageWidget::doubleClickOnEmptySpaceDoesNothing()
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
     QCOMPARE(actions.size(), 0);
     QCOMPARE(deleted.size(), 0);
+}
+
+void TestPageWidget::currentTabCollapsesThePanel()
+{
+    panel->show();
+    panel->slotTabBarClicked(1); // not the current tab: nothing
+    QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
+    panel->slotTabBarClicked(0);
+    QCOMPARE(panel->maximumWidth(), 30);
+    QVERIFY(panel->widget(0)->isHidden());
+    panel->slotTabBarClicked(0);
+    QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
+    QVERIFY(!panel->widget(0)->isHidden());
 }
 
 QTEST_MAIN(TestPageWidget)
