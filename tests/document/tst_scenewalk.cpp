@@ -235,34 +235,44 @@ void TestSceneWalk::failedWriteLeavesTheOldFile()
 {
     Scene view;
     view.addPage(1);
+    view.addPage(2);
     show(view, 1);
+    // A page of about 200 KB, stored once already, so the walk only rewrites its row.
+    const QByteArray text = QByteArray(10000, 'x');
     for (int i = 0; i < 20; ++i)
-        addItem(view.getGraphicsScene(), R"({"type":65539,"text":"a text that makes the file large"})", {10, 10.0 * i});
+        addItem(view.getGraphicsScene(), QByteArray(R"({"type":65539,"text":")" + text + R"("})"), {10, 10.0 * i});
+    show(view, 2);
+    show(view, 1);
     const QString path = dir.filePath("full.orvane");
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old content");
     }
-    // The disk fills up when the file is written: after the pages were walked (the page on
-    // screen shown again), nothing beyond a few hundred bytes goes in.
+    // The disk fills up when the walk starts: no file grows beyond 100 KB from then on.
+    const qint64 limit = 100 * 1024;
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
-    int shown = 0;
+    bool limited = false;
     connect(&view, &Scene::signalLoadScene, this, [&](GraphicsScene *) {
-        if (++shown == 2) {
+        if (!limited) {
+            limited = true;
             rlimit small = saved;
-            small.rlim_cur = 600;
+            small.rlim_cur = rlim_t(limit);
             setrlimit(RLIMIT_FSIZE, &small);
         }
     });
     const bool written = view.saveJsonFile(path);
     setrlimit(RLIMIT_FSIZE, &saved);
-    QCOMPARE(shown, 2);
+    QVERIFY(limited);
     QVERIFY(!written);
     QCOMPARE(readAll(path), QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList({"full.orvane*"}, QDir::Files), QStringList{"full.orvane"});
+    // The page cache still works.
+    show(view, 2);
+    QVERIFY(show(view, 1)->items().size() >= 20);
+    QVERIFY(view.saveJsonFile(path));
 }
 
 void TestSceneWalk::headersAndFootersFollowTheRange()
