@@ -9,6 +9,7 @@
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "document/watermarkdialog.h"
+#include "operations/extracttextdialog.h"
 #include "scene/graphicsscene.h"
 
 // The editing tool bar and the properties panel plug in where they are built; without them the
@@ -337,4 +338,22 @@ void EditorWidget::slotTabBarClicked(int index)
         page->hide();
         m_settingsTabWidget->setFixedWidth(30);
     }
+}
+
+void EditorWidget::recognizeAdd()
+{
+    if (!m_extractTextDialog)
+        m_extractTextDialog = std::make_unique<ExtractTextDialog>();
+    if (prompt::exec(m_extractTextDialog.get()) != QDialog::Accepted)
+        return;
+    const ExtractTextSettings settings = m_extractTextDialog->getSettings();
+    if (settings.languages.isEmpty()) {
+        prompt::warning(this, tr("Warning"), tr("Language not selected for text recognition"));
+        return;
+    }
+    m_scene->recognizeDel();
+    m_scene->recognizeAdd(settings);
+    settings::SettingsHandler *store = settings::SettingsHandler::instance();
+    store->setTraineddata(settings.languages);
+    store->setEngineMode(settings.engineMode);
 }

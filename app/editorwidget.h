@@ -8,6 +8,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class ExtractTextDialog;
 class PageWidget;
 class QFrame;
 class QSplitter;
@@ -59,7 +62,7 @@ public slots:
     void addFields() {}
     void delFields() {}
     void recognizeAll() {}
-    void recognizeAdd() {}
+    void recognizeAdd();
     void recognizeDel() {}
     void setEditMode(bool mode) { m_editMode = mode; }
     bool getEditMode() const { return m_editMode; }
@@ -83,4 +86,6 @@ private:
     QFrame *m_settingsObject = nullptr;
     QTabWidget *m_settingsTabWidget = nullptr;
     bool m_editMode = true;
+    // Kept between uses, so it shows the choices of its last run.
+    std::unique_ptr<ExtractTextDialog> m_extractTextDialog;
 };

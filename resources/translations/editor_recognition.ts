@@ -108,4 +108,11 @@
         <translation>Документ уже распознаётся.</translation>
     </message>
 </context>
+<context>
+    <name>EditorWidget</name>
+    <message>
+        <source>Language not selected for text recognition</source>
+        <translation>Не выбран язык для распознавания текста</translation>
+    </message>
+</context>
 </TS>
