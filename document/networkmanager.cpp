@@ -291,9 +291,9 @@ void NetworkManager::handleUnload(const QByteArray &reply)
         fail(tr("The recognition server did not deliver a PDF file."));
         return;
     }
-    m_stage = Stage::Idle;
-    emit signalUnload(reply);
+    // The exchange is over before the PDF is handed on, so its receiver may start the next one.
     finish(true);
+    emit signalUnload(reply);
 }
 
 void NetworkManager::slotSslErrors(QNetworkReply *reply, const QList<QSslError> &errors)

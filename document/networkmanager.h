@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -63,7 +64,7 @@ private:
 
     bool importPkcs12(const QString &file, const QString &pass);
     QString url(const QString &path) const;
-    void post(const QString &path, class QHttpMultiPart *body);
+    void post(const QString &path, QHttpMultiPart *body);
     void handleUpload(const QByteArray &reply);
     void handleSpool(const QByteArray &reply);
     void handleUnload(const QByteArray &reply);

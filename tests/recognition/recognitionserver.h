@@ -116,6 +116,7 @@ public:
     QStringList statuses{"loading", "done"};      // one per spool request; the last one repeats
     QByteArray pdf;                               // the unload answer
     QString dropAt;                               // a path prefix where the connection is dropped
+    QString silentAt;                             // a path prefix that is never answered
     bool partialBeforeDrop = false;               // the dropped answer starts before it stops
     bool splitReplies = false;                    // answers come in two pieces with a pause
     QList<QSslCertificate> trustedClientCas;      // empty: no client certificate asked for
@@ -218,6 +219,8 @@ private:
         }
         QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
                            + QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
+        if (!silentAt.isEmpty() && request.path.startsWith(silentAt))
+            return;
         if (!dropAt.isEmpty() && request.path.startsWith(dropAt)) {
             if (partialBeforeDrop)
                 socket->write(reply.left(reply.size() - answer.size() / 2));

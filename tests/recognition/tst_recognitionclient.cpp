@@ -22,7 +22,26 @@ namespace {
 
 const QByteArray resultPdf = "%PDF-1.4\n% recognised\n";
 
-enum class Setup { Normal, ClientCaOther, ServerCaOther, BundleWithoutCa };
+// Collects every debug, warning and log line while it lives.
+QStringList *g_logged = nullptr;
+struct LogCapture {
+    QStringList lines;
+    QtMessageHandler previous;
+    LogCapture()
+    {
+        g_logged = &lines;
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            *g_logged << text;
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previous);
+        g_logged = nullptr;
+    }
+};
+
+enum class Setup { Normal, Silent, ClientCaOther, ServerCaOther, BundleWithoutCa };
 
 } // namespace
 
@@ -128,6 +147,7 @@ void TestRecognitionClient::exchangeDeliversThePdf()
         contents << f.readAll();
     }
     QSignalSpy finished(&client, &ConvertPNGtoPDF::signalFinished);
+    LogCapture log;
     QVERIFY(client.convert(files));
     // Everything was read before convert returned, and nothing was written beside the pictures.
     for (const QString &file : files)
@@ -136,6 +156,9 @@ void TestRecognitionClient::exchangeDeliversThePdf()
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(prompts.messages.isEmpty());
+    QVERIFY(!log.lines.isEmpty());
+    for (const QString &line : qAsConst(log.lines))
+        QVERIFY2(!line.contains(certs.pass), "the pass phrase was logged");
     QCOMPARE(unloaded.size(), 1);
     QCOMPARE(unloaded.first().first().toByteArray(), resultPdf);
     QCOMPARE(status.size(), spools);
@@ -189,6 +212,7 @@ void TestRecognitionClient::failuresEndWithOneMessage_data()
     QTest::newRow("loading for ever") << Setup::Normal << "" << QByteArray() << QStringList{"loading"} << ""
                                       << "The recognition server did not finish the recognition in time.";
     QTest::newRow("connection dropped") << Setup::Normal << "" << QByteArray() << ok << "/spool/" << connection;
+    QTest::newRow("server silent") << Setup::Silent << "" << QByteArray() << ok << "/spool/" << connection;
     QTest::newRow("client certificate refused") << Setup::ClientCaOther << "" << QByteArray() << ok << "" << connection;
     QTest::newRow("server certificate of another CA")
         << Setup::ServerCaOther << "" << QByteArray() << ok << "" << connection;
@@ -206,7 +230,7 @@ void TestRecognitionClient::failuresEndWithOneMessage()
     if (!replyAt.isEmpty())
         server->replies.insert(replyAt, reply);
     server->statuses = statuses;
-    server->dropAt = dropAt;
+    (setup == Setup::Silent ? server->silentAt : server->dropAt) = dropAt;
     if (setup == Setup::ClientCaOther)
         server->trustedClientCas = {certs.certificate("OtherCA")};
     if (setup == Setup::ServerCaOther) {
@@ -219,8 +243,10 @@ void TestRecognitionClient::failuresEndWithOneMessage()
     ScriptedPrompts prompts;
     ConvertPNGtoPDF client;
     client.networkManager()->setPollInterval(10);
-    // Only the server that never finishes meets the time limit.
+    // Only the servers that never finish meet the time limits.
     client.networkManager()->setTimeLimit(statuses == QStringList{"loading"} ? 300 : 30000);
+    if (setup == Setup::Silent)
+        client.networkManager()->setTransferTimeout(300);
     QSignalSpy unloaded(&client, &ConvertPNGtoPDF::signalUnload);
     QVERIFY(!runExchange(client, pictures(2)));
     QVERIFY(!client.isRunning());

@@ -44,6 +44,8 @@ private slots:
 private:
     // Runs the view's recognition; the client it made, with a short pause between questions.
     ConvertPNGtoPDF *recognize();
+    // Runs it until the exchange has ended.
+    bool recognizeToTheEnd();
 
     QTemporaryDir dir;
     recognitiontest::Certificates certs;
@@ -95,14 +97,20 @@ ConvertPNGtoPDF *TestRecognizeAll::recognize()
     return client;
 }
 
+bool TestRecognizeAll::recognizeToTheEnd()
+{
+    ConvertPNGtoPDF *client = recognize();
+    if (!client)
+        return false;
+    QSignalSpy finished(client, &ConvertPNGtoPDF::signalFinished);
+    return finished.wait(30000) && !client->isRunning();
+}
+
 void TestRecognizeAll::recognizedPdfReplacesTheDocument()
 {
     ScriptedPrompts prompts;
     ScriptedFileDialogs fileDialogs; // the document has a name: nothing is asked
-    ConvertPNGtoPDF *client = recognize();
-    QVERIFY(client);
-    QSignalSpy finished(client, &ConvertPNGtoPDF::signalFinished);
-    QVERIFY(finished.wait(30000));
+    QVERIFY(recognizeToTheEnd());
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(view->pageCount(), 2);
     QCOMPARE(readAll(file), twoPages);
@@ -137,11 +145,7 @@ void TestRecognizeAll::failureKeepsTheDocument()
         server->trustedClientCas = {certs.certificate("OtherCA")};
     ScriptedPrompts prompts;
     ScriptedFileDialogs fileDialogs; // the document has a name: nothing is asked
-    ConvertPNGtoPDF *client = recognize();
-    QVERIFY(client);
-    QSignalSpy finished(client, &ConvertPNGtoPDF::signalFinished);
-    QVERIFY(finished.wait(30000));
-    QVERIFY(!client->isRunning());
+    QVERIFY(recognizeToTheEnd());
     QCOMPARE(prompts.messages.size(), 1);
     QCOMPARE(view->pageCount(), 3);
     QCOMPARE(view->getNameFile(), file);
