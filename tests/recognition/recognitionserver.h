@@ -22,7 +22,8 @@
 
 namespace recognitiontest {
 
-// A CA with a server and a client certificate, and a second, unrelated CA with its own pair.
+// A CA with a server and a client certificate (and a server certificate for another host
+// name), and a second, unrelated CA with its own pair.
 struct Certificates {
     QString dir;
     QString pass = QStringLiteral("pass phrase \u00e9");
@@ -79,7 +80,9 @@ struct Certificates {
         clientBundleNoCa = path("client-noca.p12");
         otherClientBundle = path("otherclient.p12");
         return makeCa("TestCA") && makeCa("OtherCA") && makeLeaf("TestCA", "server", server)
-               && makeLeaf("OtherCA", "otherserver", server) && makeLeaf("TestCA", "client", client)
+               && makeLeaf("OtherCA", "otherserver", server)
+               && makeLeaf("TestCA", "elsewhere", "subjectAltName=DNS:elsewhere.example\nbasicConstraints=CA:FALSE\n")
+               && makeLeaf("TestCA", "client", client)
                && makeLeaf("OtherCA", "otherclient", client) && makeBundle("client", "TestCA", clientBundle)
                && makeBundle("client", QString(), clientBundleNoCa)
                && makeBundle("otherclient", "OtherCA", otherClientBundle);

@@ -41,7 +41,7 @@ struct LogCapture {
     }
 };
 
-enum class Setup { Normal, Silent, ClientCaOther, ServerCaOther, BundleWithoutCa };
+enum class Setup { Normal, Silent, ClientCaOther, ServerCaOther, OtherHostName, BundleWithoutCa };
 
 } // namespace
 
@@ -68,6 +68,8 @@ private:
     QStringList pictures(int count);
     // Runs one exchange to its end; true when it ended with a PDF.
     bool runExchange(ConvertPNGtoPDF &client, const QStringList &files);
+    // No new request reaches the server (one sent before an exchange ended may still arrive).
+    bool serverStaysQuiet();
 
     QTemporaryDir dir;
     recognitiontest::Certificates certs;
@@ -114,6 +116,14 @@ bool TestRecognitionClient::runExchange(ConvertPNGtoPDF &client, const QStringLi
     if (!finished.wait(30000) || client.isRunning())
         return false;
     return finished.first().first().toBool();
+}
+
+bool TestRecognitionClient::serverStaysQuiet()
+{
+    QTest::qWait(100);
+    const int asked = server->requests.size();
+    QTest::qWait(200);
+    return server->requests.size() == asked;
 }
 
 void TestRecognitionClient::exchangeDeliversThePdf_data()
@@ -216,6 +226,8 @@ void TestRecognitionClient::failuresEndWithOneMessage_data()
     QTest::newRow("client certificate refused") << Setup::ClientCaOther << "" << QByteArray() << ok << "" << connection;
     QTest::newRow("server certificate of another CA")
         << Setup::ServerCaOther << "" << QByteArray() << ok << "" << connection;
+    QTest::newRow("server certificate for another host")
+        << Setup::OtherHostName << "" << QByteArray() << ok << "" << connection;
     QTest::newRow("bundle without its CA") << Setup::BundleWithoutCa << "" << QByteArray() << ok << "" << connection;
 }
 
@@ -233,9 +245,10 @@ void TestRecognitionClient::failuresEndWithOneMessage()
     (setup == Setup::Silent ? server->silentAt : server->dropAt) = dropAt;
     if (setup == Setup::ClientCaOther)
         server->trustedClientCas = {certs.certificate("OtherCA")};
-    if (setup == Setup::ServerCaOther) {
-        server->certificate = certs.certificate("otherserver");
-        server->key = certs.key("otherserver");
+    if (setup == Setup::ServerCaOther || setup == Setup::OtherHostName) {
+        const QString name = setup == Setup::ServerCaOther ? "otherserver" : "elsewhere";
+        server->certificate = certs.certificate(name);
+        server->key = certs.key(name);
     }
     if (setup == Setup::BundleWithoutCa)
         settings::SettingsHandler::instance()->setSslFile(certs.clientBundleNoCa);
@@ -257,10 +270,7 @@ void TestRecognitionClient::failuresEndWithOneMessage()
     QCOMPARE(shown.title, QString("Error"));
     QCOMPARE(shown.format, Qt::PlainText);
     QVERIFY2(shown.text.endsWith(message), qPrintable(shown.text));
-    // Nothing asked the server after the failure.
-    const int asked = server->requests.size();
-    QTest::qWait(100);
-    QCOMPARE(server->requests.size(), asked);
+    QVERIFY(serverStaysQuiet());
 }
 
 void TestRecognitionClient::certificateProblemsSendNothing_data()
@@ -340,9 +350,7 @@ void TestRecognitionClient::oneExchangeAtATime()
     QVERIFY(!client.isRunning());
     QCOMPARE(finished.size(), 1);
     QVERIFY(prompts.messages.isEmpty());
-    const int asked = server->requests.size();
-    QTest::qWait(100);
-    QCOMPARE(server->requests.size(), asked);
+    QVERIFY(serverStaysQuiet());
     QCOMPARE(server->requests.first().path, QString("/upload"));
 }
 
