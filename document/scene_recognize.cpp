@@ -19,13 +19,20 @@ void Scene::recognizeAll()
     if (!dir.isValid())
         return;
     QStringList written;
-    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&dir, &written](int index, GraphicsScene *scene) {
+    int visited = 0;
+    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&](int index, GraphicsScene *scene) {
+        ++visited;
         const QString path = QStringLiteral("%0/filepage%1.png").arg(dir.path()).arg(index);
         if (scene->getPathImageScene(path))
             written << path;
     });
-    if (written.isEmpty())
+    // The result replaces the whole document: a part of it must never go up.
+    if (visited == 0 || visited < order.size())
         return;
+    if (written.size() < visited) {
+        prompt::critical(this, tr("Error"), tr("The pages could not be prepared for recognition."));
+        return;
+    }
     if (!recognitionClient) {
         recognitionClient = new ConvertPNGtoPDF(this);
         connect(recognitionClient, &ConvertPNGtoPDF::signalUnload, this, &Scene::unloadFile, Qt::UniqueConnection);

@@ -107,6 +107,10 @@
         <source>The document is already being recognized.</source>
         <translation>Документ уже распознаётся.</translation>
     </message>
+    <message>
+        <source>The pages could not be prepared for recognition.</source>
+        <translation>Не удалось подготовить страницы к распознаванию.</translation>
+    </message>
 </context>
 <context>
     <name>EditorWidget</name>

@@ -10,6 +10,7 @@
 #include "scene/graphicsscene.h"
 
 #include <QImage>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -40,6 +41,7 @@ private slots:
     void failureKeepsTheDocument_data();
     void failureKeepsTheDocument();
     void oneExchangeAtATime();
+    void cancelledWalkSendsNothing();
 
 private:
     // Runs the view's recognition; the client it made, with a short pause between questions.
@@ -171,6 +173,25 @@ void TestRecognizeAll::oneExchangeAtATime()
     for (const RecognitionServer::Request &request : qAsConst(server->requests))
         uploads += request.path == QLatin1String("/upload");
     QCOMPARE(uploads, 1);
+    QCOMPARE(view->pageCount(), 3);
+}
+
+void TestRecognizeAll::cancelledWalkSendsNothing()
+{
+    ScriptedPrompts prompts;
+    int shown = 0;
+    // The user cancels while the second page is being prepared.
+    connect(view.get(), &Scene::signalLoadScene, this, [&] {
+        if (++shown == 2)
+            if (auto *progress = view->findChild<QProgressDialog *>())
+                progress->cancel();
+    });
+    view->recognizeAll();
+    QVERIFY(shown >= 2);
+    QVERIFY(!view->findChild<ConvertPNGtoPDF *>());
+    QVERIFY(prompts.messages.isEmpty());
+    QTest::qWait(100);
+    QVERIFY(server->requests.isEmpty());
     QCOMPARE(view->pageCount(), 3);
 }
 
