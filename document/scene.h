@@ -164,6 +164,8 @@ public slots:
     GraphicsScene *addPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> pdfPageBase,
                               bool imagePage = true);
     void unloadFile(QByteArray data);
+    // The recognition server's PDF for the document whose pages were sent.
+    void recognitionDelivered(QByteArray data);
     bool setPasswordFile(QString fileName, QString ownerPassword, QString userPassword, bool messShow);
     QString getScripts(QString name, QString alternative);
     QString getScripts(QString name) { return getScripts(name, QString()); }
@@ -246,6 +248,7 @@ private:
     KolontitulyProfile profile;
     ExtractTextSettings recognition;
     ConvertPNGtoPDF *recognitionClient = nullptr;
+    QString recognitionFile; // the document's file when its pages went to the recognition server
     bool editMode = false;
     QString ownerPassword;
     QString userPassword;

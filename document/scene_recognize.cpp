@@ -35,8 +35,21 @@ void Scene::recognizeAll()
     }
     if (!recognitionClient) {
         recognitionClient = new ConvertPNGtoPDF(this);
-        connect(recognitionClient, &ConvertPNGtoPDF::signalUnload, this, &Scene::unloadFile, Qt::UniqueConnection);
+        connect(recognitionClient, &ConvertPNGtoPDF::signalUnload, this, &Scene::recognitionDelivered);
     }
+    recognitionFile = fileName;
     // The client reads the pictures before it returns; the directory goes with this function.
     recognitionClient->convert(written);
+}
+
+void Scene::recognitionDelivered(QByteArray data)
+{
+    // Another document opened in the meantime must not be replaced by this one's result.
+    if (fileName != recognitionFile) {
+        prompt::critical(this, tr("Error"),
+                         tr("Another document was opened while the pages were being recognized; "
+                            "the recognized document was not opened."));
+        return;
+    }
+    unloadFile(data);
 }

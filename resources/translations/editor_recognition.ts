@@ -111,6 +111,10 @@
         <source>The pages could not be prepared for recognition.</source>
         <translation>Не удалось подготовить страницы к распознаванию.</translation>
     </message>
+    <message>
+        <source>Another document was opened while the pages were being recognized; the recognized document was not opened.</source>
+        <translation>Пока страницы распознавались, был открыт другой документ; распознанный документ не открыт.</translation>
+    </message>
 </context>
 <context>
     <name>EditorWidget</name>

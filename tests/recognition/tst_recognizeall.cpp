@@ -42,6 +42,7 @@ private slots:
     void failureKeepsTheDocument();
     void oneExchangeAtATime();
     void cancelledWalkSendsNothing();
+    void anotherDocumentIsNotReplaced();
 
 private:
     // Runs the view's recognition; the client it made, with a short pause between questions.
@@ -192,6 +193,26 @@ void TestRecognizeAll::cancelledWalkSendsNothing()
     QVERIFY(prompts.messages.isEmpty());
     QTest::qWait(100);
     QVERIFY(server->requests.isEmpty());
+    QCOMPARE(view->pageCount(), 3);
+}
+
+void TestRecognizeAll::anotherDocumentIsNotReplaced()
+{
+    ScriptedPrompts prompts;
+    ScriptedFileDialogs fileDialogs;
+    const QString other = dir.filePath("other.pdf");
+    QFile::remove(other);
+    QVERIFY(QFile::copy(dir.filePath("three.pdf"), other));
+    ConvertPNGtoPDF *client = recognize();
+    QVERIFY(client);
+    QSignalSpy finished(client, &ConvertPNGtoPDF::signalFinished);
+    // The user opens another file in the same tab while the server works.
+    view->setNameFile(other);
+    QVERIFY(view->openPdfFile(other));
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(readAll(other), original);
+    QCOMPARE(readAll(file), original);
     QCOMPARE(view->pageCount(), 3);
 }
 
