@@ -10,6 +10,7 @@
 #include "document/scene.h"
 #include "document/watermarkdialog.h"
 #include "operations/extracttextdialog.h"
+#include "operations/kolontitulydialog.h"
 #include "scene/graphicsscene.h"
 
 // The editing tool bar and the properties panel plug in where they are built; without them the
@@ -40,7 +41,8 @@ EditorWidget::EditorWidget(QWidget *parent) : QWidget(parent)
     }
 }
 
-EditorWidget::~EditorWidget() = default;
+// The headers-and-footers dialog writes the profile file when it goes.
+EditorWidget::~EditorWidget() { delete m_kolontitulyDialog; }
 
 void EditorWidget::buildForm()
 {
@@ -274,51 +276,6 @@ void EditorWidget::append()
     }
 }
 
-bool EditorWidget::save()
-{
-    if (getNameFile().isEmpty())
-        return saveTo(tr("ORVANE Files (*.orvane);;Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf)"));
-    return notWritten(getNameFile());
-}
-
-bool EditorWidget::saveAs()
-{
-    return saveTo(tr("Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf);;ORVANE Files (*.orvane)"));
-}
-
-bool EditorWidget::saveTo(const QString &filter)
-{
-    const QString name = filedialogs::getSaveFileName(this, tr("Save scene"), getNamePath(), filter);
-    if (name.isEmpty())
-        return false;
-    return notWritten(name);
-}
-
-bool EditorWidget::notWritten(const QString &name)
-{
-    // There is no document writer yet: say so, and keep the name and the modified flag, so
-    // that nobody takes the work for saved.
-    prompt::critical(this, tr("Save scene"), tr("\"%1\" - not saved: documents cannot be written yet").arg(name));
-    return false;
-}
-
-void EditorWidget::passwordFile(bool newFileFlag)
-{
-    QString name;
-    if (newFileFlag) {
-        name = filedialogs::getSaveFileName(this, tr("Set password for file"), getNamePath(), tr("Files PDF (*.pdf)"));
-        if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-            name += QLatin1String(".pdf");
-    } else {
-        name = getNameFile();
-    }
-    if (name.isEmpty()) {
-        prompt::warning(this, tr("Warning"), tr("Save the current document"));
-        return;
-    }
-    m_scene->passwordFile(name);
-}
-
 bool EditorWidget::watermarkAdd()
 {
     WatermarkDialog dialog;
@@ -338,22 +295,4 @@ void EditorWidget::slotTabBarClicked(int index)
         page->hide();
         m_settingsTabWidget->setFixedWidth(30);
     }
-}
-
-void EditorWidget::recognizeAdd()
-{
-    if (!m_extractTextDialog)
-        m_extractTextDialog = std::make_unique<ExtractTextDialog>();
-    if (prompt::exec(m_extractTextDialog.get()) != QDialog::Accepted)
-        return;
-    const ExtractTextSettings settings = m_extractTextDialog->getSettings();
-    if (settings.languages.isEmpty()) {
-        prompt::warning(this, tr("Warning"), tr("Language not selected for text recognition"));
-        return;
-    }
-    m_scene->recognizeDel();
-    m_scene->recognizeAdd(settings);
-    settings::SettingsHandler *store = settings::SettingsHandler::instance();
-    store->setTraineddata(settings.languages);
-    store->setEngineMode(settings.engineMode);
 }

@@ -2,8 +2,7 @@
 // One open document, the widget of one main-window tab: the page panel on the left, the
 // editing tool bar above the multi-page view in the middle, and the properties panel in a
 // collapsible side tab on the right. The constructor wires them together; afterwards they talk
-// through signals only. Saving is not written yet: save() and saveAs() say so and return
-// false, keeping the modified flag and the name.
+// through signals only. Saving, exporting and protecting live in editorwidget_save.cpp.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -11,6 +10,7 @@
 #include <memory>
 
 class ExtractTextDialog;
+class KolontitulyDialog;
 class PageWidget;
 class QFrame;
 class QSplitter;
@@ -51,36 +51,43 @@ public slots:
     bool save();
     bool saveAs();
     void print();
-    void exportFile(const QString &suff) { Q_UNUSED(suff) }
+    void exportFile(const QString &suff);
     void exportFile() { exportFile(QString()); }
     void passwordFile(bool newFileFlag);
     void passwordFile() { passwordFile(false); }
     QString docInfo() const;
+    // "PDF/A-3b" for a file-dialog filter that names it, else "PDF/A-1a".
+    QString getVersion(const QString &filter) const;
     void scan();
-    void addKolontituly() {}
-    void delKolontituly() {}
-    void addFields() {}
-    void delFields() {}
-    void recognizeAll() {}
+    void addKolontituly();
+    void delKolontituly();
+    void addFields();
+    void delFields();
+    void recognizeAll();
     void recognizeAdd();
-    void recognizeDel() {}
+    void recognizeDel();
     void setEditMode(bool mode) { m_editMode = mode; }
     bool getEditMode() const { return m_editMode; }
-    bool compression() { return false; }
+    bool compression();
     bool watermarkAdd();
-    void breakPdf() {}
+    void breakPdf();
     void slotTabBarClicked(int index);
 
 private:
     void buildForm();
     void wireParts();
     bool openDocument(const QString &name);
-    bool saveTo(const QString &filter);
-    bool notWritten(const QString &name);
+    // The save dialog: the chosen name with its suffix, or empty when cancelled or when its
+    // directory does not exist; *version is what the chosen filter names.
+    QString askSaveName(const QString &filter, QString *version);
+    // Writes the document under name by its suffix; on success the tab takes the name.
+    bool writeDocument(const QString &name, const QString &version);
 
     QSplitter *m_splitter = nullptr;
     PageWidget *m_pageWidget = nullptr;
     Scene *m_scene = nullptr;
+    // Kept between runs with what the user entered; made at the first use, deleted with the tab.
+    KolontitulyDialog *m_kolontitulyDialog = nullptr;
     // Where the editing tool bar and the properties panel plug in.
     QFrame *m_editObject = nullptr;
     QFrame *m_settingsObject = nullptr;

@@ -4,6 +4,7 @@
 #include "document/scene.h"
 #include "core/settingshandler.h"
 #include "app/startup.h"
+#include "tools/addimagedialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -74,6 +75,8 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QObject::tr("The file to open."), QString());
     parser.process(app);
+    // The stamp tool of every page chooses from the favourite pictures.
+    AddImageDialog::installChooser();
 
     startup::Translators translators;
     translators.install(QLocale::system().uiLanguages(), QLocale::system().name());

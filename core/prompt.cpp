@@ -1,5 +1,6 @@
 #include "core/prompt.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QInputDialog>
 
@@ -37,6 +38,15 @@ public:
         return QInputDialog::getText(parent, title, label, echo, value, ok);
     }
     int exec(QDialog *dialog) override { return dialog->exec(); }
+    QString item(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
+                 bool editable, bool *ok) override
+    {
+        return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
+    }
+    QColor color(const QColor &initial, QWidget *parent, const QString &title) override
+    {
+        return QColorDialog::getColor(initial, parent, title);
+    }
 };
 
 InteractiveHandler g_interactive;
@@ -88,6 +98,21 @@ QMessageBox::StandardButton criticalPlainText(QWidget *parent, const QString &ti
 {
     return handler()->message(parent, Message{Kind::Critical, title, text, QMessageBox::Ok, Qt::PlainText},
                               QMessageBox::NoButton);
+}
+
+QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
+                bool editable, bool *ok)
+{
+    bool accepted = false;
+    const QString result = handler()->item(parent, title, label, items, current, editable, &accepted);
+    if (ok)
+        *ok = accepted;
+    return result;
+}
+
+QColor getColor(const QColor &initial, QWidget *parent, const QString &title)
+{
+    return handler()->color(initial, parent, title);
 }
 
 } // namespace prompt

@@ -6,7 +6,7 @@
 //   scene_pages.cpp      page keys, new pages, moving, deleting, rotating, page strips
 //   scene_cache.cpp      storing a page in the page cache and showing it again
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
-//                        recognition, search, printing) and the own-format writer
+//                        recognition, search) and the own-format writer
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
 //   scene_recognize.cpp  sending the pages to the recognition server
 //   scene_add.cpp        pages added from loader plug-ins and the own-format reader
@@ -37,6 +37,7 @@ class ConvertPNGtoPDF;
 class GraphicsScene;
 class PageStore;
 class QGraphicsItem;
+class QPagedPaintDevice;
 class QPrinter;
 class XpdfParser;
 struct PdfPageBase;
@@ -203,6 +204,11 @@ private:
     // Returns false when nothing was on screen (nothing visited).
     bool walkPages(const QString &label, const QString &cancel,
                    const std::function<void(int index, GraphicsScene *scene)> &work);
+    // Paints every page in order onto a paged device (PDF writer or printer), each turned by its
+    // rotation on a page of its own orientation, under a progress dialog; the page on screen is
+    // shown again afterwards. False when nothing was on screen, the device refused or the user
+    // cancelled.
+    bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
     // addPage with a thumbnail drawn ahead (null: draw it here).
     GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);

@@ -194,7 +194,14 @@ bool Scene::passwordFile(const QString &path)
     const QString user = dialog.getUserPassword();
     if (owner.isEmpty() && user.isEmpty())
         return false;
-    return setPasswordFile(path, owner, user, true);
+    const bool done = setPasswordFile(path, owner, user, true);
+    // The document's own file now opens with these passwords: the next save protects with them.
+    if (done && !fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath()) {
+        ownerPassword = owner;
+        userPassword = user;
+        passwordProtected = true;
+    }
+    return done;
 }
 
 void Scene::unloadFile(QByteArray data)

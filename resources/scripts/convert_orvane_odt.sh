@@ -16,7 +16,10 @@ case "$input_pdf" in
 esac
 out_dir=$(dirname -- "$target")
 base_name=$(basename -- "$input_pdf" .pdf)
-if libreoffice --headless --infilter=writer_pdf_import --convert-to 'odt:writer8' "$input_pdf" --outdir "$out_dir" \
+# A profile of its own, so that a running office suite or another conversion never shares it.
+profile_dir=$(mktemp -d) || exit 2
+trap 'rm -rf -- "$profile_dir"' EXIT
+if libreoffice --headless "-env:UserInstallation=file://$profile_dir" --infilter=writer_pdf_import --convert-to 'odt:writer8' "$input_pdf" --outdir "$out_dir" \
     && [ -f "$out_dir/$base_name.odt" ]; then
     [ "$out_dir/$base_name.odt" -ef "$target" ] || mv -f -- "$out_dir/$base_name.odt" "$target" || exit 2
     exit 0
