@@ -79,6 +79,7 @@ Scene::~Scene()
     order.clear();
     rotations.clear();
     delete pageStore;
+    dropPendingBackground();
     backgroundReader.reset();
     delete parser;
     delete ui;

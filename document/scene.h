@@ -31,6 +31,7 @@
 #include <QVector>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class ConvertPNGtoPDF;
@@ -210,6 +211,11 @@ private:
     // cancelled.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // Starts drawing the background of a PDF page that has none cached yet, on the second
+    // reader's thread; the page's next showing takes it.
+    void prefetchBackground(qint64 key);
+    // Waits for a background drawn ahead and drops it (before the second reader is used again).
+    void dropPendingBackground();
     // addPage with a thumbnail drawn ahead (null: draw it here).
     GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
     qint64 freeKey(qint64 key) const;
@@ -248,6 +254,11 @@ private:
     std::unique_ptr<XpdfParser> backgroundReader;
     QString pdfPath;
     int backgroundRenders = 0;
+    // A background being drawn ahead for the page a walk shows next.
+    qint64 pendingKey = -1;
+    std::future<QImage> pendingBackground;
+    // Pages whose row in the page cache holds their content.
+    QSet<qint64> storedPages;
     PageStore *pageStore = nullptr;
     QSizeF pageSize = QSizeF(592, 842);
     int displayMode = 0;

@@ -43,6 +43,8 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
         if (progress->wasCanceled())
             break;
         loadScene(keys.at(i));
+        if (i + 1 < keys.size())
+            prefetchBackground(keys.at(i + 1));
         if (GraphicsScene *scene = getGraphicsScene())
             work(i, scene);
         clearScene(keys.at(i));
@@ -218,6 +220,8 @@ bool Scene::saveJsonFile(const QString &path)
                 break;
             }
             loadScene(keys.at(i));
+            if (i + 1 < keys.size())
+                prefetchBackground(keys.at(i + 1));
             if (GraphicsScene *scene = getGraphicsScene()) {
                 write((pagesWritten++ ? ",\n        " : "        ") + jsonString(scene->toJson(getRotatePage(keys.at(i)))));
             }

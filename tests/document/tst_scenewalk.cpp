@@ -92,6 +92,7 @@ private slots:
 
     void ownFileRoundTrip();
     void pagesAreWrittenWithNoPageOnScreen();
+    void pdfPagesAreDrawnOnceEachInAWalk();
     void emptyDocumentWritesAnEmptyObject();
     void printingPaintsEveryPage();
     void cancelLeavesTheOldFile();
@@ -181,6 +182,33 @@ void TestSceneWalk::pagesAreWrittenWithNoPageOnScreen()
     QCOMPARE(doc.size(), 2);
     QVERIFY(doc.at(1).toString().contains("kept"));
     QVERIFY(!view.getGraphicsScene());
+}
+
+void TestSceneWalk::pdfPagesAreDrawnOnceEachInAWalk()
+{
+    const QString pdf = doctest::writeGreyPdf(dir.filePath("grey.pdf"), 6);
+    Scene view;
+    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    view.movingPage(2, 5); // order 1 5 3 4 2 6
+    show(view, 1);
+    const QString path = dir.filePath("grey.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    QCOMPARE(view.pageRenders(), 6);
+    const QList<int> order{1, 5, 3, 4, 2, 6};
+    const QJsonArray doc = QJsonDocument::fromJson(readAll(path)).object().value("doc").toArray();
+    QCOMPARE(doc.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QImage background;
+        for (const QJsonValue &item : QJsonDocument::fromJson(doc.at(i).toString().toUtf8()).object().value("scene").toArray()) {
+            if (item.toObject().value("type").toInt() == 65541)
+                background.loadFromData(QByteArray::fromBase64(item.toObject().value("pixmap").toString().toLatin1()));
+        }
+        QVERIFY(!background.isNull());
+        const int grey = qGray(background.pixel(background.width() / 2, background.height() / 2));
+        QVERIFY2(qAbs(grey - 10 * order.at(i)) <= 2, qPrintable(QString("position %1 shows %2").arg(i).arg(grey)));
+    }
+    QVERIFY(view.saveJsonFile(path)); // every page is in the cache now: nothing is drawn again
+    QCOMPARE(view.pageRenders(), 6);
 }
 
 void TestSceneWalk::printingPaintsEveryPage()
