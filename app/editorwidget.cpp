@@ -249,11 +249,8 @@ void EditorWidget::open()
         prompt::critical(this, tr("Error open file"), tr("\"%1\" - not exist").arg(name));
         return;
     }
-#ifdef EDITORWIDGET_HAS_TOOLS
-    // The tools drop the old page before the document goes.
-    static_cast<EditObject *>(m_editObject)->setScene(nullptr);
-    static_cast<SettingsObject *>(m_settingsObject)->setScene(nullptr);
-#endif
+    // The tools are not told to drop the page here: a file that does not open leaves the page
+    // on screen in their hands, and one that opens takes it from them (signalLoadScene).
     setNamePath(QFileInfo(name).absolutePath());
     openDocument(name);
 }

@@ -71,4 +71,9 @@ QString ghostscript()
     return QStandardPaths::findExecutable(QStringLiteral("gs"));
 }
 
+int timeoutForPages(int pages)
+{
+    return 30000 + 2000 * qMax(0, pages);
+}
+
 } // namespace carriedscripts

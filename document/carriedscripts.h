@@ -16,4 +16,7 @@ QString withAlternative(const QString &script, const QString &alternative);
 // Where Ghostscript is found on the search path; empty when it is not installed.
 QString ghostscript();
 
+// The bounded wait for a run over a whole document: long enough for a healthy large one.
+int timeoutForPages(int pages);
+
 } // namespace carriedscripts

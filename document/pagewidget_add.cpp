@@ -4,7 +4,6 @@
 #include "core/filedialogs.h"
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
-#include "document/listview.h"
 #include "document/loaderpagewalk.h"
 #include "scanning/scannerselectdialog.h"
 

@@ -5,11 +5,11 @@
 #include "document/loaderpagewalk.h"
 #include "document/pagestore.h"
 #include "document/xpdfparser.h"
+#include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,11 +118,18 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     pageSize = pair.first;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
-    QPixmap background = blankBackground(number, key, scene);
-    scene->setBackgroundItem(&background, QByteArray());
+    const QJsonObject page = QJsonDocument::fromJson(pair.second).object();
+    // A page that brings its own background is not laid on a blank one first.
+    bool ownBackground = false;
+    for (const QJsonValue &item : page.value(QLatin1String("scene")).toArray())
+        ownBackground = ownBackground || item.toObject().value(QLatin1String("type")).toInt() == BackgroundItem::Type;
+    if (!ownBackground) {
+        QPixmap background = blankBackground(number, key, scene);
+        scene->setBackgroundItem(&background, QByteArray());
+    }
     scene->fromJson(pair.second);
     scene->setFields(fields, fieldsShown);
-    const QJsonValue rotate = QJsonDocument::fromJson(pair.second).object().value(QLatin1String("sceneRotate"));
+    const QJsonValue rotate = page.value(QLatin1String("sceneRotate"));
     const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {

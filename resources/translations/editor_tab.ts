@@ -304,6 +304,14 @@ Please refer to documentation to install the utility.</source>
 <context>
     <name>EditorWidget</name>
     <message>
+        <source>Save scene</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; - not saved: documents cannot be written yet</source>
+        <translation>&quot;%1&quot; - не сохранен: запись документов пока не поддерживается</translation>
+    </message>
+    <message>
         <source>Properties</source>
         <translation>Свойства</translation>
     </message>
