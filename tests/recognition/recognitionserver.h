@@ -15,6 +15,7 @@
 #include <QSslSocket>
 #include <QStringList>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -129,6 +130,15 @@ public:
     QList<Request> requests;
 
     bool listenLocal() { return listen(QHostAddress(QHostAddress::LocalHost), 0); }
+
+    // No new request arrives (one sent before an exchange ended may still come in first).
+    bool staysQuiet()
+    {
+        QTest::qWait(100);
+        const int asked = requests.size();
+        QTest::qWait(200);
+        return requests.size() == asked;
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override

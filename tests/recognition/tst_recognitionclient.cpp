@@ -68,8 +68,6 @@ private:
     QStringList pictures(int count);
     // Runs one exchange to its end; true when it ended with a PDF.
     bool runExchange(ConvertPNGtoPDF &client, const QStringList &files);
-    // No new request reaches the server (one sent before an exchange ended may still arrive).
-    bool serverStaysQuiet();
 
     QTemporaryDir dir;
     recognitiontest::Certificates certs;
@@ -116,14 +114,6 @@ bool TestRecognitionClient::runExchange(ConvertPNGtoPDF &client, const QStringLi
     if (!finished.wait(30000) || client.isRunning())
         return false;
     return finished.first().first().toBool();
-}
-
-bool TestRecognitionClient::serverStaysQuiet()
-{
-    QTest::qWait(100);
-    const int asked = server->requests.size();
-    QTest::qWait(200);
-    return server->requests.size() == asked;
 }
 
 void TestRecognitionClient::exchangeDeliversThePdf_data()
@@ -270,7 +260,7 @@ void TestRecognitionClient::failuresEndWithOneMessage()
     QCOMPARE(shown.title, QString("Error"));
     QCOMPARE(shown.format, Qt::PlainText);
     QVERIFY2(shown.text.endsWith(message), qPrintable(shown.text));
-    QVERIFY(serverStaysQuiet());
+    QVERIFY(server->staysQuiet());
 }
 
 void TestRecognitionClient::certificateProblemsSendNothing_data()
@@ -350,7 +340,7 @@ void TestRecognitionClient::oneExchangeAtATime()
     QVERIFY(!client.isRunning());
     QCOMPARE(finished.size(), 1);
     QVERIFY(prompts.messages.isEmpty());
-    QVERIFY(serverStaysQuiet());
+    QVERIFY(server->staysQuiet());
     QCOMPARE(server->requests.first().path, QString("/upload"));
 }
 

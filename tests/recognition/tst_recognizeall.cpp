@@ -43,6 +43,7 @@ private slots:
     void oneExchangeAtATime();
     void cancelledWalkSendsNothing();
     void anotherDocumentIsNotReplaced();
+    void closingTheDocumentEndsTheExchange();
 
 private:
     // Runs the view's recognition; the client it made, with a short pause between questions.
@@ -214,6 +215,20 @@ void TestRecognizeAll::anotherDocumentIsNotReplaced()
     QCOMPARE(readAll(other), original);
     QCOMPARE(readAll(file), original);
     QCOMPARE(view->pageCount(), 3);
+}
+
+void TestRecognizeAll::closingTheDocumentEndsTheExchange()
+{
+    server->statuses = QStringList{"loading"};
+    ScriptedPrompts prompts;
+    ConvertPNGtoPDF *client = recognize();
+    QVERIFY(client);
+    QSignalSpy status(client->networkManager(), &NetworkManager::signalStatus);
+    QVERIFY(status.wait(30000));
+    view.reset();
+    QVERIFY(server->staysQuiet());
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(readAll(file), original);
 }
 
 QTEST_MAIN(TestRecognizeAll)
