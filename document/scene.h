@@ -6,10 +6,11 @@
 //   scene_pages.cpp      page keys, new pages, moving, deleting, rotating, page strips
 //   scene_cache.cpp      storing a page in the page cache and showing it again
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
-//                        recognition, search, printing) and the own-format writer
+//                        recognition, search) and the own-format writer
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
-//   scene_loaders.cpp    pages added from loader plug-ins and the own-format reader
-//   scene_export.cpp     PDF, picture and office exports, compression, splitting, scripts
+//   scene_add.cpp        pages added from loader plug-ins and the own-format reader
+//   scene_scripts.cpp    the carried scripts
+//   scene_export.cpp     PDF, picture and office exports, compression, splitting
 #include "document/extracttextsettings.h"
 #include "document/kolontitulyprofile.h"
 #include "scene/pagefields.h"
@@ -36,6 +37,7 @@ class ConvertPNGtoPDF;
 class GraphicsScene;
 class PageStore;
 class QGraphicsItem;
+class QPagedPaintDevice;
 class QPrinter;
 class XpdfParser;
 struct PdfPageBase;
@@ -200,6 +202,11 @@ private:
     // Returns false when nothing was on screen (nothing visited).
     bool walkPages(const QString &label, const QString &cancel,
                    const std::function<void(int index, GraphicsScene *scene)> &work);
+    // Paints every page in order onto a paged device (PDF writer or printer), each turned by its
+    // rotation on a page of its own orientation, under a progress dialog; the page on screen is
+    // shown again afterwards. False when nothing was on screen, the device refused or the user
+    // cancelled.
+    bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
     // Starts drawing the background of a PDF page that has none cached yet, on the second
     // reader's thread; the page's next showing takes it.
@@ -218,6 +225,14 @@ private:
     void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
+    // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
+    bool repairPdf(const QString &path);
+    // A new page scene from a loader, under a new key at the end of the document.
+    GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
+    // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
+    void finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage, bool stamp);
+    // The white page a text or JSON page is laid on.
+    QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
 
     Ui::Scene *ui;
     bool modified = false;

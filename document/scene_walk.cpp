@@ -190,31 +190,6 @@ void Scene::selectSearch(qlonglong numberPage, qlonglong itemId)
         scene->selectItem(qulonglong(itemId));
 }
 
-// --- printing
-
-void Scene::printPages(QPrinter *printer)
-{
-    const bool shown = fieldsShown;
-    fieldsShown = false;
-    if (getGraphicsScene() && printer) {
-        QPainter painter(printer);
-        painter.setRenderHint(QPainter::LosslessImageRendering, true);
-        const int count = order.size();
-        walkPages(tr("Export file..."), tr("Abort export"), [&](int index, GraphicsScene *scene) {
-            scene->render(&painter, QRectF(), QRectF(), Qt::KeepAspectRatio);
-            if (count - index != 1)
-                printer->newPage();
-        });
-        painter.end();
-    }
-    fieldsShown = shown;
-    if (GraphicsScene *scene = getGraphicsScene()) {
-        const qint64 key = keyOf(scene);
-        clearScene(key);
-        loadScene(key);
-    }
-}
-
 // --- own document file
 
 namespace {

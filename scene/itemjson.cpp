@@ -1,6 +1,7 @@
 #include "scene/itemjson.h"
 
 #include "scene/backgrounditem.h"
+#include "scene/fontweight.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemids.h"
 #include "scene/lineitem.h"
@@ -104,7 +105,7 @@ void writeText(QJsonObject &o, TextItem *item)
     o.insert(pagekey::Font, f.toString());
     o.insert(pagekey::FontStyleHint, int(f.styleHint()));
     o.insert(pagekey::FontFamily, f.family());
-    o.insert(pagekey::FontBold, f.weight() > 57);
+    o.insert(pagekey::FontBold, isBoldWeight(f.weight()));
     o.insert(pagekey::FontItalic, f.style() != QFont::StyleNormal);
     o.insert(pagekey::FontUnderline, f.underline());
     o.insert(pagekey::FontPointSizeF, f.pointSizeF());

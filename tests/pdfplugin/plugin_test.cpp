@@ -1,6 +1,5 @@
 // The PDF loader plug-in as the program loads it: identity, picture extraction, loadFile with
 // its page limit, and the password road through the prompt facade and the password dialog.
-#include "hostprompts.h"
 #include "loaderpages.h"
 #include "pdffixture.h"
 #include "support/scriptedprompts.h"
@@ -15,38 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <new>
-
-// Until the program carries its password dialog, this stand-in answers to the four symbols the
-// plug-in binds. They are weak, so the program's own dialog takes over once it is linked in;
-// the tests fill the fields by their object names, which both share.
-namespace {
-class StandInPasswordDialog : public QDialog {
-public:
-    explicit StandInPasswordDialog(QWidget *parent) : QDialog(parent)
-    {
-        owner = new QLineEdit(this);
-        owner->setObjectName("ownerLineEdit");
-        user = new QLineEdit(this);
-        user->setObjectName("userLineEdit");
-    }
-    QLineEdit *owner;
-    QLineEdit *user;
-};
-static_assert(sizeof(StandInPasswordDialog) <= hostprompts::passwordDialogSize
-                  && alignof(StandInPasswordDialog) <= hostprompts::passwordDialogAlignment,
-              "the plug-in constructs the dialog in storage of its own");
-} // namespace
-
-void standInConstruct(void *self, QWidget *parent) __asm__("_ZN19InputPasswordDialogC1EP7QWidget");
-void standInDestruct(void *self) __asm__("_ZN19InputPasswordDialogD1Ev");
-QString standInOwner(void *self) __asm__("_ZN19InputPasswordDialog16getOwnerPasswordEv");
-QString standInUser(void *self) __asm__("_ZN19InputPasswordDialog15getUserPasswordEv");
-__attribute__((weak)) void standInConstruct(void *self, QWidget *parent) { new (self) StandInPasswordDialog(parent); }
-__attribute__((weak)) void standInDestruct(void *self) { static_cast<StandInPasswordDialog *>(self)->~StandInPasswordDialog(); }
-__attribute__((weak)) QString standInOwner(void *self) { return static_cast<StandInPasswordDialog *>(self)->owner->text(); }
-__attribute__((weak)) QString standInUser(void *self) { return static_cast<StandInPasswordDialog *>(self)->user->text(); }
 
 class PluginTest : public QObject {
     Q_OBJECT
@@ -83,6 +50,8 @@ void PluginTest::initTestCase()
 {
     registerPageMetaTypes();
     QPluginLoader loader(QString(PDFEDITOR_PLUGIN_DIR) + "/libloader-pdf.so");
+    // Every symbol the plug-in leaves to its host must be bound now, as the program would.
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     QObject *instance = loader.instance();
     QVERIFY2(instance, qPrintable(loader.errorString()));
     QCOMPARE(loader.metaData().value("IID").toString(), QString("orvane.Application.LoaderPagesPDF"));
@@ -268,11 +237,16 @@ void PluginTest::passwordRoad()
 
 void PluginTest::programExportsThePromptFacade()
 {
-    // The plug-in reaches the program's message boxes through this symbol.
+    // The plug-in reaches the program's message boxes and password dialog through these.
     QProcess nm;
-    nm.start("nm", {"-D", "--defined-only", QString(PDFEDITOR_BIN_DIR) + "/pdf-editor"});
+    nm.start("nm", {"-D", "-C", "--defined-only", QString(PDFEDITOR_BIN_DIR) + "/pdf-editor"});
     QVERIFY(nm.waitForFinished(30000));
-    QVERIFY(nm.readAllStandardOutput().contains(" _ZN6prompt7handlerEv\n"));
+    const QByteArray symbols = nm.readAllStandardOutput();
+    for (const char *name : {" prompt::handler()\n", " InputPasswordDialog::InputPasswordDialog(QWidget*)\n",
+                             " InputPasswordDialog::getOwnerPassword()\n",
+                             " InputPasswordDialog::getUserPassword()\n",
+                             " InputPasswordDialog::~InputPasswordDialog()\n"})
+        QVERIFY2(symbols.contains(name), name);
 }
 
 QTEST_MAIN(PluginTest)
