@@ -9,6 +9,7 @@
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "document/watermarkdialog.h"
+#include "operations/extracttextdialog.h"
 #include "operations/kolontitulydialog.h"
 #include "scene/graphicsscene.h"
 

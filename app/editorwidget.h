@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class ExtractTextDialog;
 class KolontitulyDialog;
 class PageWidget;
 class EditObject;
@@ -63,7 +66,7 @@ public slots:
     void addFields();
     void delFields();
     void recognizeAll();
-    void recognizeAdd() {}
+    void recognizeAdd();
     void recognizeDel();
     void setEditMode(bool mode) { m_editMode = mode; }
     bool getEditMode() const { return m_editMode; }
@@ -92,4 +95,6 @@ private:
     SettingsObject *m_settingsObject = nullptr;
     QTabWidget *m_settingsTabWidget = nullptr;
     bool m_editMode = true;
+    // Kept between uses, so it shows the choices of its last run.
+    std::unique_ptr<ExtractTextDialog> m_extractTextDialog;
 };
