@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "core/settingshandler.h"
 #include "app/startup.h"
+#include "core/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -50,7 +51,7 @@ int main(int argc, char *argv[])
     // Translated before any translator is installed, so it always keeps this text.
     QApplication::setOrganizationName(QObject::tr("OOO \"ORVANE Group\""));
     QApplication::setApplicationName(QString::fromUtf8("ОРВАНЕ ПДФ Редактор"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.12-12"));
+    QApplication::setApplicationVersion(QStringLiteral(PDFEDITOR_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QApplication::applicationName());
