@@ -298,7 +298,7 @@ private slots:
         QTest::newRow("cancel") << true << "Cancel" << QStringList() << true << 0;
         QTest::newRow("escape") << true << "" << QStringList() << true << 0;
         QTest::newRow("save fails") << true << "Save" << QStringList() << true << 1;
-        QTest::newRow("save as, chosen, fails") << false << "Save" << QStringList{"/tmp/x.orvane"} << true << 1;
+        QTest::newRow("save as, chosen, fails") << false << "Save" << QStringList{"<dir>/x.orvane"} << true << 1;
         QTest::newRow("save as, cancelled") << false << "Save" << QStringList() << true << 0;
     }
     void tabCloseQuestion()
@@ -313,6 +313,7 @@ private slots:
         writePdf(file);
         ScriptedPrompts prompts;
         ScriptedFileDialogs files;
+        saveAnswer.replaceInStrings("<dir>", dir.path());
         files.answers.enqueue(saveAnswer);
         SaveQuestions questions;
         questions.answers.enqueue(answer);

@@ -58,4 +58,4 @@ void HostPromptsTest::passwordsAskedOneAfterTheOther()
 }
 
 QTEST_MAIN(HostPromptsTest)
-#include "hostprompts_test.moc"
+#include "tst_hostprompts.moc"
