@@ -330,16 +330,23 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
     const int rowSize = bitmap->getRowSize();
     if (!full) {
         const unsigned char *data = bitmap->getDataPtr();
-        auto *image = new QImage(width, height, QImage::Format_RGB888);
+        auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB888);
+        if (image->isNull()) // memory refused: the caller shows a blank page
+            return nullptr;
         for (int y = 0; y < height; ++y)
             memcpy(image->scanLine(y), data + y * rowSize, size_t(width) * 3);
-        return image;
+        return image.release();
     }
     // Moves the alpha plane into the fourth byte: B, G, R, A in memory, Qt's ARGB32.
     if (!bitmap->convertToXBGR(SplashBitmap::conversionAlpha))
         return nullptr;
     unsigned char *data = bitmap->takeData();
     auto *image = new QImage(data, width, height, rowSize, QImage::Format_ARGB32, gfree, data);
+    if (image->isNull()) {
+        delete image; // a null picture does not own the data
+        gfree(data);
+        return nullptr;
+    }
 #if Q_BYTE_ORDER == Q_BIG_ENDIAN
     for (int y = 0; y < height; ++y) {
         quint32 *row = reinterpret_cast<quint32 *>(image->scanLine(y));
