@@ -1,14 +1,17 @@
 #pragma once
-// One open document, the widget of one main-window tab. For now it keeps only what the
-// main window relies on (names, modified state, splitter state, its four signals); the page
-// panel, the view, the tools and the document writers arrive with the document tab. Until
-// then save() and saveAs() write nothing: they say so and return false, keeping the modified
-// flag and the name.
+// One open document, the widget of one main-window tab: the page panel on the left, the
+// editing tool bar above the multi-page view in the middle, and the properties panel in a
+// collapsible side tab on the right. The constructor wires them together; afterwards they talk
+// through signals only. Saving, exporting and protecting live in editorwidget_save.cpp.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
 
+class PageWidget;
+class QFrame;
 class QSplitter;
+class QTabWidget;
+class Scene;
 
 class EditorWidget : public QWidget {
     Q_OBJECT
@@ -19,8 +22,11 @@ public:
     QByteArray saveSplitterState() const;
     void restoreSplitterState(const QByteArray &state);
 
+    Scene *scene() const { return m_scene; }
+
     // Marks the document as changed or not, as an edit or a save would.
     void setModified(bool modified);
+    PageWidget *pageWidget() const { return m_pageWidget; }
 
 signals:
     void signalAction(uint code);
@@ -29,22 +35,26 @@ signals:
     void signalFileChange(const QString &fileName);
 
 public slots:
-    const QString &getNameFile() const { return m_nameFile; }
-    const QString &getNamePath() const { return m_namePath; }
-    void setNameFile(const QString &name);
-    void setNamePath(const QString &path) { m_namePath = path; }
-    bool isModified() const { return m_modified; }
+    QString getNameFile() const;
+    QString getNamePath() const;
+    // Opens the named file into this tab; a file that does not open leaves the tab's document
+    // (and its name) as it was.
+    bool setNameFile(const QString &name);
+    void setNamePath(const QString &path);
+    bool isModified() const;
     void open();
-    void append() {}
+    void append();
     bool save();
     bool saveAs();
-    void print() {}
-    void exportFile(const QString &suff) { Q_UNUSED(suff) }
+    void print();
+    void exportFile(const QString &suff);
     void exportFile() { exportFile(QString()); }
-    void passwordFile(bool newFileFlag) { Q_UNUSED(newFileFlag) }
+    void passwordFile(bool newFileFlag);
     void passwordFile() { passwordFile(false); }
-    QString docInfo() const { return QString(); }
-    void scan() {}
+    QString docInfo() const;
+    // "PDF/A-3b" for a file-dialog filter that names it, else "PDF/A-1a".
+    QString getVersion(const QString &filter) const;
+    void scan();
     void addKolontituly() {}
     void delKolontituly() {}
     void addFields() {}
@@ -55,16 +65,26 @@ public slots:
     void setEditMode(bool mode) { m_editMode = mode; }
     bool getEditMode() const { return m_editMode; }
     bool compression() { return false; }
-    bool watermarkAdd() { return false; }
+    bool watermarkAdd();
     void breakPdf() {}
+    void slotTabBarClicked(int index);
 
 private:
-    bool saveTo(const QString &filter);
-    bool notWritten(const QString &name);
+    void buildForm();
+    void wireParts();
+    bool openDocument(const QString &name);
+    // The save dialog: the chosen name with its suffix, or empty when cancelled or when its
+    // directory does not exist; *version is what the chosen filter names.
+    QString askSaveName(const QString &filter, QString *version);
+    // Writes the document under name by its suffix; on success the tab takes the name.
+    bool writeDocument(const QString &name, const QString &version);
 
-    QSplitter *m_splitter;
-    QString m_nameFile;
-    QString m_namePath;
-    bool m_modified = false;
+    QSplitter *m_splitter = nullptr;
+    PageWidget *m_pageWidget = nullptr;
+    Scene *m_scene = nullptr;
+    // Where the editing tool bar and the properties panel plug in.
+    QFrame *m_editObject = nullptr;
+    QFrame *m_settingsObject = nullptr;
+    QTabWidget *m_settingsTabWidget = nullptr;
     bool m_editMode = true;
 };

@@ -1,4 +1,7 @@
+#include "app/editorwidget.h"
 #include "app/mainwindow.h"
+#include "document/pagewidget.h"
+#include "document/scene.h"
 #include "core/settingshandler.h"
 #include "app/startup.h"
 #include "core/version.h"
@@ -9,15 +12,19 @@
 #include <QDesktopWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QTextStream>
 #include <QTimer>
 
 namespace {
 
 // Test-only start-up hook, read once: PDFEDITOR_TEST_SPLASH_MS shortens the splash phase,
-// PDFEDITOR_TEST_GRAB=<png> grabs the shown window into that file and then closes it.
+// PDFEDITOR_TEST_GRAB=<png> grabs the shown window into that file, reports the shown document
+// tab on standard output ("rows: <thumbnail rows>", "view: <x> <y> <w> <h>" of its page view in
+// the grab) and then closes the window.
 struct TestHook {
     int splashMs = 2000;
     QString grabFile;
@@ -37,6 +44,15 @@ struct TestHook {
             return;
         QTimer::singleShot(300, &window, [this, &window] {
             window.grab().save(grabFile, "PNG");
+            for (EditorWidget *editor : window.findChildren<EditorWidget *>()) {
+                if (!editor->isVisible())
+                    continue;
+                QGraphicsView *view = editor->scene()->findChild<QGraphicsView *>();
+                const QRect area = view ? QRect(view->mapTo(&window, QPoint(0, 0)), view->size()) : QRect();
+                QTextStream(stdout) << "rows: " << editor->pageWidget()->pageModel()->rowCount() << '\n'
+                                    << "view: " << area.x() << ' ' << area.y() << ' ' << area.width() << ' '
+                                    << area.height() << Qt::endl;
+            }
             window.close();
         });
     }

@@ -203,7 +203,7 @@ void MainWindow::sign()
         return;
     }
     if (!m_signForm)
-        m_signForm = new SignForm();
+        m_signForm = new SignForm(nullptr, m_cryptoToolDir);
     EditorWidget *editor = currentEditor();
     if (!editor)
         return;

@@ -3,6 +3,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+namespace {
+ProcessObserver g_observer;
+} // namespace
+
+void setProcessObserver(ProcessObserver observer)
+{
+    g_observer = std::move(observer);
+}
+
 ProcessResult runProcess(const QString &program, const QStringList &arguments, const ProcessOptions &options)
 {
     ProcessResult result;
@@ -18,6 +27,8 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments, c
         }
         process.setProcessEnvironment(env);
     }
+    if (g_observer)
+        g_observer(program, arguments);
     process.start(program, arguments);
     if (!process.waitForStarted(options.timeoutMs)) {
         result.errorString = process.errorString();
@@ -48,6 +59,8 @@ bool startDetachedProcess(const QString &program, const QStringList &arguments, 
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    if (g_observer)
+        g_observer(program, arguments);
     if (process.startDetached())
         return true;
     if (error) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct ProcessResult {
     bool started = false;
     bool timedOut = false;
@@ -31,3 +33,8 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments,
 // Starts a program the user then works in, without waiting for it (an argument list, never a
 // shell string). False, with the reason in error, when it could not be started.
 bool startDetachedProcess(const QString &program, const QStringList &arguments, QString *error = nullptr);
+
+// Tests watch what is started: the observer sees every program and its arguments before the
+// start. nullptr removes it.
+using ProcessObserver = std::function<void(const QString &program, const QStringList &arguments)>;
+void setProcessObserver(ProcessObserver observer);

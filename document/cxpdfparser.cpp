@@ -22,6 +22,7 @@
 #include <QTextCodec>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -56,7 +57,8 @@ double boundedDpi(double w, double h, double dpi)
     return bounded;
 }
 
-int pageTimeLimitMs = 15000;
+// Read by readers on other threads too.
+std::atomic<int> pageTimeLimitMs{15000};
 
 struct PageDeadline {
     QDeadlineTimer deadline;
@@ -203,6 +205,8 @@ CXpdfParser::~CXpdfParser()
     m_renderSizes.clear();
     m_fontCache.clear();
     m_textDevice.reset();
+    m_thumbnailDevice.reset();
+    m_fullDevice.reset();
     m_doc.reset();
 }
 
@@ -233,7 +237,8 @@ int CXpdfParser::pageTimeLimit()
 
 bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
 {
-    PageDeadline deadline{QDeadlineTimer(pageTimeLimitMs), false};
+    const int limitMs = pageTimeLimitMs;
+    PageDeadline deadline{QDeadlineTimer(limitMs), false};
     m_doc->displayPage(device, page, dpi, dpi, 0, false, true, false, pageDeadlinePassed, &deadline);
     if (!deadline.stopped) {
         m_lastError.clear();
@@ -241,7 +246,7 @@ bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
     }
     m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 took longer than %2 s to read and is shown empty.")
                       .arg(page)
-                      .arg(pageTimeLimitMs / 1000.0);
+                      .arg(limitMs / 1000.0);
     qWarning().noquote() << m_lastError;
     return false;
 }
@@ -309,20 +314,25 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
     const double drawDpi = boundedDpi(box.width(), box.height(), dpi);
     if (reduced)
         *reduced = drawDpi < dpi;
-    SplashColor paper;
-    paper[0] = paper[1] = paper[2] = 255;
-    // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
-    // without a paper colour the renderer keeps the page's transparency in its alpha plane.
-    BoundedSplashDevice device(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
-                               full ? nullptr : paper, true);
-    device.setFontAntialias(true);
-    device.setVectorAntialias(true);
-    // Upright text becomes text items; the page picture under them must not show it again.
-    device.setSkipText(full, false);
-    device.startDoc(m_doc.get());
-    if (!displayWithinLimit(&device, page, drawDpi))
+    std::unique_ptr<SplashOutputDev> &device = full ? m_fullDevice : m_thumbnailDevice;
+    if (!device) {
+        SplashColor paper;
+        paper[0] = paper[1] = paper[2] = 255;
+        // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
+        // without a paper colour the renderer keeps the page's transparency in its alpha plane.
+        device = std::make_unique<BoundedSplashDevice>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
+                                                       full ? nullptr : paper, true);
+        device->setFontAntialias(true);
+        device->setVectorAntialias(true);
+        // Upright text becomes text items; the page picture under them must not show it again.
+        device->setSkipText(full, false);
+        device->startDoc(m_doc.get());
+    }
+    const bool drawn = displayWithinLimit(device.get(), page, drawDpi);
+    // The bitmap becomes ours; the renderer makes a new one for its next page.
+    std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
+    if (!drawn)
         return nullptr;
-    SplashBitmap *bitmap = device.getBitmap();
     if (!bitmap || !bitmap->getDataPtr())
         return nullptr;
     const int width = bitmap->getWidth();

@@ -21,6 +21,7 @@
 class OutputDev;
 class Page;
 class PDFDoc;
+class SplashOutputDev;
 class TextOutputDev;
 class TextWord;
 class GfxFont;
@@ -95,6 +96,10 @@ private:
     QString m_lastError;
     std::shared_ptr<PDFDoc> m_doc;
     std::unique_ptr<WordTextDevice> m_textDevice;
+    // One renderer per kind of picture for the reader's life: fonts are loaded and glyphs
+    // drawn once, not again for every page.
+    std::unique_ptr<SplashOutputDev> m_thumbnailDevice;
+    std::unique_ptr<SplashOutputDev> m_fullDevice;
     QMap<int, QSize> m_renderSizes;
     QMap<QString, QStringList> m_fontCache;
 

@@ -36,13 +36,24 @@ void Plugin_PDFIUM::setupTranslator()
 
 QByteArray Plugin_PDFIUM::extractImages(const QString &path, unsigned long long page)
 {
-    DocumentPDF document;
-    if (!document.loadDocument(path, QString()))
-        return QByteArray();
-    const qint64 count = document.getNumPages();
+    const QFileInfo info(path);
+    const qint64 size = info.size();
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    if (!m_pictures.document || m_pictures.path != path || m_pictures.size != size
+        || m_pictures.modified != modified) {
+        m_pictures = OpenFile();
+        auto document = std::make_unique<DocumentPDF>();
+        if (!document->loadDocument(path, QString()))
+            return QByteArray();
+        m_pictures.document = std::move(document);
+        m_pictures.path = path;
+        m_pictures.size = size;
+        m_pictures.modified = modified;
+    }
+    const qint64 count = m_pictures.document->getNumPages();
     if (count <= 0 || page >= static_cast<unsigned long long>(count))
         return QByteArray();
-    return document.getPageImageObject(qint64(page));
+    return m_pictures.document->getPageImageObject(qint64(page));
 }
 
 // Opens the file, asking for passwords only when it needs them: the user password, then the owner's.

@@ -3,6 +3,7 @@
 #include "loaderpages.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -27,4 +28,15 @@ private:
     bool openWithPasswords(const QString &path);
 
     std::shared_ptr<DocumentPDF> m_document;
+
+    // The document the view asks for pictures, kept open between its pages: reopening a long
+    // file for every page shown costs more than the page. Reopened when the file changes.
+    struct OpenFile {
+        std::unique_ptr<DocumentPDF> document;
+        QString path;
+        qint64 size = -1;
+        qint64 modified = -1;
+    };
+    OpenFile m_pictures;
+
 };

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -78,6 +79,14 @@ class TestMainWindow : public QObject {
     SettingsHandler *s = SettingsHandler::instance();
 
     static QTabWidget *tabs(MainWindow &w) { return w.findChild<QTabWidget *>("tabWidget"); }
+    // A widget of the window's own form, not one of the same name in the about dialog it keeps.
+    static QWidget *formWidget(MainWindow &w, const QString &name)
+    {
+        for (QWidget *widget : w.findChildren<QWidget *>(name))
+            if (!qobject_cast<QDialog *>(widget->window()))
+                return widget;
+        return nullptr;
+    }
     static EditorWidget *editor(MainWindow &w, int i) { return qobject_cast<EditorWidget *>(tabs(w)->widget(i)); }
     static bool startPageShown(MainWindow &w)
     {
@@ -131,7 +140,7 @@ private slots:
         QVERIFY(!w.findChild<QAction *>("actionEditMode")->isVisible());
         for (const char *name : {"newEmptyTB", "scanTB"})
             QCOMPARE(w.findChild<QToolButton *>(name)->isVisibleTo(&w), editor);
-        QCOMPARE(w.findChild<QWidget *>("label")->isVisibleTo(&w), editor);
+        QCOMPARE(formWidget(w, "label")->isVisibleTo(&w), editor);
         for (const char *name : {"fromFileTB", "openTB"})
             QVERIFY(w.findChild<QToolButton *>(name)->isVisibleTo(&w));
 
@@ -252,7 +261,7 @@ private slots:
         QFETCH(QString, russian);
         QFETCH(QString, icon);
         MainWindow w;
-        QWidget *widget = w.findChild<QWidget *>(name);
+        QWidget *widget = formWidget(w, name);
         QVERIFY(widget);
         QString shown;
         QIcon shownIcon;
@@ -286,19 +295,46 @@ private slots:
         QCOMPARE(w.toolBarArea(w.findChild<QToolBar *>("toolsToolBar")), Qt::TopToolBarArea);
     }
 
+    void saveCommandsRetitleTheTab()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/doc.pdf";
+        writePdf(file);
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        MainWindow w;
+        w.openFile(file);
+        editor(w, 0)->setModified(true);
+        QCOMPARE(tabs(w)->tabText(0), QString("doc.pdf*"));
+        w.findChild<QAction *>("actionSave")->trigger();
+        QCOMPARE(tabs(w)->tabText(0), QString("doc.pdf"));
+        QVERIFY(!editor(w, 0)->isModified());
+        QVERIFY(files.requests.isEmpty()); // a named document is saved under its name
+
+        editor(w, 0)->setModified(true);
+        files.answers.enqueue({dir.path() + "/copy"});
+        files.selectedFilter = "ORVANE Files (*.orvane)";
+        w.findChild<QAction *>("actionSave_As")->trigger();
+        QCOMPARE(tabs(w)->tabText(0), QString("copy.orvane"));
+        QCOMPARE(editor(w, 0)->getNameFile(), dir.path() + "/copy.orvane");
+        QVERIFY(QFileInfo(dir.path() + "/copy.orvane").size() > 0);
+        QVERIFY(prompts.messages.isEmpty());
+    }
+
     void tabCloseQuestion_data()
     {
         QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("saveAnswer"); // file dialog answer, empty = cancelled
         QTest::addColumn<bool>("tabKept");
-        QTest::addColumn<int>("saveFailures"); // "not saved" messages
-        // No document writer exists yet, so every save fails and the tab must stay.
+        QTest::addColumn<int>("saveFailures"); // messages of a save that failed
+        // Names chosen in the save dialog are relative to the test's directory.
         QTest::newRow("close without saving") << true << "Close without saving" << QStringList() << false << 0;
         QTest::newRow("cancel") << true << "Cancel" << QStringList() << true << 0;
         QTest::newRow("escape") << true << "" << QStringList() << true << 0;
-        QTest::newRow("save fails") << true << "Save" << QStringList() << true << 1;
-        QTest::newRow("save as, chosen, fails") << false << "Save" << QStringList{"<dir>/x.orvane"} << true << 1;
+        QTest::newRow("save succeeds") << true << "Save" << QStringList() << false << 0;
+        QTest::newRow("save as, chosen") << false << "Save" << QStringList{"x.orvane"} << false << 0;
+        QTest::newRow("save as, missing directory") << false << "Save" << QStringList{"gone/x.orvane"} << true << 1;
         QTest::newRow("save as, cancelled") << false << "Save" << QStringList() << true << 0;
     }
     void tabCloseQuestion()
@@ -313,7 +349,8 @@ private slots:
         writePdf(file);
         ScriptedPrompts prompts;
         ScriptedFileDialogs files;
-        saveAnswer.replaceInStrings("<dir>", dir.path());
+        for (QString &name : saveAnswer)
+            name = dir.filePath(name);
         files.answers.enqueue(saveAnswer);
         SaveQuestions questions;
         questions.answers.enqueue(answer);
@@ -340,6 +377,13 @@ private slots:
             QVERIFY(editor(w, 0)->isModified());
             QVERIFY(tabs(w)->tabText(0).endsWith('*'));
             QCOMPARE(editor(w, 0)->getNameFile(), named ? file : QString());
+        }
+        if (!tabKept && answer == "Save") // really written: the own format or a PDF again
+            QVERIFY(QFileInfo(named ? file : saveAnswer.first()).size() > 0);
+        if (named && !tabKept && answer == "Save") {
+            QFile written(file);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.read(5), QByteArray("%PDF-"));
         }
         // The name enters the recent files whatever the answer.
         QCOMPARE(s->usedFiles(), named ? QStringList(file) : QStringList());
@@ -373,7 +417,7 @@ private slots:
         QTest::newRow("cancel on second") << QStringList{"Close without saving", "Cancel"} << 2 << false;
         QTest::newRow("cancel on first") << QStringList{"Cancel"} << 1 << false;
         QTest::newRow("save cancelled keeps window") << QStringList{"Save"} << 1 << false;
-        QTest::newRow("save fails keeps window") << QStringList{"Close without saving", "Save"} << 2 << false;
+        QTest::newRow("save succeeds closes") << QStringList{"Close without saving", "Save"} << 2 << true;
     }
     void windowCloseQuestions()
     {
@@ -401,7 +445,9 @@ private slots:
         if (questions == 2)
             QVERIFY(q.asked.at(1).startsWith("Document second.pdf has"));
         QCOMPARE(tabs(w)->count(), 2);
-        QVERIFY(editor(w, 0)->isModified() && editor(w, 1)->isModified());
+        // Only a document that was saved is no longer modified.
+        QVERIFY(editor(w, 0)->isModified());
+        QCOMPARE(editor(w, 1)->isModified(), !(questions == 2 && answers.last() == "Save"));
     }
 
     void unmodifiedAndViewerWindowsCloseAtOnce()
@@ -682,6 +728,14 @@ private slots:
         QFile tool(tools.path() + "/cryptcp");
         QVERIFY(tool.open(QIODevice::WriteOnly));
         tool.close();
+        // The window lists what the certificate tool of the same directory prints.
+        QFile certmgr(tools.path() + "/certmgr");
+        QVERIFY(certmgr.open(QIODevice::WriteOnly));
+        certmgr.write("#!/bin/sh\nprintf '1-------\\nSubject             : E=a@x.org, CN=Tester\\n"
+                      "Serial              : 0x01\\nNot valid before    : 01/01/2023  00:00:00 UTC\\n"
+                      "Not valid after     : 01/01/2024  00:00:00 UTC\\n[ErrorCode: 0x00000000]\\n'\n");
+        certmgr.close();
+        QVERIFY(certmgr.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         w.actionNew();
         w.slotAction(303);
         QCOMPARE(prompts.messages.size(), 2);
@@ -698,6 +752,9 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->fileName(), file);
         QVERIFY(form->isVisible());
+        const QListWidget *rows = form->findChild<QListWidget *>("listWidget");
+        QCOMPARE(rows->count(), 1);
+        QCOMPARE(rows->item(0)->text(), QString("Tester"));
     }
 
     void commandsOnTheCurrentTab()

@@ -1,5 +1,8 @@
 // Starts the real program headless and checks what a user would see and what it leaves behind.
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -91,7 +94,8 @@ private slots:
         QVERIFY(QDir().mkpath(dir));
         QFile f(dir + "/named.orvane");
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"doc\": []}");
+        // One empty page: a document that opens.
+        f.write("{\"doc\": [\"{\\\"scene\\\": [], \\\"scenerectW\\\": 592, \\\"scenerectH\\\": 842}\"]}");
         f.close();
         QProcess p;
         p.setProcessEnvironment(environment(home.path() + "/named.png"));
@@ -103,6 +107,46 @@ private slots:
         QCOMPARE(main.value("tab/size").toInt(), 1);
         QCOMPARE(main.value("tab/1/file").toString(), dir + "/named.orvane");
         QCOMPARE(main.value("tab/1/path").toString(), dir);
+    }
+
+    void pdfOnCommandLineShowsItsFirstPageAndThumbnails()
+    {
+        QTemporaryDir otherHome;
+        const QString file = otherHome.path() + "/five.pdf";
+        {
+            QPdfWriter writer(file);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            QPainter painter(&writer);
+            for (int page = 0; page < 5; ++page) {
+                if (page)
+                    writer.newPage();
+                painter.fillRect(QRect(0, 0, writer.width() / 2, writer.height() / 2), Qt::black);
+            }
+        }
+        const QString grab = otherHome.path() + "/five.png";
+        QProcess p;
+        p.setProcessEnvironment(environmentIn(otherHome.path(), grab));
+        p.start(program(), {file});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList report = QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+        QVERIFY(report.contains("rows: 5"));
+        const int viewLine = report.indexOf(QRegularExpression("^view: .*"));
+        QVERIFY(viewLine >= 0);
+        const QStringList v = report.at(viewLine).mid(6).split(' ');
+        const QRect view(v.value(0).toInt(), v.value(1).toInt(), v.value(2).toInt(), v.value(3).toInt());
+        QVERIFY(view.width() > 50 && view.height() > 50);
+
+        // The page view shows page 1: white paper with its black quarter.
+        const QImage image = QImage(grab).convertToFormat(QImage::Format_RGB32).copy(view);
+        int white = 0, black = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) {
+                const QRgb c = image.pixel(x, y);
+                white += c == qRgb(255, 255, 255);
+                black += qGray(c) < 30;
+            }
+        QVERIFY2(white > 100 && black > 100, qPrintable(QString("white %1, black %2").arg(white).arg(black)));
     }
 
     void version()

@@ -1,19 +1,17 @@
-// The plug-in's road to the program's message boxes and password question, seen from a host
-// that exports its prompt facade but (until the program carries it) no password dialog.
+// The plug-in's road to the program's message boxes and password dialog.
 #include "hostprompts.h"
 #include "support/scriptedprompts.h"
 
+#include <QLineEdit>
 #include <QtTest>
-
-#include <dlfcn.h>
 
 class HostPromptsTest : public QObject {
     Q_OBJECT
 
 private slots:
     void messagesGoThroughTheFacade();
-    void passwordsAskedOneAfterTheOther_data();
-    void passwordsAskedOneAfterTheOther();
+    void passwordsComeFromTheProgramsDialog_data();
+    void passwordsComeFromTheProgramsDialog();
 };
 
 void HostPromptsTest::messagesGoThroughTheFacade()
@@ -29,30 +27,25 @@ void HostPromptsTest::messagesGoThroughTheFacade()
     QCOMPARE(prompts.messages[1].text, QString("More"));
 }
 
-void HostPromptsTest::passwordsAskedOneAfterTheOther_data()
+void HostPromptsTest::passwordsComeFromTheProgramsDialog_data()
 {
-    QTest::addColumn<bool>("ownerAccepted");
-    QTest::addColumn<bool>("userAccepted");
-    QTest::addColumn<int>("asked");
-    QTest::newRow("both given") << true << true << 2;
-    QTest::newRow("owner cancelled") << false << true << 1;
-    QTest::newRow("user cancelled") << true << false << 2;
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
 }
 
-void HostPromptsTest::passwordsAskedOneAfterTheOther()
+void HostPromptsTest::passwordsComeFromTheProgramsDialog()
 {
-    if (dlsym(RTLD_DEFAULT, "_ZN19InputPasswordDialogC1EP7QWidget"))
-        QSKIP("the program carries its password dialog; the plug-in test covers that road");
-    QFETCH(bool, ownerAccepted);
-    QFETCH(bool, userAccepted);
-    QFETCH(int, asked);
+    QFETCH(bool, accepted);
     ScriptedPrompts prompts;
-    prompts.texts.enqueue(qMakePair(ownerAccepted, QString("own")));
-    prompts.texts.enqueue(qMakePair(userAccepted, QString("usr")));
+    prompts.dialogHandler = [&](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>("ownerLineEdit")->setText("own");
+        dialog->findChild<QLineEdit *>("userLineEdit")->setText("usr");
+        return accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
     QString owner = "old", user = "old";
-    const bool accepted = hostprompts::askPasswords(&owner, &user);
-    QCOMPARE(accepted, ownerAccepted && userAccepted);
-    QCOMPARE(prompts.textLabels.size(), asked);
+    QCOMPARE(hostprompts::askPasswords(&owner, &user), accepted);
+    QCOMPARE(prompts.dialogsRun, QList<QString>{"InputPasswordDialog"});
     QCOMPARE(owner, accepted ? QString("own") : QString("old"));
     QCOMPARE(user, accepted ? QString("usr") : QString("old"));
 }

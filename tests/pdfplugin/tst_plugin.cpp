@@ -1,6 +1,5 @@
 // The PDF loader plug-in as the program loads it: identity, picture extraction, loadFile with
 // its page limit, and the password road through the prompt facade and the password dialog.
-#include "hostprompts.h"
 #include "loaderpages.h"
 #include "pdffixture.h"
 #include "support/scriptedprompts.h"
@@ -15,38 +14,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <new>
-
-// Until the program carries its password dialog, this stand-in answers to the four symbols the
-// plug-in binds. They are weak, so the program's own dialog takes over once it is linked in;
-// the tests fill the fields by their object names, which both share.
-namespace {
-class StandInPasswordDialog : public QDialog {
-public:
-    explicit StandInPasswordDialog(QWidget *parent) : QDialog(parent)
-    {
-        owner = new QLineEdit(this);
-        owner->setObjectName("ownerLineEdit");
-        user = new QLineEdit(this);
-        user->setObjectName("userLineEdit");
-    }
-    QLineEdit *owner;
-    QLineEdit *user;
-};
-static_assert(sizeof(StandInPasswordDialog) <= hostprompts::passwordDialogSize
-                  && alignof(StandInPasswordDialog) <= hostprompts::passwordDialogAlignment,
-              "the plug-in constructs the dialog in storage of its own");
-} // namespace
-
-void standInConstruct(void *self, QWidget *parent) __asm__("_ZN19InputPasswordDialogC1EP7QWidget");
-void standInDestruct(void *self) __asm__("_ZN19InputPasswordDialogD1Ev");
-QString standInOwner(void *self) __asm__("_ZN19InputPasswordDialog16getOwnerPasswordEv");
-QString standInUser(void *self) __asm__("_ZN19InputPasswordDialog15getUserPasswordEv");
-__attribute__((weak)) void standInConstruct(void *self, QWidget *parent) { new (self) StandInPasswordDialog(parent); }
-__attribute__((weak)) void standInDestruct(void *self) { static_cast<StandInPasswordDialog *>(self)->~StandInPasswordDialog(); }
-__attribute__((weak)) QString standInOwner(void *self) { return static_cast<StandInPasswordDialog *>(self)->owner->text(); }
-__attribute__((weak)) QString standInUser(void *self) { return static_cast<StandInPasswordDialog *>(self)->user->text(); }
 
 class PluginTest : public QObject {
     Q_OBJECT
@@ -71,6 +38,7 @@ private slots:
     void identity();
     void extractImages_data();
     void extractImages();
+    void extractImagesSeesAFileReplaced();
     void loadFile_data();
     void loadFile();
     void passwordRoad_data();
@@ -82,6 +50,8 @@ void PluginTest::initTestCase()
 {
     registerPageMetaTypes();
     QPluginLoader loader(QString(PDFEDITOR_PLUGIN_DIR) + "/libloader-pdf.so");
+    // Every symbol the plug-in leaves to its host must be bound now, as the program would.
+    loader.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     QObject *instance = loader.instance();
     QVERIFY2(instance, qPrintable(loader.errorString()));
     QCOMPARE(loader.metaData().value("IID").toString(), QString("orvane.Application.LoaderPagesPDF"));
@@ -156,6 +126,27 @@ void PluginTest::extractImages()
         QCOMPARE(o.value("MATRIX.d").toDouble(), 100.0);
         QCOMPARE(o.value("size.w").toInt(), 640);
     }
+}
+
+void PluginTest::extractImagesSeesAFileReplaced()
+{
+    // The document stays open between pages; a file written anew under the same name is read anew.
+    const QString file = path("replaced.pdf");
+    QVERIFY(QFile::copy(path("placed.pdf"), file));
+    auto objects = [&](unsigned long long page) {
+        return QJsonDocument::fromJson(m_loader->extractImages(file, page)).object().value("scene").toArray().size();
+    };
+    QCOMPARE(objects(0), 1);
+    QCOMPARE(objects(0), 1);
+    PdfFixture two;
+    two.addGrayImage(64, 48);
+    two.addPage(612, 792, "BT ET");
+    two.addPage(612, 792, "q 100 0 0 80 10 10 cm /Im0 Do Q q 100 0 0 80 300 300 cm /Im0 Do Q",
+                "/XObject << /Im0 3 0 R >>");
+    QVERIFY(QFile::remove(file));
+    two.save(file);
+    QCOMPARE(objects(0), 0);
+    QCOMPARE(objects(1), 2);
 }
 
 void PluginTest::loadFile_data()
@@ -246,11 +237,16 @@ void PluginTest::passwordRoad()
 
 void PluginTest::programExportsThePromptFacade()
 {
-    // The plug-in reaches the program's message boxes through this symbol.
+    // The plug-in reaches the program's message boxes and password dialog through these.
     QProcess nm;
-    nm.start("nm", {"-D", "--defined-only", QString(PDFEDITOR_BIN_DIR) + "/pdf-editor"});
+    nm.start("nm", {"-D", "-C", "--defined-only", QString(PDFEDITOR_BIN_DIR) + "/pdf-editor"});
     QVERIFY(nm.waitForFinished(30000));
-    QVERIFY(nm.readAllStandardOutput().contains(" _ZN6prompt7handlerEv\n"));
+    const QByteArray symbols = nm.readAllStandardOutput();
+    for (const char *name : {" prompt::handler()\n", " InputPasswordDialog::InputPasswordDialog(QWidget*)\n",
+                             " InputPasswordDialog::getOwnerPassword()\n",
+                             " InputPasswordDialog::getUserPassword()\n",
+                             " InputPasswordDialog::~InputPasswordDialog()\n"})
+        QVERIFY2(symbols.contains(name), name);
 }
 
 QTEST_MAIN(PluginTest)

@@ -1,0 +1,79 @@
+#include "document/carriedscripts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace carriedscripts {
+namespace {
+
+// Inside double quotes the shell still reads these four characters.
+QString escapedForDoubleQuotes(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    text.replace(QLatin1Char('$'), QLatin1String("\\$"));
+    text.replace(QLatin1Char('`'), QLatin1String("\\`"));
+    return text;
+}
+
+QString singleQuotedWord(QString text)
+{
+    text.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString withAlternative(const QString &script, const QString &alternative)
+{
+    if (alternative.isEmpty())
+        return script;
+    const int slash = alternative.lastIndexOf(QLatin1Char('/'));
+    const QString dir = slash < 0 ? QStringLiteral(".") : alternative.left(slash);
+    const QString file = alternative.mid(slash + 1);
+    if (dir.isEmpty() || file.isEmpty())
+        return script;
+    QString text = script;
+    text.replace(QLatin1String("/usr/lib/libreoffice/program"), escapedForDoubleQuotes(dir));
+    text.replace(QLatin1String("libreoffice --headless"), singleQuotedWord(alternative) + QLatin1String(" --headless"));
+    return text;
+}
+
+QString prepare(const QString &name, const QString &alternative)
+{
+    QFile resource(QStringLiteral(":/scripts/scripts/") + name);
+    if (!resource.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString text = withAlternative(QString::fromUtf8(resource.readAll()), alternative);
+
+    // A new file of its own (QTemporaryFile never reuses an existing one), owner-only.
+    QTemporaryFile copy(QDir::tempPath() + QStringLiteral("/orvane_XXXXXX.sh"));
+    copy.setAutoRemove(false);
+    if (!copy.open())
+        return QString();
+    const QByteArray bytes = text.toUtf8();
+    const bool written = copy.write(bytes) == bytes.size() && copy.flush()
+                         && copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ExeOwner);
+    copy.close();
+    if (!written) {
+        copy.remove();
+        return QString();
+    }
+    return copy.fileName();
+}
+
+QString ghostscript()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("gs"));
+}
+
+int timeoutForPages(int pages)
+{
+    return 30000 + 2000 * qMax(0, pages);
+}
+
+} // namespace carriedscripts

@@ -1,0 +1,42 @@
+#include "document/loaderpagewalk.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
+                    const LoaderPageSink &sink)
+{
+    registerPageMetaTypes();
+    QProgressDialog progress(label, cancel, 0, count, parent);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
+    int done = 0;
+    for (int i = 0; i < count; ++i) {
+        progress.setValue(i);
+        if (progress.wasCanceled())
+            break;
+        const QVariant value = loader->getPages()->value(i);
+        switch (loader->getType()) {
+        case ImagePage:
+            sink.image(value.value<QImage>());
+            break;
+        case TextPage:
+            sink.text(value.toString());
+            break;
+        case JsonPage:
+            sink.json(value.canConvert<JsonPagePair>() ? value.value<JsonPagePair>()
+                                                       : JsonPagePair(QSizeF(-1, -1), QByteArray()));
+            break;
+        case PdfPage:
+            sink.pdf(loader->loadPage(i + 1).value<std::shared_ptr<PdfPageBase>>());
+            break;
+        default:
+            break;
+        }
+        ++done;
+        QCoreApplication::processEvents();
+    }
+    progress.setValue(count);
+    loader->clearPages();
+    return done;
+}

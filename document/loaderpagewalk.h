@@ -1,0 +1,27 @@
+#pragma once
+// Hands every page a loader has read to the one who adds it, under a cancellable progress
+// dialog, and empties the loader afterwards (also after a cancel).
+#include "loaderpages.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+struct LoaderPageSink {
+    std::function<void(const QImage &)> image;
+    std::function<void(const QString &)> text;
+    std::function<void(const JsonPagePair &)> json;
+    std::function<void(const std::shared_ptr<PdfPageBase> &)> pdf;
+};
+
+// Returns the number of pages handed on (fewer than count after a cancel). The dialog's parent
+// is the view or tab that runs the walk, so its window modality holds while events run.
+int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
+                    const LoaderPageSink &sink);
+
+// Thumbnails only while a file has at most this many pages.
+constexpr int kMaxThumbnailPages = 1000;

@@ -1,0 +1,203 @@
+#include "document/pagestore.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <cerrno>
+#include <signal.h>
+
+namespace {
+
+const char kCreate[] = "CREATE TABLE IF NOT EXISTS Pages (pid integer, address TEXT, page integer, images BLOB, "
+                       "items BLOB);";
+const char kIndex[] = "CREATE INDEX IF NOT EXISTS PagesByView ON Pages (pid, address, page);";
+const char kFind[] = "SELECT count(*) FROM Pages WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
+const char kUpdate[] = "UPDATE Pages SET images = ?, items = ? WHERE pid = ? AND (address = ? OR address = ?) "
+                       "AND page = ?;";
+const char kUpdateItems[] = "UPDATE Pages SET items = ? WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
+const char kInsert[] = "INSERT INTO Pages (pid, address, page, images, items) VALUES (?, ?, ?, ?, ?);";
+const char kLoad[] = "SELECT images, items FROM Pages WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
+const char kDelete[] = "DELETE FROM Pages WHERE pid = ? AND (address = ? OR address = ?);";
+const char kPids[] = "SELECT DISTINCT pid FROM Pages;";
+const char kDeletePid[] = "DELETE FROM Pages WHERE pid = ?;";
+
+qint64 ownPid()
+{
+    return QCoreApplication::applicationPid();
+}
+
+bool running(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+bool exec(QSqlQuery &query, const char *statement)
+{
+    if (query.exec())
+        return true;
+    qDebug() << "Error SQL:" << statement << query.lastError().text();
+    return false;
+}
+
+void bindView(QSqlQuery &query, const QString &viewId, const QString &fileName)
+{
+    query.addBindValue(ownPid());
+    query.addBindValue(viewId);
+    query.addBindValue(fileName);
+}
+
+} // namespace
+
+PageStore::PageStore()
+{
+    createTable();
+    static bool purged = false;
+    if (!purged) {
+        purged = true;
+        purgeDeadProcesses();
+        // Nothing of this process is stored yet: rows under its id were left by an earlier
+        // process that had the same id, and a view here must not read them.
+        QSqlQuery query(QSqlDatabase::database());
+        query.prepare(QLatin1String(kDeletePid));
+        query.addBindValue(ownPid());
+        exec(query, kDeletePid);
+    }
+}
+
+PageStore::~PageStore()
+{
+    deletePages();
+}
+
+bool PageStore::createTable()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.isOpen())
+        return false;
+    QSqlQuery query(db);
+    // A throw-away cache: no journal file and no waiting for the disk.
+    query.exec(QStringLiteral("PRAGMA journal_mode = MEMORY;"));
+    query.exec(QStringLiteral("PRAGMA synchronous = OFF;"));
+    if (!query.exec(QLatin1String(kCreate))) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    qDebug() << "CREATE TABLE Pages";
+    if (!query.exec(QLatin1String(kIndex))) {
+        qDebug() << query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+void PageStore::purgeDeadProcesses()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.isOpen())
+        return;
+    QSqlQuery query(db);
+    if (!query.exec(QLatin1String(kPids)))
+        return;
+    QList<qint64> dead;
+    while (query.next()) {
+        const qint64 pid = query.value(0).toLongLong();
+        if (pid != ownPid() && !running(pid))
+            dead << pid;
+    }
+    query.finish();
+    for (qint64 pid : qAsConst(dead)) {
+        QSqlQuery remove(db);
+        remove.prepare(QLatin1String(kDeletePid));
+        remove.addBindValue(pid);
+        exec(remove, kDeletePid);
+    }
+}
+
+bool PageStore::save(qint64 page, const QString &fileName, const QString &viewId, const QByteArray &images,
+                     const QByteArray &items)
+{
+    lastPage = page;
+    this->viewId = viewId;
+    this->fileName = fileName;
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery query(db);
+    query.prepare(QLatin1String(kFind));
+    bindView(query, viewId, fileName);
+    query.addBindValue(page);
+    if (!exec(query, kFind))
+        return false;
+    const bool exists = query.next() && query.value(0).toLongLong() > 0;
+    query.finish();
+    QSqlQuery write(db);
+    if (exists) {
+        write.prepare(QLatin1String(kUpdate));
+        write.addBindValue(images);
+        write.addBindValue(items);
+        bindView(write, viewId, fileName);
+        write.addBindValue(page);
+        return exec(write, kUpdate) && write.numRowsAffected() > 0;
+    }
+    write.prepare(QLatin1String(kInsert));
+    write.addBindValue(ownPid());
+    write.addBindValue(viewId.isEmpty() ? fileName : viewId);
+    write.addBindValue(page);
+    write.addBindValue(images);
+    write.addBindValue(items);
+    return exec(write, kInsert);
+}
+
+bool PageStore::saveItems(qint64 page, const QString &fileName, const QString &viewId, const QByteArray &items)
+{
+    lastPage = page;
+    this->viewId = viewId;
+    this->fileName = fileName;
+    QSqlQuery write(QSqlDatabase::database());
+    write.prepare(QLatin1String(kUpdateItems));
+    write.addBindValue(items);
+    bindView(write, viewId, fileName);
+    write.addBindValue(page);
+    return exec(write, kUpdateItems) && write.numRowsAffected() > 0;
+}
+
+QPair<QByteArray, QByteArray> PageStore::load(qint64 page, const QString &fileName, const QString &viewId)
+{
+    QPair<QByteArray, QByteArray> result;
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QLatin1String(kLoad));
+    bindView(query, viewId, fileName);
+    query.addBindValue(page);
+    if (!exec(query, kLoad))
+        return result;
+    while (query.next()) {
+        result.first = query.value(0).toByteArray();
+        result.second = query.value(1).toByteArray();
+    }
+    return result;
+}
+
+void PageStore::deletePages()
+{
+    if (viewId.isEmpty() && fileName.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database();
+    QSqlQuery query(db);
+    query.prepare(QLatin1String(kDelete));
+    bindView(query, viewId, fileName);
+    if (query.exec())
+        qDebug() << "OK" << kDelete;
+    else
+        qDebug() << query.lastError().text();
+    QSqlQuery vacuum(db);
+    if (vacuum.exec(QStringLiteral("VACUUM;")))
+        qDebug() << "OK" << "VACUUM;";
+    else
+        qDebug() << vacuum.lastError().text();
+    viewId.clear();
+    fileName.clear();
+}

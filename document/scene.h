@@ -1,0 +1,263 @@
+#pragma once
+// The view of one open document: one page scene per page, the page order and rotations, one
+// page view that shows the page on screen, the page cache that holds every other page, and,
+// for a PDF, the PDF reader. The implementation is split by concern:
+//   scene.cpp            construction, names, zoom and navigation bar, selection and undo
+//   scene_pages.cpp      page keys, new pages, moving, deleting, rotating, page strips
+//   scene_cache.cpp      storing a page in the page cache and showing it again
+//   scene_walk.cpp       operations over all pages (headers and footers, margins,
+//                        recognition, search) and the own-format writer
+//   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
+//   scene_add.cpp        pages added from loader plug-ins and the own-format reader
+//   scene_scripts.cpp    the carried scripts
+//   scene_export.cpp     PDF, picture and office exports, compression, splitting
+#include "document/extracttextsettings.h"
+#include "document/kolontitulyprofile.h"
+#include "scene/pagefields.h"
+
+#include <QByteArray>
+#include <QCursor>
+#include <QFrame>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPixmap>
+#include <QSet>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class ConvertPNGtoPDF;
+class GraphicsScene;
+class PageStore;
+class QGraphicsItem;
+class QPagedPaintDevice;
+class QPrinter;
+class XpdfParser;
+struct PdfPageBase;
+
+namespace Ui {
+class Scene;
+}
+
+// Search results: page key -> (item id, item text) pairs in the order the page returns them.
+typedef QMap<qint64, QVector<QPair<qint64, QString>>> SearchResults;
+
+class Scene : public QFrame {
+    Q_OBJECT
+public:
+    explicit Scene(QWidget *parent = nullptr);
+    ~Scene() override;
+
+    // --- names and state
+    GraphicsScene *getGraphicsScene() const;
+    QString getNameFile() const { return fileName; }
+    void setNameFile(const QString &name) { fileName = name; }
+    QString getNamePath() const { return namePath; }
+    void setNamePath(const QString &path);
+    bool isModified() const { return modified; }
+    void setModified(bool value);
+    QString docInfo() const;
+    int pageCount() const { return order.size(); }
+    PageFields getFields() const { return fields; }
+    void setFields(const PageFields &value) { fields = value; }
+    bool isFieldsShown() const { return fieldsShown; }
+    // The key of the page on screen, -1 when none.
+    qint64 currentPageKey() const;
+    void clearPasswords();
+    QString getViewId() const { return viewId; }
+    int getZoom() const { return zoom; }
+    // Page keys in document order.
+    QList<qint64> pageOrder() const { return order; }
+    GraphicsScene *pageScene(qint64 key) const { return pages.value(key, nullptr); }
+    XpdfParser *pdfParser() const { return parser; }
+    QSizeF getPageSize() const { return pageSize; }
+    // How many page backgrounds were drawn from the PDF (each a full-resolution render).
+    int pageRenders() const { return backgroundRenders; }
+
+    // --- own document file
+    bool saveJsonFile(const QString &fileName);
+    bool loadJsonFile(const QString &path);
+
+    // --- opening (PDF through the reader, other files through the loader plug-ins)
+    bool openPdfFile(const QString &fileName);
+    bool openFile(const QString &path);
+    // Replaces the document with the pages of an opened reader (which the view then owns):
+    // one empty page scene per PDF page, with its thumbnail when the document has at most
+    // 1000 pages, under a progress dialog. True when at least one page was built.
+    bool loadPdfPages(XpdfParser *reader, const QString &path);
+    bool passwordFile(const QString &fileName);
+
+    // --- exports and rewriting a saved PDF
+    bool exportPdfFile(const QString &fileName, const QString &version);
+    bool exportPng(const QString &fileName);
+    bool exportJpg(const QString &fileName);
+    bool exportTiff(const QString &fileName);
+    bool exportDocx(const QString &fileName);
+    bool exportOdt(const QString &fileName);
+    bool exportRtf(const QString &fileName);
+    bool compressPdf(int colorResolution, int grayResolution, int monoResolution, int quality);
+    bool breakPdf(const QString &pages, bool group);
+
+    // --- printing
+    void printPreview();
+    void print();
+    void printPages(QPrinter *printer);
+
+    // --- operations over all pages
+    void addKolontituly(const KolontitulyProfile &profile);
+    void addKolontitulyPage(int index, GraphicsScene *scene);
+    void addPageKolontituly(int index, GraphicsScene *scene) { addKolontitulyPage(index, scene); }
+    void delKolontituly();
+    void showFields(bool show);
+    void recognizeAdd(const ExtractTextSettings &settings);
+    void recognizePage(int index, GraphicsScene *scene);
+    void recognizeDel();
+    void recognizeAll();
+    KolontitulyProfile getProfile() const { return profile; }
+
+    // The top (or bottom) 80 pixels of the page at position index, for the header/footer preview.
+    void renderKolontitulStrip(int index, QPixmap &strip, bool bottom);
+
+signals:
+    void signalModified(bool modified);
+    void signalFileOpen(QString fileName);
+    void signalFileChange(QString fileName);
+    void signalSetCurrentPage(qlonglong key);
+    void signal_currentPage(qlonglong page);
+    void signalAppendPage(qlonglong key, QPixmap *thumbnail, bool imagePage);
+    void signalLoadScene(GraphicsScene *scene);
+    void signalItemSelected(QGraphicsItem *item);
+    void signalClearPage();
+    void signalCheckedCursor(bool checked);
+    void signalNamePathChange(QString path);
+    void signalInstallSizePage(QSizeF size);
+    void signalSwapPage(qlonglong first, qlonglong second);
+    void signalResultSearch(SearchResults results);
+
+public slots:
+    // --- page cache
+    void loadScene(qlonglong numberPage);
+    void clearScene(qlonglong numberPage);
+
+    // --- pages
+    void rotatePage(qlonglong numberPage, int corner);
+    void movingPage(qlonglong numberPage, qlonglong newNumberPage);
+    int getRotatePage(qlonglong numberPage) const { return rotations.value(numberPage, 0); }
+    void delPage(qlonglong number);
+    void delAllPage();
+    GraphicsScene *createGraphicsScene(QSizeF sizePage);
+    GraphicsScene *addPage(qlonglong number, bool imagePage);
+    GraphicsScene *addPage(qlonglong number) { return addPage(number, true); }
+    GraphicsScene *addPage() { return addPage(-1, true); }
+
+    // --- pages from loaders
+    GraphicsScene *addImagePage(qlonglong currNumber, qlonglong number, QImage image, bool imagePage = true);
+    GraphicsScene *addTextPage(qlonglong currNumber, qlonglong number, QString text, bool imagePage = true);
+    GraphicsScene *addJsonPage(qlonglong currNumber, qlonglong number, QPair<QSizeF, QByteArray> pair,
+                               bool imagePage = true);
+    GraphicsScene *addPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> pdfPageBase,
+                              bool imagePage = true);
+    void unloadFile(QByteArray data);
+    bool setPasswordFile(QString fileName, QString ownerPassword, QString userPassword, bool messShow);
+    QString getScripts(QString name, QString alternative);
+    QString getScripts(QString name) { return getScripts(name, QString()); }
+
+    // --- edit mode, selection, undo
+    void slot_setEnabled(bool status);
+    void itemSelected(QGraphicsItem *item);
+    void itemCenter(QGraphicsItem *item);
+    void indexUndoStack(int index);
+    void setCheckedCursorWidget(QCursor cursor);
+    void enabledTB();
+
+    // --- search
+    void search(QString text, bool caseSensitive, bool wholeText);
+    void selectSearch(qlonglong numberPage, qlonglong itemId);
+
+    // --- zoom and navigation bar
+    void fitInView();
+    void zoomIn();
+    void zoomOut();
+    void zoomBase();
+    void widthPage();
+    void scaleCB(QString text);
+    void setCurrentCB(int value);
+    void dislpayModePage(bool checked);
+    void slot_updateMaxPageCount(qlonglong count);
+    void slot_currentPage(qlonglong row);
+    void on_btnDown_clicked();
+    void on_btnUp_clicked();
+    void on_sbCurrPageNum_valueChanged(int value);
+
+private:
+    // Visits every page in order under a progress dialog: the page on screen is stored first,
+    // each page is shown, worked on and stored, and the first page is shown again at the end.
+    // Returns false when nothing was on screen (nothing visited).
+    bool walkPages(const QString &label, const QString &cancel,
+                   const std::function<void(int index, GraphicsScene *scene)> &work);
+    // Paints every page in order onto a paged device (PDF writer or printer), each turned by its
+    // rotation on a page of its own orientation, under a progress dialog; the page on screen is
+    // shown again afterwards. False when nothing was on screen, the device refused or the user
+    // cancelled.
+    bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
+    void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // addPage with a thumbnail drawn ahead (null: draw it here).
+    GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
+    qint64 freeKey(qint64 key) const;
+    qint64 keyOf(const GraphicsScene *scene) const;
+    void markModified();
+    void fitAndShowZoom(bool expand);
+    // Drops every page, the reader and the page cache's rows: a new document replaces this one.
+    void resetDocument();
+    // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
+    bool repairPdf(const QString &path);
+    // A new page scene from a loader, under a new key at the end of the document.
+    GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
+    // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
+    void finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage, bool stamp);
+    // The white page a text or JSON page is laid on.
+    QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
+
+    Ui::Scene *ui;
+    bool modified = false;
+    int zoom = 100;
+    QString fileName;
+    QString namePath;
+    QString infoHtml;
+    QString viewId;
+    QMap<qint64, GraphicsScene *> pages;
+    QMap<qint64, int> rotations;
+    QList<qint64> order;
+    QMap<QString, int> undoIndexes;
+    XpdfParser *parser = nullptr;
+    // A second reader of the open PDF that draws page backgrounds on another thread while this
+    // one reads the page's words; used by one thread at a time, never by two at once.
+    std::unique_ptr<XpdfParser> backgroundReader;
+    QString pdfPath;
+    int backgroundRenders = 0;
+    PageStore *pageStore = nullptr;
+    QSizeF pageSize = QSizeF(592, 842);
+    int displayMode = 0;
+    KolontitulyProfile profile;
+    ExtractTextSettings recognition;
+    ConvertPNGtoPDF *recognitionClient = nullptr;
+    bool editMode = false;
+    QString ownerPassword;
+    QString userPassword;
+    bool passwordProtected = false;
+    PageFields fields = PageFields{1, 20.0, 10.0, 10.0, 10.0};
+    bool fieldsShown = false;
+    qint64 maxPageCount = 0;
+    qint64 currentPage = 0;
+    // Pages whose page scene holds their content: the page on screen and pages just built.
+    // Only these may be stored; an emptied page would overwrite its cached row.
+    QSet<qint64> filledPages;
+    // Picture (cache key) of each shown page whose cached row already holds that background.
+    QHash<qint64, qint64> storedBackgrounds;
+};

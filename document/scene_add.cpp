@@ -1,0 +1,230 @@
+// Pages added from the loader plug-ins, and the own-format reader.
+#include "document/scene.h"
+
+#include "core/pluginshandler.h"
+#include "core/prompt.h"
+#include "document/loaderpagewalk.h"
+#include "document/pagestore.h"
+#include "document/xpdfparser.h"
+#include "scene/graphicsscene.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTransform>
+
+#include <memory>
+
+namespace {
+
+// Thumbnails are kept at the size the page panel shows them.
+constexpr int kThumbnailSide = 200;
+
+QPixmap thumbnailOf(const QPixmap &picture)
+{
+    if (picture.isNull() || qMax(picture.width(), picture.height()) <= kThumbnailSide)
+        return picture;
+    return picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QPixmap renderScene(GraphicsScene *scene)
+{
+    const QSize size = scene->sceneRect().size().toSize();
+    QPixmap picture(size.isEmpty() ? QSize(1, 1) : size);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    scene->render(&painter);
+    return picture;
+}
+
+} // namespace
+
+GraphicsScene *Scene::newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key)
+{
+    *key = freeKey(number == -1 ? QDateTime::currentMSecsSinceEpoch() : number);
+    GraphicsScene *scene = createGraphicsScene(size);
+    pages.insert(*key, scene);
+    order.append(*key);
+    slot_updateMaxPageCount(order.size());
+    return scene;
+}
+
+void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage,
+                             bool stamp)
+{
+    if (stamp) {
+        addKolontitulyPage(order.size() - 1, scene);
+        filledPages.insert(key);
+        clearScene(key);
+    }
+    markModified();
+    QPixmap small = thumbnailOf(thumbnail);
+    emit signalAppendPage(key, &small, imagePage);
+    if (pages.size() < 2)
+        emit signalSetCurrentPage(key);
+    enabledTB();
+}
+
+QPixmap Scene::blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const
+{
+    const QSize size = pageSize.toSize();
+    if (parser) {
+        std::unique_ptr<QImage> image(number != -1 ? parser->getPageThumbnail(int(number))
+                                                   : parser->getPageBlank(int(key)));
+        if (image && !image->isNull())
+            return QPixmap::fromImage(image->scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    return renderScene(scene).scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+GraphicsScene *Scene::addImagePage(qlonglong currNumber, qlonglong number, QImage image, bool imagePage)
+{
+    Q_UNUSED(currNumber)
+    // The page takes the picture's orientation; a square picture gives a portrait page.
+    const bool wide = image.width() > image.height();
+    if (wide != (pageSize.width() > pageSize.height()))
+        pageSize.transpose();
+    qint64 key = 0;
+    GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
+    QPixmap background = QPixmap::fromImage(
+        image.scaled(int(pageSize.width()), int(pageSize.height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scene->setBackgroundItem(&background, QByteArray());
+    finishLoaderPage(key, scene, background, imagePage, true);
+    return scene;
+}
+
+GraphicsScene *Scene::addTextPage(qlonglong currNumber, qlonglong number, QString text, bool imagePage)
+{
+    Q_UNUSED(currNumber)
+    qint64 key = 0;
+    GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
+    QPixmap background = blankBackground(number, key, scene);
+    scene->setBackgroundItem(&background, QByteArray());
+    scene->addPageText(text);
+    finishLoaderPage(key, scene, renderScene(scene), imagePage, true);
+    return scene;
+}
+
+GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<QSizeF, QByteArray> pair,
+                                  bool imagePage)
+{
+    Q_UNUSED(currNumber)
+    // A page without a usable size would be a page nobody can see or print: it is left out.
+    if (!(pair.first.width() > 0 && pair.first.height() > 0))
+        return nullptr;
+    pageSize = pair.first;
+    qint64 key = 0;
+    GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
+    QPixmap background = blankBackground(number, key, scene);
+    scene->setBackgroundItem(&background, QByteArray());
+    scene->fromJson(pair.second);
+    scene->setFields(fields, fieldsShown);
+    const QJsonValue rotate = QJsonDocument::fromJson(pair.second).object().value(QLatin1String("sceneRotate"));
+    const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
+    QPixmap thumbnail = renderScene(scene);
+    if (rotation != 0) {
+        rotations.insert(key, rotation);
+        thumbnail = thumbnail.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
+    }
+    finishLoaderPage(key, scene, thumbnail, imagePage, true);
+    return scene;
+}
+
+GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> pdfPageBase,
+                                 bool imagePage)
+{
+    Q_UNUSED(currNumber)
+    if (!pdfPageBase || !pdfPageBase->page)
+        return nullptr;
+    const QPixmap &picture = *pdfPageBase->page;
+    qint64 key = 0;
+    GraphicsScene *scene = newLoaderPage(number, picture.size(), &key);
+    if (pageStore)
+        pageStore->savePage(key, fileName, viewId, scene->backgroundJson(picture),
+                            pdfPageBase->items ? *pdfPageBase->items : QByteArray());
+    finishLoaderPage(key, scene, pdfPageBase->thumbnail ? *pdfPageBase->thumbnail : QPixmap(), imagePage, false);
+    return nullptr;
+}
+
+bool Scene::openFile(const QString &path)
+{
+    const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
+    PluginsHandler *registry = PluginsHandler::instance();
+    const QString suffix = QFileInfo(path).suffix();
+    LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+    if (!loader) {
+        prompt::critical(this, tr("Error"), cannotOpen);
+        return false;
+    }
+    // The file is read before anything of the open document goes: a file that gives no page
+    // leaves that document as it was.
+    loader->setLoading(true);
+    const int count = loader->loadFile(path, pageSize);
+    if (count <= 0) {
+        loader->clearPages();
+        prompt::critical(this, tr("Error"), cannotOpen);
+        return false;
+    }
+    emit signalFileOpen(path);
+    emit signalClearPage();
+    resetDocument();
+    clearPasswords();
+    infoHtml = loader->getInfo();
+
+    const bool thumbnails = count <= kMaxThumbnailPages;
+    LoaderPageSink sink;
+    sink.image = [&](const QImage &image) { addImagePage(-1, -1, image, thumbnails); };
+    sink.text = [&](const QString &text) { addTextPage(-1, -1, text, thumbnails); };
+    sink.json = [&](const JsonPagePair &pair) { addJsonPage(-1, -1, pair, thumbnails); };
+    sink.pdf = [&](const std::shared_ptr<PdfPageBase> &page) { addPdfPage(-1, -1, page, thumbnails); };
+    const int handed = walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
+
+    if (!order.isEmpty())
+        emit signalSetCurrentPage(order.first());
+    // A cancelled open keeps fewer pages than the file: a save must not pass for harmless.
+    modified = handed < count;
+    if (modified)
+        emit signalModified(true);
+    emit signalFileChange(fileName);
+    return true;
+}
+
+bool Scene::loadJsonFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        prompt::critical(nullptr, tr("Error open file"), tr("\"%1\" - the file is not available to reading").arg(path));
+        fileName.clear();
+        return false;
+    }
+    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("doc")).toArray();
+    file.close();
+    clearPasswords();
+    emit signalFileOpen(path);
+    emit signalClearPage();
+    resetDocument();
+    for (int k = 0; k < doc.size(); ++k) {
+        const QByteArray pageJson = doc.at(k).toString().toUtf8();
+        const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
+        pageSize = QSizeF(page.value(QLatin1String("scenerectW")).toDouble(),
+                          page.value(QLatin1String("scenerectH")).toDouble());
+        GraphicsScene *scene = addPage(k, true);
+        const qint64 key = keyOf(scene);
+        scene->fromJson(pageJson);
+        scene->setFields(fields, fieldsShown);
+        filledPages.insert(key);
+        clearScene(key);
+    }
+    if (pages.isEmpty())
+        return false;
+    emit signalSetCurrentPage(pages.firstKey());
+    modified = false;
+    emit signalFileChange(fileName);
+    infoHtml += tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
+                tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(doc.size()) + tr("</table>");
+    return true;
+}

@@ -1,0 +1,361 @@
+// Exports to PDF, PDF/A-3b, pictures and office formats, compression and splitting of a saved
+// PDF. Every tool writes into a private temporary directory; a user's file is replaced only
+// once the whole result is there and checked, so a cancel or a failure leaves it as it was.
+#include "document/scene.h"
+
+#include "core/atomicfile.h"
+#include "core/processrunner.h"
+#include "core/prompt.h"
+#include "core/settingshandler.h"
+#include "document/carriedscripts.h"
+#include "document/exporttools.h"
+
+#include "ui_scene.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QSignalBlocker>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const kPdfA3b = "PDF/A-3b";
+
+void reportWriteFailure(QWidget *parent, const QString &path, const QString &reason)
+{
+    prompt::warning(parent, Scene::tr("Warning"),
+                    Scene::tr("Cannot write file %1:\n%2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+void reportOutcome(QWidget *parent, bool ok)
+{
+    prompt::information(parent, Scene::tr("Information"),
+                        Scene::tr("The operation was completed %0")
+                            .arg(ok ? Scene::tr("successfully") : Scene::tr("not successfully")));
+}
+
+void logExit(const ProcessResult &result)
+{
+    qDebug() << "Конвертация завершена с кодом:" << result.exitCode;
+}
+
+// The output intent Ghostscript needs for PDF/A: the installed sRGB profile, whose path comes in
+// as the string parameter OrvaneIccProfile so that no path is spliced into PostScript text.
+const char *const kPdfADefinition =
+    "[/_objdef {orvane_icc} /type /stream /OBJ pdfmark\n"
+    "[{orvane_icc} << /N 3 >> /PUT pdfmark\n"
+    "[{orvane_icc} OrvaneIccProfile (r) file /PUT pdfmark\n"
+    "[/_objdef {orvane_intent} /type /dict /OBJ pdfmark\n"
+    "[{orvane_intent} << /Type /OutputIntent /S /GTS_PDFA1 /DestOutputProfile {orvane_icc}\n"
+    "  /OutputConditionIdentifier (sRGB) >> /PUT pdfmark\n"
+    "[{Catalog} << /OutputIntents [ {orvane_intent} ] >> /PUT pdfmark\n";
+
+// Converts a painted PDF to PDF/A-3b; true only when the result says it is one.
+bool convertToPdfA3b(const QString &gs, const QString &source, const QString &target, int timeout)
+{
+    const QString icc = exporttools::srgbProfile();
+    if (icc.isEmpty())
+        return false;
+    const QString definition = QFileInfo(target).absolutePath() + QStringLiteral("/pdfa_def.ps");
+    if (!writeFileAtomically(definition, kPdfADefinition))
+        return false;
+    ProcessOptions options;
+    options.timeoutMs = timeout;
+    const ProcessResult result = runProcess(
+        gs,
+        {QStringLiteral("-dPDFA=3"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+         QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sColorConversionStrategy=RGB"),
+         QStringLiteral("-dPDFACompatibilityPolicy=1"), QStringLiteral("--permit-file-read=") + icc,
+         QStringLiteral("-sOrvaneIccProfile=") + icc,
+         QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(target), definition, source},
+        options);
+    logExit(result);
+    return result.ok() && exporttools::isPdfA3b(target);
+}
+
+// The PDF the picture and office exports and the operations work from: the document's own
+// file when it is a saved, unmodified PDF, otherwise the document painted into `dir`.
+QString sourcePdf(Scene *scene, const QTemporaryDir &dir)
+{
+    const QString own = scene->getNameFile();
+    if (!own.isEmpty() && !scene->isModified() && own.endsWith(QLatin1String(".pdf")) && exporttools::isPdf(own))
+        return own;
+    if (!dir.isValid())
+        return QString();
+    const QString painted =
+        dir.path() + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".pdf");
+    return scene->exportPdfFile(painted, QStringLiteral("PDF")) ? painted : QString();
+}
+
+// The file name of page `number` of a picture export: the file name's last `suffix` becomes
+// "_001" + suffix; the directories are left alone.
+QString pageFileName(const QString &target, const QString &suffix, int number)
+{
+    const int slash = target.lastIndexOf(QLatin1Char('/'));
+    const int at = target.lastIndexOf(suffix);
+    const QString numbered = QStringLiteral("_%1").arg(number, 3, 10, QLatin1Char('0')) + suffix;
+    if (at <= slash)
+        return target + numbered;
+    return target.left(at) + numbered + target.mid(at + suffix.size());
+}
+
+bool exportPictures(Scene *scene, const QString &target, const QString &suffix, const QString &device, bool perPage)
+{
+    if (!target.contains(suffix))
+        return false;
+    QTemporaryDir dir;
+    const QString source = sourcePdf(scene, dir);
+    if (source.isEmpty())
+        return false;
+    const QString gs = carriedscripts::ghostscript();
+    if (gs.isEmpty() || !dir.isValid())
+        return false;
+    const QString output = dir.filePath(perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
+    ProcessOptions options;
+    options.timeoutMs = carriedscripts::timeoutForPages(scene->pageCount());
+    const ProcessResult result = runProcess(
+        gs,
+        {QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=") + device,
+         QStringLiteral("-r300"), QStringLiteral("-sOutputFile=") + output, source},
+        options);
+    logExit(result);
+
+    QStringList written;
+    if (perPage) {
+        for (int number = 1;; ++number) {
+            const QString page = dir.filePath(QStringLiteral("page_%1").arg(number, 3, 10, QLatin1Char('0')) + suffix);
+            if (!QFile::exists(page))
+                break;
+            written << page;
+        }
+    } else if (QFile::exists(output)) {
+        written << output;
+    }
+    bool ok = result.ok() && !written.isEmpty();
+    QString error;
+    for (int i = 0; ok && i < written.size(); ++i) {
+        const QString name = perPage ? pageFileName(target, suffix, i + 1) : target;
+        if (!copyFileAtomically(written.at(i), name, &error)) {
+            reportWriteFailure(scene, name, error);
+            return false;
+        }
+    }
+    reportOutcome(scene, ok);
+    return ok;
+}
+
+bool exportOffice(Scene *scene, const QString &target, const QString &suffix, const QString &scriptName)
+{
+    if (!target.contains(suffix))
+        return false;
+    QTemporaryDir dir;
+    const QString source = sourcePdf(scene, dir);
+    if (source.isEmpty() || !dir.isValid())
+        return false;
+    if (exporttools::officeSuite().isEmpty()) {
+        prompt::warning(nullptr, Scene::tr("Warning"),
+                        Scene::tr("Libreoffice export utility not found.\nPlease refer to documentation to install "
+                                  "the utility.")
+                            + QStringLiteral("\n\n") + Scene::tr("For more information, please follow the link:")
+                            + QStringLiteral("\nhttps://www.libreoffice.org/get-help/install-howto/linux/"
+                                             "\nhttps://wiki.documentfoundation.org/Documentation/Install/Linux"));
+        return false;
+    }
+    const QString script =
+        scene->getScripts(scriptName, settings::SettingsHandler::instance()->parameter(QStringLiteral("LibreOffice")));
+    if (script.isEmpty() || !QFile::exists(script)) {
+        prompt::warning(scene, Scene::tr("Warning"), Scene::tr("convert_orvane export utility not found."));
+        return false;
+    }
+    // LibreOffice writes into a directory of its own; the user's file is replaced only by a
+    // result of the right kind.
+    const QString outDir = dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(outDir);
+    const QString converted = outDir + QStringLiteral("/result") + suffix;
+    ProcessOptions options;
+    options.timeoutMs = carriedscripts::timeoutForPages(scene->pageCount()) + 60000;
+    const ProcessResult result = runProcess(script, {source, converted}, options);
+    QFile::remove(script);
+    logExit(result);
+    bool ok = result.ok() && exporttools::isOfficeKind(converted, suffix);
+    QString error;
+    if (ok && !copyFileAtomically(converted, target, &error)) {
+        reportWriteFailure(scene, target, error);
+        return false;
+    }
+    if (ok)
+        prompt::information(scene, Scene::tr("Information"), Scene::tr("The operation was completed successfully"));
+    else
+        prompt::warning(scene, Scene::tr("Warning"), Scene::tr("The operation was completed not successfully"));
+    return ok;
+}
+
+} // namespace
+
+bool Scene::exportPdfFile(const QString &path, const QString &version)
+{
+    const QSignalBlocker silent(ui->sbCurrPageNum);
+    if (!getGraphicsScene())
+        return false;
+    const bool toPdfA = version == QLatin1String(kPdfA3b);
+    const QString gs = toPdfA ? carriedscripts::ghostscript() : QString();
+    if (toPdfA && gs.isEmpty()) {
+        prompt::warning(this, QString(), tr("To perform this function, you need to install Ghostscript"));
+        return false;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        reportWriteFailure(this, path, work.errorString());
+        return false;
+    }
+    QString result = work.filePath(QStringLiteral("painted.pdf"));
+    {
+        QPdfWriter writer(result);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(70);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!paintPages(&writer, true, tr("Export file..."), tr("Abort export")))
+            return false; // cancelled, or nothing to paint: the target stays as it was
+    }
+    if (!exporttools::isPdf(result)) {
+        reportWriteFailure(this, path, tr("The document could not be painted."));
+        return false;
+    }
+    if (toPdfA) {
+        const QString converted = work.filePath(QStringLiteral("pdfa.pdf"));
+        if (!convertToPdfA3b(gs, result, converted, carriedscripts::timeoutForPages(pageCount()))) {
+            prompt::warning(this, tr("Warning"), tr("The document could not be converted to PDF/A-3b."));
+            return false;
+        }
+        result = converted;
+    }
+    // Protected before it replaces the target, so no unprotected copy ever stands there.
+    if (passwordProtected && !setPasswordFile(result, ownerPassword, userPassword, false)) {
+        prompt::warning(this, tr("Warning"), tr("The operation was completed not successfully"));
+        return false;
+    }
+    QString error;
+    if (!copyFileAtomically(result, path, &error)) {
+        reportWriteFailure(this, path, error);
+        return false;
+    }
+    return true;
+}
+
+bool Scene::exportPng(const QString &path)
+{
+    return exportPictures(this, path, QStringLiteral(".png"), QStringLiteral("png16m"), true);
+}
+
+bool Scene::exportJpg(const QString &path)
+{
+    return exportPictures(this, path, QStringLiteral(".jpg"), QStringLiteral("jpeg"), true);
+}
+
+bool Scene::exportTiff(const QString &path)
+{
+    return exportPictures(this, path, QStringLiteral(".tiff"), QStringLiteral("tiff24nc"), false);
+}
+
+bool Scene::exportDocx(const QString &path)
+{
+    return exportOffice(this, path, QStringLiteral(".docx"), QStringLiteral("convert_orvane_doc.sh"));
+}
+
+bool Scene::exportOdt(const QString &path)
+{
+    return exportOffice(this, path, QStringLiteral(".odt"), QStringLiteral("convert_orvane_odt.sh"));
+}
+
+bool Scene::exportRtf(const QString &path)
+{
+    return exportOffice(this, path, QStringLiteral(".rtf"), QStringLiteral("convert_orvane_rtf.sh"));
+}
+
+bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolution, int quality)
+{
+    if (fileName.isEmpty()) {
+        prompt::critical(this, tr("Compression error"), tr("Document not saved"));
+        return false;
+    }
+    QTemporaryDir dir;
+    const QString source = sourcePdf(this, dir);
+    if (source.isEmpty())
+        return false;
+    const QString gs = carriedscripts::ghostscript();
+    if (gs.isEmpty() || !dir.isValid())
+        return false;
+    const QString output = exporttools::compressedName(fileName);
+    // A link named like the output may lead to the document itself.
+    const QString resolved = QFileInfo(output).canonicalFilePath();
+    if (!resolved.isEmpty()
+        && (resolved == QFileInfo(fileName).canonicalFilePath() || resolved == QFileInfo(source).canonicalFilePath())) {
+        prompt::critical(this, tr("Compression error"), tr("The output file would replace the document."));
+        return false;
+    }
+    static const char *const presets[] = {"/prepress", "/printer", "/ebook", "/screen"};
+    const QString preset = QLatin1String(quality >= 0 && quality <= 3 ? presets[quality] : "/ebook");
+    const QString written = dir.filePath(QStringLiteral("compressed.pdf"));
+    ProcessOptions options;
+    options.timeoutMs = carriedscripts::timeoutForPages(pageCount());
+    const ProcessResult result = runProcess(
+        gs,
+        {QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-dCompatibilityLevel=1.4"),
+         QStringLiteral("-dPDFSETTINGS=") + preset,
+         QStringLiteral("-dColorImageResolution=") + QString::number(colorResolution),
+         QStringLiteral("-dGrayImageResolution=") + QString::number(grayResolution),
+         QStringLiteral("-dMonoImageResolution=") + QString::number(monoResolution), QStringLiteral("-dNOPAUSE"),
+         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + written, source},
+        options);
+    logExit(result);
+    if (!result.ok() || !exporttools::isPdf(written)) {
+        prompt::information(this, tr("Information"), tr("The operation was completed not successfully"));
+        return false;
+    }
+    QString error;
+    if (!copyFileAtomically(written, output, &error)) {
+        reportWriteFailure(this, output, error);
+        return false;
+    }
+    prompt::information(this, tr("Information"), tr("The operation completed successfully.\nOutput file is %0").arg(output));
+    return true;
+}
+
+bool Scene::breakPdf(const QString &pagesText, bool group)
+{
+    if (fileName.isEmpty()) {
+        prompt::critical(this, tr("Break error"), tr("Document not saved"));
+        return false;
+    }
+    // The parts go beside the document's own file: a modified document is not split (its
+    // parts would be written inside a temporary directory and lost).
+    if (modified || !exporttools::isPdf(fileName)) {
+        prompt::critical(this, tr("Break error"), tr("The document is not saved"));
+        return false;
+    }
+    if (carriedscripts::ghostscript().isEmpty())
+        return false;
+    const QString script = getScripts(group ? QStringLiteral("break_orvane_pdf_group.sh")
+                                            : QStringLiteral("break_orvane_pdf.sh"));
+    if (script.isEmpty() || !QFile::exists(script))
+        return false;
+    ProcessOptions options;
+    options.timeoutMs = carriedscripts::timeoutForPages(pageCount());
+    const ProcessResult result = runProcess(script, {fileName, pagesText}, options);
+    QFile::remove(script);
+    logExit(result);
+    if (!result.ok()) {
+        prompt::information(this, tr("Information"), tr("The operation was completed not successfully"));
+        return false;
+    }
+    const QFileInfo info(fileName);
+    prompt::information(this, tr("Information"),
+                        tr("The operation completed successfully.\nOutput directory is %0_*")
+                            .arg(info.absolutePath() + QLatin1Char('/') + info.baseName()));
+    return true;
+}

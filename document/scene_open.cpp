@@ -1,0 +1,229 @@
+// Opening a PDF (repair, passwords), protecting a file, and a PDF delivered by the recognition
+// server. A new document replaces the old one only once it has opened: a failed open leaves
+// the previous document, its passwords and its pages as they were.
+#include "document/scene.h"
+
+#include "core/atomicfile.h"
+#include "core/filedialogs.h"
+#include "core/processrunner.h"
+#include "core/prompt.h"
+#include "document/carriedscripts.h"
+#include "document/inputpassworddialog.h"
+#include "document/xpdfparser.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// Error codes of the reader.
+constexpr int kDamaged = 3;
+constexpr int kEncrypted = 4;
+
+// A rewrite of a whole file: 30 s, and one more for every megabyte.
+int timeoutForFile(const QString &path)
+{
+    return 30000 + int(qMin<qint64>(QFileInfo(path).size() / 1000, 30 * 60 * 1000));
+}
+
+void preparePasswordDialog(InputPasswordDialog &dialog)
+{
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
+    dialog.setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+// True when the protected file opens with its passwords and, when it has a user password,
+// does not open without one.
+bool opensOnlyWithPasswords(const QString &path, const QString &owner, const QString &user)
+{
+    if (!XpdfParser(path, owner, QString()).isOk())
+        return false;
+    if (user.isEmpty())
+        return true;
+    const XpdfParser open(path, QString(), QString());
+    return !open.isOk() && open.getErrorCode() == kEncrypted && XpdfParser(path, QString(), user).isOk();
+}
+
+} // namespace
+
+bool Scene::openPdfFile(const QString &path)
+{
+    const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
+    auto reader = std::make_unique<XpdfParser>(path, QString(), QString());
+    QString owner, user;
+    bool withPasswords = false;
+    if (!reader->isOk()) {
+        const int code = reader->getErrorCode();
+        reader.reset();
+        if (code == kDamaged) {
+            if (!repairPdf(path))
+                return false;
+            reader = std::make_unique<XpdfParser>(path, QString(), QString());
+            if (!reader->isOk()) {
+                prompt::critical(this, tr("Error"), tr("Unable to restore file: %0.").arg(path));
+                return false;
+            }
+        } else if (code == kEncrypted) {
+            InputPasswordDialog dialog(this);
+            preparePasswordDialog(dialog);
+            if (prompt::exec(&dialog) != QDialog::Accepted) {
+                prompt::critical(this, tr("Error"), cannotOpen);
+                return false;
+            }
+            owner = dialog.getOwnerPassword();
+            user = dialog.getUserPassword();
+            reader = std::make_unique<XpdfParser>(path, owner, user);
+            if (!reader->isOk()) {
+                prompt::critical(this, tr("Error"), cannotOpen);
+                return false;
+            }
+            withPasswords = true;
+        } else {
+            prompt::critical(this, tr("Error"), cannotOpen);
+            return false;
+        }
+    }
+    const int count = reader->getNumPages();
+    if (count <= 0) {
+        prompt::critical(this, tr("Error"), cannotOpen);
+        return false;
+    }
+
+    // The file has opened: only now does it replace the document.
+    if (!loadPdfPages(reader.release(), path))
+        return false;
+    ownerPassword = owner;
+    userPassword = user;
+    passwordProtected = withPasswords;
+    // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
+    if (pageCount() < count)
+        markModified();
+    return true;
+}
+
+bool Scene::repairPdf(const QString &path)
+{
+    const QString cannotRestore = tr("Unable to restore file: %0.").arg(path);
+    if (prompt::question(this, tr("Warning"), tr("File:%0 was corrupted recover?").arg(path),
+                         QMessageBox::No | QMessageBox::Yes)
+        != QMessageBox::Yes) {
+        prompt::critical(this, tr("Error"), cannotRestore);
+        return false;
+    }
+    if (carriedscripts::ghostscript().isEmpty()) {
+        prompt::critical(this, tr("Error"), cannotRestore);
+        return false;
+    }
+    // The rewrite works on a private copy; the original is replaced only by a copy that opens.
+    QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("repair.pdf"));
+    const QString script = getScripts(QStringLiteral("restore_orvane_doc.sh"));
+    if (!work.isValid() || !QFile::copy(path, copy) || script.isEmpty() || !QFile::exists(script)) {
+        if (!script.isEmpty())
+            QFile::remove(script);
+        prompt::critical(this, tr("Error"), cannotRestore);
+        return false;
+    }
+    ProcessOptions options;
+    options.timeoutMs = timeoutForFile(path);
+    const ProcessResult result = runProcess(script, {copy}, options);
+    QFile::remove(script);
+    qDebug() << "Конвертация завершена с кодом:" << result.exitCode;
+    const bool repaired = result.ok() && XpdfParser(copy, QString(), QString()).isOk();
+    prompt::information(this, tr("Information"),
+                        tr("The operation was completed %0").arg(repaired ? tr("successfully") : tr("not successfully")));
+    QString error;
+    if (!repaired || !copyFileAtomically(copy, path, &error)) {
+        prompt::critical(this, tr("Error"), error.isEmpty() ? cannotRestore : cannotRestore + QLatin1Char('\n') + error);
+        return false;
+    }
+    return true;
+}
+
+bool Scene::setPasswordFile(QString path, QString owner, QString user, bool messShow)
+{
+    if (carriedscripts::ghostscript().isEmpty()) {
+        if (messShow)
+            prompt::warning(nullptr, QString(),
+                            tr("Ghostscript utility not found.\nPlease refer to documentation to install the utility."));
+        return false;
+    }
+    // Ghostscript refuses a user password without an owner password.
+    if (owner.isEmpty())
+        owner = user;
+    if (owner.endsWith(QLatin1Char('\\')) || user.endsWith(QLatin1Char('\\'))) {
+        if (messShow)
+            prompt::warning(this, tr("Warning"), tr("A password cannot end with a backslash."));
+        return false;
+    }
+    const QString script = getScripts(QStringLiteral("password_orvane_pdf.sh"));
+    if (script.isEmpty() || !QFile::exists(script)) {
+        if (messShow)
+            prompt::warning(this, tr("Warning"), tr("password_orvane set utility not found."));
+        return false;
+    }
+    // The passwords travel on standard input, never in the arguments of a process.
+    ProcessOptions options;
+    options.timeoutMs = timeoutForFile(path);
+    options.standardInput = owner.toUtf8() + '\0' + user.toUtf8() + '\0';
+    const ProcessResult result = runProcess(script, {path}, options);
+    options.standardInput.fill('\0');
+    QFile::remove(script);
+    const bool protectedOk = result.ok() && QFile::exists(path) && opensOnlyWithPasswords(path, owner, user);
+    if (messShow) {
+        if (protectedOk)
+            prompt::information(this, tr("Information"), tr("The operation was completed successfully"));
+        else
+            prompt::warning(this, tr("Warning"), tr("The operation was completed not successfully"));
+    }
+    return protectedOk;
+}
+
+bool Scene::passwordFile(const QString &path)
+{
+    if (!path.contains(QLatin1String(".pdf")))
+        return false;
+    InputPasswordDialog dialog(this);
+    preparePasswordDialog(dialog);
+    if (prompt::exec(&dialog) != QDialog::Accepted)
+        return false;
+    const QString owner = dialog.getOwnerPassword();
+    const QString user = dialog.getUserPassword();
+    if (owner.isEmpty() && user.isEmpty())
+        return false;
+    const bool done = setPasswordFile(path, owner, user, true);
+    // The document's own file now opens with these passwords: the next save protects with them.
+    if (done && !fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath()) {
+        ownerPassword = owner;
+        userPassword = user;
+        passwordProtected = true;
+    }
+    return done;
+}
+
+void Scene::unloadFile(QByteArray data)
+{
+    if (data.isEmpty())
+        return;
+    if (!data.startsWith("%PDF-")) {
+        prompt::critical(this, tr("Error"), tr("The recognition server did not deliver a PDF file."));
+        return;
+    }
+    QString target = fileName;
+    if (target.isEmpty()) {
+        target = filedialogs::getSaveFileName(this, tr("Save scene"), namePath, tr("PDF Files (*.pdf)"));
+        if (target.isEmpty())
+            return;
+    }
+    QString error;
+    if (!writeFileAtomically(target, data, &error)) {
+        prompt::critical(this, tr("Error"),
+                         tr("Unable to write file: %0.").arg(QDir::toNativeSeparators(target)) + QLatin1Char('\n') + error);
+        return;
+    }
+    fileName = target;
+    openPdfFile(target);
+}

@@ -1,0 +1,263 @@
+// Operations over all pages: each page is shown, worked on and stored in turn. Also the own
+// document writer, which walks the pages the same way.
+#include "document/scene.h"
+
+#include "document/kolontitulytext.h"
+#include "scene/graphicsscene.h"
+#include "scene/graphicsview.h"
+
+#include "ui_scene.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QProgressDialog *progressDialog(QWidget *parent, const QString &label, const QString &cancel, int count)
+{
+    auto *progress = new QProgressDialog(label, cancel, 0, count, parent);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
+    return progress;
+}
+
+} // namespace
+
+bool Scene::walkPages(const QString &label, const QString &cancel,
+                      const std::function<void(int, GraphicsScene *)> &work)
+{
+    GraphicsScene *onScreen = getGraphicsScene();
+    if (!onScreen)
+        return false;
+    const qint64 key = keyOf(onScreen);
+    clearScene(key);
+    QProgressDialog *progress = progressDialog(this, label, cancel, order.size());
+    const QList<qint64> keys = order;
+    for (int i = 0; i < keys.size(); ++i) {
+        progress->setValue(i);
+        if (progress->wasCanceled())
+            break;
+        loadScene(keys.at(i));
+        if (GraphicsScene *scene = getGraphicsScene())
+            work(i, scene);
+        clearScene(keys.at(i));
+    }
+    progress->setValue(keys.size());
+    loadScene(key);
+    delete progress;
+    return true;
+}
+
+// --- headers and footers
+
+void Scene::addKolontituly(const KolontitulyProfile &value)
+{
+    profile = value;
+    walkPages(tr("Adding headers and footers..."), tr("Abort adding headers and footers"),
+              [this](int index, GraphicsScene *scene) { addKolontitulyPage(index, scene); });
+}
+
+void Scene::addKolontitulyPage(int index, GraphicsScene *scene)
+{
+    if (profile.firstPage == 0 || !scene)
+        return;
+    if (!pageMatchesFilter(index + 1, profile.rangeStates, profile.limitedRangePage))
+        return;
+    addKolontitulText(profile.HL, 1, index, scene);
+    addKolontitulText(profile.HC, 3, index, scene);
+    addKolontitulText(profile.HR, 2, index, scene);
+    addKolontitulText(profile.FL, 4, index, scene);
+    addKolontitulText(profile.FC, 6, index, scene);
+    addKolontitulText(profile.FR, 5, index, scene);
+}
+
+void Scene::addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene)
+{
+    QString text = substitutePageNumbers(entry.text, profile.firstPage, index + 1, pageCount());
+    text = substituteDates(text);
+    if (text.isEmpty())
+        return;
+    scene->addKolontitul(text, entry.font, entry.color, entry.point, position);
+    markModified();
+}
+
+void Scene::delKolontituly()
+{
+    // Stamped items carry their own mark, so they go whether or not this view stamped them:
+    // a reopened document stamped again must not get its headers twice.
+    int removed = 0;
+    walkPages(tr("Clear headers and footers..."), tr("Abort clear headers and footers"),
+              [&removed](int, GraphicsScene *scene) { removed += scene->removeKolontituly(); });
+    if (removed > 0)
+        markModified();
+}
+
+// --- margins
+
+void Scene::showFields(bool show)
+{
+    fieldsShown = show;
+    if (GraphicsScene *scene = getGraphicsScene()) {
+        const qint64 key = keyOf(scene);
+        clearScene(key);
+        loadScene(key);
+    }
+}
+
+// --- recognition
+
+void Scene::recognizeAdd(const ExtractTextSettings &settings)
+{
+    recognition = settings;
+    walkPages(tr("Extract Text..."), tr("Abort Extract Text"),
+              [this](int index, GraphicsScene *scene) { recognizePage(index, scene); });
+}
+
+void Scene::recognizePage(int index, GraphicsScene *scene)
+{
+    if (!scene || !pageMatchesFilter(index + 1, recognition.rangeState, recognition.rangePage))
+        return;
+    if (scene->recognizeAllPixmap(recognition.engineMode, recognition.languages, recognition.font) > 0)
+        markModified();
+}
+
+void Scene::recognizeDel()
+{
+    int removed = 0;
+    walkPages(tr("Clear Extract Text..."), tr("Abort clear Extract Text"),
+              [&removed](int, GraphicsScene *scene) { removed += scene->removeExtractText(); });
+    if (removed > 0)
+        markModified();
+}
+
+void Scene::recognizeAll()
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return;
+    QStringList written;
+    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&dir, &written](int index, GraphicsScene *scene) {
+        const QString path = QStringLiteral("%0/filepage%1.png").arg(dir.path()).arg(index);
+        if (scene->getPathImageScene(path))
+            written << path;
+    });
+    // The recognition server's client is not part of this program yet; the pictures written
+    // here are what it will be handed.
+    Q_UNUSED(written)
+}
+
+// --- search
+
+void Scene::search(QString text, bool caseSensitive, bool wholeText)
+{
+    SearchResults results;
+    const QList<qint64> keys = order;
+    walkPages(tr("Search..."), tr("Cancel search"), [&](int index, GraphicsScene *scene) {
+        const QVector<QPair<qint64, QString>> found = scene->search(text, caseSensitive, wholeText);
+        if (!found.isEmpty())
+            results.insert(keys.at(index), found);
+    });
+    if (!results.isEmpty())
+        emit signalResultSearch(results);
+}
+
+void Scene::selectSearch(qlonglong numberPage, qlonglong itemId)
+{
+    GraphicsScene *onScreen = getGraphicsScene();
+    if (onScreen && keyOf(onScreen) == numberPage) {
+        onScreen->selectItem(qulonglong(itemId));
+        return;
+    }
+    if (!order.contains(numberPage))
+        return;
+    // The page panel makes the page current (it stores the page on screen and shows this one),
+    // so its current row and the page on screen stay the same.
+    emit signalSetCurrentPage(numberPage);
+    if (keyOf(getGraphicsScene()) != numberPage) {
+        clearScene(keyOf(getGraphicsScene()));
+        loadScene(numberPage);
+    }
+    if (GraphicsScene *scene = getGraphicsScene())
+        scene->selectItem(qulonglong(itemId));
+}
+
+// --- own document file
+
+namespace {
+
+// One page JSON as an element of the "doc" array, escaped as the JSON writer escapes strings.
+QByteArray jsonString(const QByteArray &pageJson)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{QString::fromUtf8(pageJson)}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+} // namespace
+
+bool Scene::saveJsonFile(const QString &path)
+{
+    // The file is written page by page as the pages are walked, in the layout of the indented
+    // JSON writer, so the document is never held in memory whole. The old file stays as it was
+    // until every byte of the new one is on disk.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    bool written = true;
+    auto write = [&file, &written](const QByteArray &bytes) {
+        written = written && file.write(bytes) == bytes.size();
+    };
+
+    const bool shown = fieldsShown;
+    fieldsShown = false;
+    GraphicsScene *onScreen = getGraphicsScene();
+    const qint64 key = keyOf(onScreen);
+    if (order.isEmpty()) {
+        write("{\n}\n");
+    } else {
+        clearScene(key);
+        QProgressDialog *progress = progressDialog(this, tr("Save file..."), tr("Abort save"), order.size());
+        const QList<qint64> keys = order;
+        bool cancelled = false;
+        int pagesWritten = 0;
+        write("{\n    \"doc\": [\n");
+        for (int i = 0; i < keys.size() && written; ++i) {
+            progress->setValue(i);
+            if (progress->wasCanceled()) {
+                cancelled = true;
+                break;
+            }
+            loadScene(keys.at(i));
+            if (GraphicsScene *scene = getGraphicsScene()) {
+                write((pagesWritten++ ? ",\n        " : "        ") + jsonString(scene->toJson(getRotatePage(keys.at(i)))));
+            }
+            clearScene(keys.at(i));
+        }
+        write(pagesWritten ? "\n    ]\n}\n" : "    ]\n}\n");
+        fieldsShown = shown;
+        if (onScreen) {
+            loadScene(key);
+        } else {
+            ui->graphicsView->setScene(nullptr);
+            enabledTB();
+        }
+        if (!cancelled)
+            progress->setValue(keys.size());
+        delete progress;
+        if (cancelled) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    fieldsShown = shown;
+    if (!written || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,351 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Scene</name>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Информация</translation>
+    </message>
+    <message>
+        <source>Unable to open file: %0.</source>
+        <translation>Невозможно открыть файл: %0.</translation>
+    </message>
+    <message>
+        <source>File:%0 was corrupted recover?</source>
+        <translation>Файл:%0 был поврежден, восстановить?</translation>
+    </message>
+    <message>
+        <source>Unable to restore file: %0.</source>
+        <translation>Невозможно восстановить файл: %0.</translation>
+    </message>
+    <message>
+        <source>The operation was completed %0</source>
+        <translation>Операция завершена %0</translation>
+    </message>
+    <message>
+        <source>successfully</source>
+        <translation>успешно</translation>
+    </message>
+    <message>
+        <source>not successfully</source>
+        <translation>не успешно</translation>
+    </message>
+    <message>
+        <source>The operation was completed successfully</source>
+        <translation>Операция завершена успешно.</translation>
+    </message>
+    <message>
+        <source>The operation was completed not successfully</source>
+        <translation>Операция была завершена не успешно</translation>
+    </message>
+    <message>
+        <source>Ghostscript utility not found.
+Please refer to documentation to install the utility.</source>
+        <translation>Утилита Ghostscript не найдена.
+Пожалуйста, обратитесь к документации, чтобы установить утилиту.</translation>
+    </message>
+    <message>
+        <source>password_orvane set utility not found.</source>
+        <translation>Утилита установки пароля password_orvane_pdf.sh не найдена.</translation>
+    </message>
+    <message>
+        <source>A password cannot end with a backslash.</source>
+        <translation>Пароль не может заканчиваться обратной косой чертой.</translation>
+    </message>
+    <message>
+        <source>The recognition server did not deliver a PDF file.</source>
+        <translation>Сервер распознавания не прислал файл PDF.</translation>
+    </message>
+    <message>
+        <source>Unable to write file: %0.</source>
+        <translation>Невозможно записать файл: %0.</translation>
+    </message>
+    <message>
+        <source>Save scene</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-файлы (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Add page...</source>
+        <translation>Добавление страниц...</translation>
+    </message>
+    <message>
+        <source>Abort add</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>Error open file</source>
+        <translation>Ошибка открытия файла</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; - the file is not available to reading</source>
+        <translation>&quot;%1&quot; - файл недоступен для чтения</translation>
+    </message>
+</context>
+<context>
+    <name>PageWidget</name>
+    <message>
+        <source>Page</source>
+        <translation>Страницы</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>Инструменты</translation>
+    </message>
+    <message>
+        <source>up page</source>
+        <translation>Страницу вверх</translation>
+    </message>
+    <message>
+        <source>down page</source>
+        <translation>Страницу вниз</translation>
+    </message>
+    <message>
+        <source>rotate left page</source>
+        <translation>Повернуть влево</translation>
+    </message>
+    <message>
+        <source>rotate right page</source>
+        <translation>Повернуть вправо</translation>
+    </message>
+    <message>
+        <source>rotate 180 page</source>
+        <translation>Повернуть на 180</translation>
+    </message>
+    <message>
+        <source>add page</source>
+        <translation>Добавить страницу</translation>
+    </message>
+    <message>
+        <source>add page from file</source>
+        <translation>Добавить страницы из файла</translation>
+    </message>
+    <message>
+        <source>add page from scanner</source>
+        <translation>Добавить страницы со сканера</translation>
+    </message>
+    <message>
+        <source>delete page</source>
+        <translation>Удалить страницу</translation>
+    </message>
+    <message>
+        <source>clear page</source>
+        <translation>Удалить все страницы</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>letter case</source>
+        <translation>с учетом регистра</translation>
+    </message>
+    <message>
+        <source>whole words</source>
+        <translation>слово целиком</translation>
+    </message>
+    <message>
+        <source>Search result</source>
+        <translation>Результаты поиска</translation>
+    </message>
+    <message>
+        <source>Search result - %0</source>
+        <translation>Результаты поиска - %0</translation>
+    </message>
+    <message>
+        <source>Page %0 - %1</source>
+        <translation>Страница %0 - %1</translation>
+    </message>
+    <message>
+        <source>Insert a blank page</source>
+        <translation>Вставить пустую страницу</translation>
+    </message>
+    <message>
+        <source>Position:</source>
+        <translation>Позиция:</translation>
+    </message>
+    <message>
+        <source>BeginPage</source>
+        <translation>В начало</translation>
+    </message>
+    <message>
+        <source>EndPage</source>
+        <translation>В конец</translation>
+    </message>
+    <message>
+        <source>Add page...</source>
+        <translation>Добавление страниц...</translation>
+    </message>
+    <message>
+        <source>Abort add</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>PDF File (*.pdf)</source>
+        <translation>Файл PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Images (%0)</source>
+        <translation>Изображения (%0)</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>Add page from file</source>
+        <translation>Добавить страницы из файла</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a PDF document: its pages cannot be added from here. Open it as a document of its own.</source>
+        <translation>&quot;%1&quot; - документ PDF: его страницы нельзя добавить отсюда. Откройте его как отдельный документ.</translation>
+    </message>
+</context>
+<context>
+    <name>ActionModel</name>
+    <message>
+        <source>Actions</source>
+        <translation>Действия</translation>
+    </message>
+</context>
+<context>
+    <name>InputPasswordDialog</name>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Владелец</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Пользователь</translation>
+    </message>
+    <message>
+        <source>owner</source>
+        <translation>владелец</translation>
+    </message>
+    <message>
+        <source>user</source>
+        <translation>пользователь</translation>
+    </message>
+</context>
+<context>
+    <name>NewDocAndAppendFilesDialog</name>
+    <message>
+        <source>NewDocInFilesDialog</source>
+        <translation>Новый документ из файлов</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Pages count</source>
+        <translation>Страниц</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Добавить</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Вверх</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Вниз</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>PDF File (*.pdf);;ORVANE Files (*.orvane)</source>
+        <translation>Файл PDF (*.pdf);;Файлы ORVANE (*.orvane)</translation>
+    </message>
+    <message>
+        <source>Add file</source>
+        <translation>Добавить файл</translation>
+    </message>
+    <message>
+        <source>Error add file</source>
+        <translation>Ошибка добавления файла</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; - not exist</source>
+        <translation>&quot;%1&quot; - не существует</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a PDF document: its pages cannot be added from here. Open it as a document of its own.</source>
+        <translation>&quot;%1&quot; - документ PDF: его страницы нельзя добавить отсюда. Откройте его как отдельный документ.</translation>
+    </message>
+</context>
+<context>
+    <name>WatermarkDialog</name>
+    <message>
+        <source>Watermark</source>
+        <translation>Водяной знак</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Да</translation>
+    </message>
+</context>
+<context>
+    <name>EditorWidget</name>
+    <message>
+        <source>Properties</source>
+        <translation>Свойства</translation>
+    </message>
+    <message>
+        <source>Open scene</source>
+        <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Error open file</source>
+        <translation>Ошибка открытия файла</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; - not exist</source>
+        <translation>&quot;%1&quot; - не существует</translation>
+    </message>
+    <message>
+        <source>PDF File (*.pdf);;ORVANE Files (*.orvane)</source>
+        <translation>Файл PDF (*.pdf);;Файлы ORVANE (*.orvane)</translation>
+    </message>
+    <message>
+        <source>Set password for file</source>
+        <translation>Установить пароль для файла</translation>
+    </message>
+    <message>
+        <source>Files PDF (*.pdf)</source>
+        <translation>Файлы PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Внимание</translation>
+    </message>
+    <message>
+        <source>Save the current document</source>
+        <translation>Сохраните текущий документ</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,283 @@
+// The document tab's saving, exporting and protecting commands, driven on the real tab with the
+// real tools: names, suffixes and versions from the save dialog, the tab's name and modified
+// flag afterwards, the export filters, and a protected document that stays protected.
+#include "document/exporttestutil.h"
+
+#include "app/editorwidget.h"
+#include "core/atomicfile.h"
+#include "document/scene.h"
+#include "support/scriptedprompts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace exporttest;
+
+namespace {
+
+std::function<int(QDialog *)> passwords(const QString &owner, const QString &user)
+{
+    return [=](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>("ownerLineEdit")->setText(owner);
+        dialog->findChild<QLineEdit *>("userLineEdit")->setText(user);
+        return int(QDialog::Accepted);
+    };
+}
+
+// Whether the file opens with that password (empty: with none).
+bool opensWith(const QString &pdf, const QString &password)
+{
+    QStringList arguments;
+    if (!password.isEmpty())
+        arguments << "-upw" << password;
+    ProcessOptions options;
+    options.timeoutMs = 60000;
+    return runProcess("pdfinfo", arguments << pdf, options).ok();
+}
+
+} // namespace
+
+class TestEditorSave : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void saving_data();
+    void saving();
+    void exportFilters_data();
+    void exportFilters();
+    void exportWritesTheChosenFormat();
+    void protectedDocumentStaysProtected();
+    void newPasswordsOfTheOwnFileAreUsedOnSave();
+    void passwordForAnotherFileLeavesTheDocument();
+
+private:
+    // A tab holding the generated PDF (named) or a new document of one blank page.
+    void openTab(bool named);
+    QString work(const QString &name) const { return tmp->filePath(name); }
+
+    QTemporaryDir cache;
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<ScriptedFileDialogs> files;
+    std::unique_ptr<EditorWidget> tab;
+};
+
+void TestEditorSave::initTestCase()
+{
+    QVERIFY(doctest::openPageCache(cache.filePath("cache.sqlite")));
+}
+
+void TestEditorSave::init()
+{
+    tmp = std::make_unique<QTemporaryDir>();
+    prompts = std::make_unique<ScriptedPrompts>();
+    files = std::make_unique<ScriptedFileDialogs>();
+    tab = std::make_unique<EditorWidget>();
+}
+
+void TestEditorSave::cleanup()
+{
+    tab.reset();
+    files.reset();
+    prompts.reset();
+    tmp.reset();
+}
+
+void TestEditorSave::openTab(bool named)
+{
+    if (named) {
+        QVERIFY(tab->setNameFile(doctest::writePdf(work("doc.pdf"), 2)));
+    } else {
+        tab->scene()->addPage();
+        tab->scene()->loadScene(tab->scene()->pageOrder().first());
+    }
+    QVERIFY(tab->scene()->getGraphicsScene());
+    tab->setModified(true);
+}
+
+void TestEditorSave::saving_data()
+{
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer"); // relative to the test's directory; empty: cancelled
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written"); // empty: nothing written, the tab keeps its name
+    QTest::addColumn<QString>("kind");    // orvane, pdf, pdfa
+    QTest::addColumn<int>("messages");
+
+    const QString own = "ORVANE Files (*.orvane)";
+    const QString pdf = "Files PDF/A-1a (*.pdf)";
+    const QString pdfa = "Files PDF/A-3b (*.pdf)";
+    QTest::newRow("new, own format added") << false << "save" << "doc" << own << "doc.orvane" << "orvane" << 0;
+    QTest::newRow("new, pdf added") << false << "save" << "doc" << pdf << "doc.pdf" << "pdf" << 0;
+    QTest::newRow("new, cancelled") << false << "save" << "" << own << "" << "" << 0;
+    QTest::newRow("new, missing directory") << false << "save" << "gone/doc.pdf" << pdf << "" << "" << 1;
+    QTest::newRow("named pdf saved in place") << true << "save" << "" << "" << "doc.pdf" << "pdf" << 0;
+    QTest::newRow("as, name ending in a dot") << true << "saveAs" << "copy." << pdf << "copy.pdf" << "pdf" << 0;
+    QTest::newRow("as, dots of the user kept") << true << "saveAs" << "v1..2.pdf" << pdf << "v1..2.pdf" << "pdf" << 0;
+    QTest::newRow("as, parent directory in the path") << true << "saveAs" << "sub/../up.pdf" << pdf << "up.pdf"
+                                                      << "pdf" << 0;
+    QTest::newRow("as, pdf/a-3b") << true << "saveAs" << "archive" << pdfa << "archive.pdf" << "pdfa" << 0;
+    QTest::newRow("as, own format") << true << "saveAs" << "doc.orvane" << own << "doc.orvane" << "orvane" << 0;
+    QTest::newRow("as, unknown suffix") << true << "saveAs" << "doc.txt" << pdf << "" << "" << 1;
+    QTest::newRow("as, cancelled") << true << "saveAs" << "" << pdf << "" << "" << 0;
+}
+
+void TestEditorSave::saving()
+{
+    QFETCH(bool, named);
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QString, kind);
+    QFETCH(int, messages);
+    openTab(named);
+    QDir().mkpath(work("sub"));
+    const QString before = tab->getNameFile();
+    const QByteArray originalBytes = named ? bytes(before) : QByteArray();
+    if (!answer.isEmpty() || !named || command == "saveAs")
+        files->answers.enqueue(answer.isEmpty() ? QStringList() : QStringList{work(answer)});
+    files->selectedFilter = filter;
+    QSignalSpy changed(tab.get(), &EditorWidget::signalFileChange);
+
+    const bool result = command == "save" ? tab->save() : tab->saveAs();
+    QCOMPARE(result, !written.isEmpty());
+    QCOMPARE(prompts->messages.size(), messages);
+    if (written.isEmpty()) {
+        QCOMPARE(tab->getNameFile(), before);
+        QVERIFY(tab->isModified());
+        if (named)
+            QCOMPARE(bytes(before), originalBytes);
+        return;
+    }
+    const QString path = QFileInfo(work(written)).absoluteFilePath();
+    QCOMPARE(QFileInfo(tab->getNameFile()).absoluteFilePath(), path);
+    QVERIFY(!tab->isModified());
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(QFileInfo(changed.last().first().toString()).absoluteFilePath(), path);
+    if (kind == "orvane") {
+        const QJsonObject top = QJsonDocument::fromJson(bytes(path)).object();
+        QCOMPARE(top.value("doc").toArray().size(), named ? 2 : 1);
+        return;
+    }
+    QCOMPARE(pageCount(path), named ? 2 : 1);
+    if (named)
+        QVERIFY(text(path).contains("Page 2"));
+    QCOMPARE(output("pdfinfo", {"-meta", path}).contains("pdfaid:part"), kind == "pdfa");
+    if (!answer.isEmpty())
+        QCOMPARE(files->requests.first().caption, QString("Save scene"));
+}
+
+void TestEditorSave::exportFilters_data()
+{
+    QTest::addColumn<QString>("suff");
+    QTest::addColumn<bool>("tools");
+    QTest::addColumn<QString>("filters");
+    const QString office = "Export Doc (*.docx);;Export Odt (*.odt);;Export Rtf (*.rtf)";
+    QTest::newRow("all") << "" << true
+                         << "Export PDF/A-1a (*.pdf);;Export PDF/A-3b (*.pdf);;Export PNG (*.png);;"
+                            "Export JPG (*.jpg);;Export TIFF (*.tiff);;" + office;
+    QTest::newRow("all, no tools") << "" << false << "Export PDF/A-1a (*.pdf)";
+    QTest::newRow("office") << "DOC" << true << office;
+    QTest::newRow("office, no suite") << "DOC" << false << "";
+    QTest::newRow("archive") << "A3" << true << "Export PDF/A-3b (*.pdf);;Export PDF/A-1a (*.pdf)";
+    QTest::newRow("archive, no gs") << "A3" << false << "Export PDF/A-1a (*.pdf)";
+    QTest::newRow("pictures") << "images" << true << "Export JPG (*.jpg);;Export PNG (*.png);;Export TIFF (*.tiff)";
+    QTest::newRow("pictures, no gs") << "images" << false << "";
+    QTest::newRow("unknown") << "XLS" << true << "";
+}
+
+void TestEditorSave::exportFilters()
+{
+    QFETCH(QString, suff);
+    QFETCH(bool, tools);
+    QFETCH(QString, filters);
+    QDir().mkpath(work("empty"));
+    std::unique_ptr<SearchPath> path;
+    if (!tools)
+        path = std::make_unique<SearchPath>(work("empty"), true);
+    tab->exportFile(suff); // cancelled
+    QCOMPARE(files->requests.size(), 1);
+    QCOMPARE(files->requests.first().caption, QString("Export File"));
+    QCOMPARE(files->requests.first().filter, filters);
+}
+
+void TestEditorSave::exportWritesTheChosenFormat()
+{
+    openTab(true);
+    files->answers.enqueue({work("pictures")});
+    files->selectedFilter = "Export PNG (*.png)";
+    tab->exportFile();
+    QVERIFY(QFile::exists(work("pictures_001.png")) && QFile::exists(work("pictures_002.png")));
+    files->answers.enqueue({work("copy")});
+    files->selectedFilter = "Export PDF/A-3b (*.pdf)";
+    tab->exportFile();
+    QVERIFY(output("pdfinfo", {"-meta", work("copy.pdf")}).contains("pdfaid:part"));
+    // An export is not a save: the tab keeps its name and its changes.
+    QCOMPARE(tab->getNameFile(), work("doc.pdf"));
+    QVERIFY(tab->isModified());
+}
+
+void TestEditorSave::protectedDocumentStaysProtected()
+{
+    doctest::writePdf(work("plain.pdf"), 2);
+    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
+                 .exitCode,
+             0);
+    prompts->dialogHandler = passwords("ownerpw", "userpw");
+    QVERIFY(tab->setNameFile(work("locked.pdf")));
+    tab->setModified(true);
+    QVERIFY(tab->save());
+    files->answers.enqueue({work("exported.pdf")});
+    files->selectedFilter = "Export PDF/A-1a (*.pdf)";
+    tab->exportFile();
+    for (const QString &name : {QString("locked.pdf"), QString("exported.pdf")}) {
+        QVERIFY2(!opensWith(work(name), QString()), qPrintable(name));
+        QVERIFY(opensWith(work(name), "userpw"));
+        QVERIFY(text(work(name), 2, {"-upw", "userpw"}).contains("Page 2"));
+    }
+}
+
+void TestEditorSave::newPasswordsOfTheOwnFileAreUsedOnSave()
+{
+    doctest::writePdf(work("plain.pdf"), 1);
+    QCOMPARE(runProcess("qpdf", {"--encrypt", "old", "oldowner", "256", "--", work("plain.pdf"), work("doc.pdf")})
+                 .exitCode,
+             0);
+    prompts->dialogHandler = passwords("oldowner", "old");
+    QVERIFY(tab->setNameFile(work("doc.pdf")));
+    prompts->dialogHandler = passwords("newowner", "new");
+    tab->passwordFile(); // Set Password on the document's own file
+    QVERIFY(opensWith(work("doc.pdf"), "new"));
+    tab->setModified(true);
+    QVERIFY(tab->save());
+    QVERIFY(opensWith(work("doc.pdf"), "new"));
+    QVERIFY(!opensWith(work("doc.pdf"), "old"));
+}
+
+void TestEditorSave::passwordForAnotherFileLeavesTheDocument()
+{
+    openTab(true);
+    doctest::writePdf(work("other.pdf"), 1);
+    files->answers.enqueue({work("other")}); // ".pdf" is added
+    prompts->dialogHandler = passwords("owner", "user");
+    tab->passwordFile(true);
+    QCOMPARE(files->requests.first().caption, QString("Set password for file"));
+    QVERIFY(!opensWith(work("other.pdf"), QString()));
+    QVERIFY(opensWith(work("other.pdf"), "user"));
+    QVERIFY(tab->save());
+    QVERIFY(opensWith(work("doc.pdf"), QString()));
+}
+
+QTEST_MAIN(TestEditorSave)
+#include "tst_editorsave.moc"

@@ -1,0 +1,48 @@
+#pragma once
+// Helpers shared by the document-view tests: a page cache in a temporary directory on the
+// default connection, as the main window opens it, and small PDFs.
+#include "pdfreader/pdffixtures.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace doctest {
+
+inline bool openPageCache(const QString &path)
+{
+    QSqlDatabase db = QSqlDatabase::contains() ? QSqlDatabase::database() : QSqlDatabase::addDatabase("QSQLITE");
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(path);
+    return db.open();
+}
+
+inline qint64 countRows(const QString &where = QString())
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.exec("SELECT count(*) FROM Pages" + (where.isEmpty() ? QString() : " WHERE " + where));
+    return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+// A PDF of n pages of 612 x 792 points, page i showing the word "Page" and its number.
+inline QString writePdf(const QString &path, int n)
+{
+    QList<fixtures::PdfBuilder::Page> pages;
+    for (int i = 1; i <= n; ++i) {
+        fixtures::PdfBuilder::Page page;
+        page.content = "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i) + ") Tj ET "
+                       "0 0 1 rg 100 100 200 150 re f";
+        pages << page;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(fixtures::PdfBuilder::document(pages));
+    return path;
+}
+
+} // namespace doctest

@@ -1,0 +1,288 @@
+// The page cache: its rows, and pages stored and shown again through the view.
+#include "documenttestutil.h"
+
+#include "document/pagestore.h"
+#include "document/scene.h"
+#include "document/xpdfparser.h"
+#include "scene/backgrounditem.h"
+#include "scene/graphicsscene.h"
+#include "scene/itemjson.h"
+#include "scene/structurecommands.h"
+#include "scene/textitem.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+namespace {
+
+// Shows a page the way the page panel does: the page on screen is stored first.
+GraphicsScene *show(Scene &view, qint64 key)
+{
+    view.clearScene(view.currentPageKey());
+    view.loadScene(key);
+    return view.getGraphicsScene();
+}
+
+qulonglong addRect(GraphicsScene *page, const QPointF &pos)
+{
+    std::unique_ptr<QGraphicsItem> made(
+        itemFromJson(QJsonDocument::fromJson(R"({"type":65538,"rect.w":40,"rect.h":30})").object()));
+    const qulonglong id = itemId(made.get());
+    page->pushCommand(new AddCommand("Rect", made.get(), page, pos));
+    return id;
+}
+
+QList<TextItem *> words(GraphicsScene *page)
+{
+    QList<TextItem *> found;
+    for (QGraphicsItem *item : page->items(Qt::AscendingOrder)) {
+        if (item->type() == TextItem::Type)
+            found << static_cast<TextItem *>(item);
+    }
+    return found;
+}
+
+QByteArray storedImages(const QString &address, qint64 page)
+{
+    QSqlQuery query;
+    query.prepare("SELECT images FROM Pages WHERE address = ? AND page = ?");
+    query.addBindValue(address);
+    query.addBindValue(page);
+    query.exec();
+    return query.next() ? query.value(0).toByteArray() : QByteArray();
+}
+
+} // namespace
+
+class TestPageStore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void tableHasItsIndex();
+    void storingTwiceUpdatesOneRow();
+    void emptyViewIdUsesTheFileName();
+    void aStoreThatNeverSavedDeletesNothing();
+    void destroyingAViewDropsItsRows();
+    void rowsOfDeadProcessesArePurged();
+    void viewIdsAreNeverReused();
+    void twoViewsWithTheSameKeysKeepTheirOwnPages();
+    void aFailedStoreKeepsThePage();
+    void anEmptiedPageIsNotStoredAgain();
+    void showingAnUnknownKeyDoesNothing();
+    void pdfPageEditedStoredAndShownAgain();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestPageStore::initTestCase()
+{
+    QVERIFY(doctest::openPageCache(dir.filePath("cache.sqlite")));
+    PageStore first; // the first store of the process creates the table
+}
+
+void TestPageStore::init()
+{
+    QSqlQuery("DELETE FROM Pages").exec();
+}
+
+void TestPageStore::tableHasItsIndex()
+{
+    QSqlQuery query("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Pages'");
+    QVERIFY(query.next());
+    QVERIFY(query.value(0).toString().contains("pid, address, page"));
+    // A throw-away cache: no waiting for the disk.
+    QSqlQuery synchronous("PRAGMA synchronous");
+    QVERIFY(synchronous.next());
+    QCOMPARE(synchronous.value(0).toInt(), 0);
+}
+
+void TestPageStore::storingTwiceUpdatesOneRow()
+{
+    PageStore store;
+    QVERIFY(store.save(5, "/a.pdf", "v1", "bg1", "items1"));
+    QVERIFY(store.save(5, "/a.pdf", "v1", "bg2", "items2"));
+    QCOMPARE(doctest::countRows(), 1);
+    const auto row = store.load(5, "/a.pdf", "v1");
+    QCOMPARE(row.first, QByteArray("bg2"));
+    QCOMPARE(row.second, QByteArray("items2"));
+    QVERIFY(store.load(6, "/a.pdf", "v1").second.isEmpty());
+    QVERIFY(store.saveItems(5, "/a.pdf", "v1", "items3"));
+    QCOMPARE(store.load(5, "/a.pdf", "v1"), qMakePair(QByteArray("bg2"), QByteArray("items3")));
+    QVERIFY(!store.saveItems(7, "/a.pdf", "v1", "nothing to update"));
+}
+
+void TestPageStore::emptyViewIdUsesTheFileName()
+{
+    PageStore store;
+    QVERIFY(store.save(3, "/doc.pdf", QString(), "bg", "items"));
+    QCOMPARE(doctest::countRows("address = '/doc.pdf'"), 1);
+    QCOMPARE(store.load(3, "/doc.pdf", "someone").second, QByteArray("items"));
+}
+
+void TestPageStore::aStoreThatNeverSavedDeletesNothing()
+{
+    {
+        PageStore keeper;
+        QVERIFY(keeper.save(1, QString(), "kept", "bg", "items"));
+        { PageStore idle; }
+        QCOMPARE(doctest::countRows(), 1);
+    }
+    QCOMPARE(doctest::countRows(), 0); // the store that saved takes its rows along
+}
+
+void TestPageStore::destroyingAViewDropsItsRows()
+{
+    auto view = std::make_unique<Scene>();
+    view->addPage(1);
+    show(*view, 1);
+    view->clearScene(1);
+    QCOMPARE(doctest::countRows("address = '" + view->getViewId() + "'"), 1);
+    view.reset();
+    QCOMPARE(doctest::countRows(), 0);
+}
+
+void TestPageStore::rowsOfDeadProcessesArePurged()
+{
+    QProcess child;
+    child.start("true", QStringList());
+    QVERIFY(child.waitForStarted());
+    const qint64 deadPid = child.processId();
+    QVERIFY(child.waitForFinished());
+    QSqlQuery insert;
+    insert.prepare("INSERT INTO Pages (pid, address, page, images, items) VALUES (?, 'x', 1, '', '')");
+    for (qint64 pid : {deadPid, qint64(1), QCoreApplication::applicationPid()}) {
+        insert.addBindValue(pid);
+        QVERIFY(insert.exec());
+    }
+    PageStore::purgeDeadProcesses();
+    QCOMPARE(doctest::countRows(QString("pid = %1").arg(deadPid)), 0);
+    QCOMPARE(doctest::countRows(), 2); // a running process and this one keep theirs
+}
+
+void TestPageStore::viewIdsAreNeverReused()
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 5; ++i) {
+        Scene view;
+        QVERIFY(!view.getViewId().isEmpty());
+        QVERIFY(!seen.contains(view.getViewId()));
+        seen.insert(view.getViewId());
+    }
+}
+
+void TestPageStore::twoViewsWithTheSameKeysKeepTheirOwnPages()
+{
+    Scene first, second;
+    first.setNameFile("/same.orvane");
+    second.setNameFile("/same.orvane");
+    first.addPage(1);
+    second.addPage(1);
+    const qulonglong a = addRect(show(first, 1), QPointF(10, 10));
+    const qulonglong b = addRect(show(second, 1), QPointF(20, 20));
+    first.clearScene(1);
+    second.clearScene(1);
+    QCOMPARE(doctest::countRows(), 2);
+    GraphicsScene *one = show(first, 1);
+    GraphicsScene *two = show(second, 1);
+    QVERIFY(findItemById(one, a) && !findItemById(one, b));
+    QVERIFY(findItemById(two, b) && !findItemById(two, a));
+}
+
+void TestPageStore::aFailedStoreKeepsThePage()
+{
+    Scene view;
+    view.addPage(1);
+    view.addPage(2);
+    GraphicsScene *page = show(view, 1);
+    const qulonglong id = addRect(page, QPointF(5, 5));
+    QSqlQuery("PRAGMA query_only = ON").exec();
+    view.clearScene(1);
+    QSqlQuery("PRAGMA query_only = OFF").exec();
+    QVERIFY(findItemById(page, id));
+    QVERIFY(page->backgroundItem());
+    // Nothing reached the table, so the page still counts as holding its content.
+    view.clearScene(1);
+    QCOMPARE(doctest::countRows(), 1);
+    QVERIFY(findItemById(show(view, 1), id));
+}
+
+void TestPageStore::anEmptiedPageIsNotStoredAgain()
+{
+    Scene view;
+    view.addPage(1);
+    view.addPage(2);
+    const qulonglong id = addRect(show(view, 1), QPointF(5, 5));
+    show(view, 2);     // page 1 stored and emptied
+    view.clearScene(1); // an emptied page: must not overwrite its row
+    view.clearScene(2);
+    view.clearScene(2);
+    QVERIFY(findItemById(show(view, 1), id));
+}
+
+void TestPageStore::showingAnUnknownKeyDoesNothing()
+{
+    Scene view;
+    view.addPage(1);
+    view.addPage(2);
+    GraphicsScene *page = show(view, 2);
+    auto *box = view.findChild<QSpinBox *>("sbCurrPageNum");
+    const int before = box->value();
+    view.loadScene(77);
+    QCOMPARE(box->value(), before);
+    QCOMPARE(view.getGraphicsScene(), page);
+}
+
+void TestPageStore::pdfPageEditedStoredAndShownAgain()
+{
+    const QString pdf = doctest::writePdf(dir.filePath("pages.pdf"), 3);
+    Scene view;
+    auto *reader = new XpdfParser(pdf, QString(), QString());
+    QVERIFY(view.loadPdfPages(reader, pdf));
+    GraphicsScene *page = show(view, 1);
+    QCOMPARE(view.pageRenders(), 1);
+    QList<TextItem *> found = words(page);
+    QVERIFY(!found.isEmpty());
+    TextItem *word = found.first();
+    const qulonglong wordId = itemId(word);
+    const QString wordText = word->toPlainText();
+    const QPointF from = word->pos();
+    const QPointF to = from + QPointF(30, 40);
+    page->pushCommand(new MoveCommand(page, wordId, to, from));
+    const qulonglong rect = addRect(page, QPointF(300, 300));
+
+    show(view, 2);
+    QCOMPARE(view.pageRenders(), 2);
+    const QByteArray firstStore = storedImages(view.getViewId(), 1);
+    QVERIFY(!firstStore.isEmpty());
+
+    page = show(view, 1);
+    QCOMPARE(view.pageRenders(), 2); // the background came from the table
+    QVERIFY(page->backgroundItem() && !page->backgroundItem()->pixmap().isNull());
+    QVERIFY(findItemById(page, rect));
+    QGraphicsItem *moved = findItemById(page, wordId);
+    QVERIFY(moved);
+    QCOMPARE(static_cast<TextItem *>(moved)->toPlainText(), wordText);
+    QCOMPARE(moved->pos(), to);
+    QCOMPARE(words(page).size(), found.size()); // the words were not read again
+
+    page->undo();
+    QVERIFY(!findItemById(page, rect));
+    page->undo();
+    QCOMPARE(findItemById(page, wordId)->pos(), from);
+
+    show(view, 3);
+    QCOMPARE(storedImages(view.getViewId(), 1), firstStore);
+}
+
+QTEST_MAIN(TestPageStore)
+#include "tst_pagestore.moc"

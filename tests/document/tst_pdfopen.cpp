@@ -1,0 +1,360 @@
+// Opening a PDF into the view: thumbnails, passwords, repair, failures that keep the document,
+// protecting a file, and a PDF delivered by the recognition server.
+#include "documenttestutil.h"
+#include "support/scriptedprompts.h"
+
+#include "app/editorwidget.h"
+#include "core/processrunner.h"
+#include "document/inputpassworddialog.h"
+#include "document/pagewidget.h"
+#include "document/scene.h"
+#include "document/xpdfparser.h"
+
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The view hands thumbnails on by pointer; the spy records the signal's other arguments.
+Q_DECLARE_METATYPE(QPixmap *)
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A PDF whose cross-reference table and trailer are missing: the reader refuses it as damaged,
+// Ghostscript rebuilds it.
+QByteArray damagedPdf(int pages)
+{
+    QByteArray body = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [";
+    for (int i = 0; i < pages; ++i)
+        body += QByteArray::number(3 + i) + " 0 R ";
+    body += "] /Count " + QByteArray::number(pages) + " >>\nendobj\n";
+    for (int i = 0; i < pages; ++i)
+        body += QByteArray::number(3 + i) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n";
+    return body;
+}
+
+bool encrypt(const QString &in, const QString &out, const QString &user, const QString &owner)
+{
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--encrypt", user, owner, "256", "--", in, out});
+    return qpdf.waitForFinished(30000) && qpdf.exitCode() == 0;
+}
+
+// Replaces PATH for the life of the object.
+struct SearchPath {
+    QByteArray saved = qgetenv("PATH");
+    explicit SearchPath(const QString &path) { qputenv("PATH", path.toLocal8Bit()); }
+    ~SearchPath() { qputenv("PATH", saved); }
+};
+
+// Answers the password dialog with the given texts.
+std::function<int(QDialog *)> passwords(const QString &owner, const QString &user, bool accept = true)
+{
+    return [=](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>("ownerLineEdit")->setText(owner);
+        dialog->findChild<QLineEdit *>("userLineEdit")->setText(user);
+        return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+
+} // namespace
+
+class TestPdfOpen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void thumbnailsUpToAThousandPages_data();
+    void thumbnailsUpToAThousandPages();
+    void zeroPagesOpenNothing();
+    void encryptedFile_data();
+    void encryptedFile();
+    void damagedFile_data();
+    void damagedFile();
+    void failedOpenKeepsTheTabsDocument();
+    void cancelledOpenIsModified();
+    void protectFile_data();
+    void protectFile();
+    void protectWithoutGhostscript();
+    void passwordQuestionNeedsAPdfAndAPassword();
+    void deliveredPdfReplacesTheFile();
+
+private:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QTemporaryDir dir;
+    std::unique_ptr<Scene> view;
+};
+
+void TestPdfOpen::initTestCase()
+{
+    qRegisterMetaType<QPixmap *>();
+    QVERIFY(doctest::openPageCache(dir.filePath("cache.sqlite")));
+    QVERIFY(!doctest::writePdf(path("three.pdf"), 3).isEmpty());
+    QVERIFY(encrypt(path("three.pdf"), path("locked.pdf"), "userpw", "ownerpw"));
+}
+
+void TestPdfOpen::init()
+{
+    view = std::make_unique<Scene>();
+}
+
+void TestPdfOpen::cleanup()
+{
+    view.reset();
+    setProcessObserver(nullptr);
+}
+
+void TestPdfOpen::thumbnailsUpToAThousandPages_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::newRow("1000 pages get thumbnails") << 1000;
+    QTest::newRow("1001 pages get none") << 1001;
+}
+
+void TestPdfOpen::thumbnailsUpToAThousandPages()
+{
+    QFETCH(int, pages);
+    const QString file = doctest::writePdf(path(QString("n%1.pdf").arg(pages)), pages);
+    QSignalSpy appended(view.get(), &Scene::signalAppendPage);
+    QVERIFY(view->openPdfFile(file));
+    QCOMPARE(appended.size(), pages);
+    for (const QList<QVariant> &args : qAsConst(appended))
+        QCOMPARE(args.at(2).toBool(), pages <= 1000);
+    QCOMPARE(view->pageCount(), pages);
+    QVERIFY(!view->isModified());
+}
+
+void TestPdfOpen::zeroPagesOpenNothing()
+{
+    QVERIFY(writeAll(path("none.pdf"), fixtures::PdfBuilder::document({})));
+    ScriptedPrompts prompts;
+    QVERIFY(view->openPdfFile(path("three.pdf")));
+    QVERIFY(!view->openPdfFile(path("none.pdf")));
+    QCOMPARE(view->pageCount(), 3);
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages[0].kind, prompt::Kind::Critical);
+}
+
+void TestPdfOpen::encryptedFile_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("user password") << "" << "userpw" << true << true;
+    QTest::newRow("owner password") << "ownerpw" << "" << true << true;
+    QTest::newRow("wrong passwords") << "nope" << "nope" << true << false;
+    QTest::newRow("cancelled") << "" << "" << false << false;
+}
+
+void TestPdfOpen::encryptedFile()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, user);
+    QFETCH(bool, accept);
+    QFETCH(bool, opens);
+    ScriptedPrompts prompts;
+    prompts.dialogHandler = passwords(owner, user, accept);
+    QCOMPARE(view->openPdfFile(path("locked.pdf")), opens);
+    // One question, never asked again after a wrong answer.
+    QCOMPARE(prompts.dialogsRun, QList<QString>{"InputPasswordDialog"});
+    QCOMPARE(view->pageCount(), opens ? 3 : 0);
+    if (opens) {
+        QVERIFY(prompts.messages.isEmpty());
+    } else {
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages[0].text, QString("Unable to open file: %1.").arg(path("locked.pdf")));
+    }
+}
+
+void TestPdfOpen::damagedFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("withGhostscript");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("repaired") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("declined") << int(QMessageBox::No) << true << false;
+    QTest::newRow("no Ghostscript") << int(QMessageBox::Yes) << false << false;
+}
+
+void TestPdfOpen::damagedFile()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, withGhostscript);
+    QFETCH(bool, opens);
+    const QString file = path("damaged.pdf");
+    QVERIFY(writeAll(file, damagedPdf(4)));
+    QCOMPARE(XpdfParser(file, QString(), QString()).getErrorCode(), 3);
+    QTemporaryDir emptyDir;
+    std::unique_ptr<SearchPath> noGhostscript(withGhostscript ? nullptr : new SearchPath(emptyDir.path()));
+    ScriptedPrompts prompts;
+    prompts.answers.enqueue(QMessageBox::StandardButton(answer));
+    QCOMPARE(view->openPdfFile(file), opens);
+    QCOMPARE(prompts.messages.first().kind, prompt::Kind::Question);
+    QCOMPARE(prompts.messages.first().text, QString("File:%1 was corrupted recover?").arg(file));
+    if (opens) {
+        QCOMPARE(view->pageCount(), 4);
+        QCOMPARE(prompts.messages.last().text, QString("The operation was completed successfully"));
+        QVERIFY(XpdfParser(file, QString(), QString()).isOk());
+    } else {
+        // The only copy is left exactly as it was.
+        QCOMPARE(readAll(file), damagedPdf(4));
+        QCOMPARE(prompts.messages.last().text, QString("Unable to restore file: %1.").arg(file));
+    }
+}
+
+void TestPdfOpen::failedOpenKeepsTheTabsDocument()
+{
+    QVERIFY(writeAll(path("garbage.pdf"), "this is no PDF at all"));
+    ScriptedPrompts prompts;
+    prompts.dialogHandler = passwords("", "", false);
+    EditorWidget tab;
+    QVERIFY(tab.setNameFile(path("three.pdf")));
+    for (const QString &bad : {path("garbage.pdf"), path("locked.pdf")}) {
+        QVERIFY(!tab.setNameFile(bad));
+        QCOMPARE(tab.getNameFile(), path("three.pdf"));
+        QCOMPARE(tab.scene()->pageCount(), 3);
+        QCOMPARE(tab.pageWidget()->pageModel()->rowCount(), 3);
+        QVERIFY(tab.scene()->getGraphicsScene());
+    }
+    // Still editable: a page can go.
+    tab.pageWidget()->on_delPageTB_clicked();
+    QCOMPARE(tab.scene()->pageCount(), 2);
+    QVERIFY(tab.isModified());
+}
+
+void TestPdfOpen::cancelledOpenIsModified()
+{
+    const QString file = doctest::writePdf(path("ten.pdf"), 10);
+    QSignalSpy appended(view.get(), &Scene::signalAppendPage);
+    // The user cancels once the third page is in.
+    connect(view.get(), &Scene::signalAppendPage, this, [&] {
+        if (appended.size() == 3)
+            if (auto *progress = view->findChild<QProgressDialog *>())
+                progress->cancel();
+    });
+    QVERIFY(view->openPdfFile(file));
+    QCOMPARE(view->pageCount(), 3);
+    QVERIFY(view->isModified());
+}
+
+void TestPdfOpen::protectFile_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("both passwords") << "Own er$1\"'" << "us er`2";
+    QTest::newRow("only a user password") << "" << "only-user";
+    QTest::newRow("only an owner password") << "only-owner" << "";
+}
+
+void TestPdfOpen::protectFile()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, user);
+    const QString file = path("protect.pdf");
+    QFile::remove(file);
+    QVERIFY(QFile::copy(path("three.pdf"), file));
+
+    // Every process started, through the runner and by the scripts (a Ghostscript that notes
+    // its arguments before it runs the real one).
+    QStringList started;
+    setProcessObserver([&](const QString &program, const QStringList &args) { started << program << args; });
+    QTemporaryDir bin;
+    const QString log = bin.filePath("gs.log");
+    QVERIFY(writeAll(bin.filePath("gs"), QString("#!/bin/bash\nprintf '%s\\n' \"$@\" >> '%1'\nexec %2 \"$@\"\n")
+                                              .arg(log, QStandardPaths::findExecutable("gs"))
+                                              .toUtf8()));
+    QVERIFY(QFile::setPermissions(bin.filePath("gs"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    SearchPath withLog(bin.path() + ":" + QString::fromLocal8Bit(qgetenv("PATH")));
+
+    ScriptedPrompts prompts;
+    QVERIFY(view->setPasswordFile(file, owner, user, true));
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages[0].text, QString("The operation was completed successfully"));
+
+    started << QString::fromUtf8(readAll(log)).split('\n');
+    QVERIFY(started.size() > 2);
+    for (const QString &word : qAsConst(started))
+        for (const QString &secret : {owner, user})
+            if (!secret.isEmpty())
+                QVERIFY2(!word.contains(secret), qPrintable(word));
+
+    // Opens only with a password; a user password alone also serves as the owner password.
+    const XpdfParser none(file, QString(), QString());
+    QCOMPARE(none.isOk(), user.isEmpty());
+    QVERIFY(XpdfParser(file, owner.isEmpty() ? user : owner, QString()).isOk());
+    if (!user.isEmpty()) {
+        QCOMPARE(none.getErrorCode(), 4);
+        QVERIFY(XpdfParser(file, QString(), user).isOk());
+    }
+    // 128-bit keys at least.
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--show-encryption", "--password=" + (owner.isEmpty() ? user : owner), file});
+    QVERIFY(qpdf.waitForFinished(30000));
+    QVERIFY(qpdf.readAllStandardOutput().contains("R = 3"));
+}
+
+void TestPdfOpen::protectWithoutGhostscript()
+{
+    const QString file = path("unprotected.pdf");
+    QVERIFY(QFile::copy(path("three.pdf"), file) || QFile::exists(file));
+    const QByteArray before = readAll(file);
+    QTemporaryDir emptyDir;
+    SearchPath noGhostscript(emptyDir.path());
+    ScriptedPrompts prompts;
+    QVERIFY(!view->setPasswordFile(file, "o", "u", true));
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages[0].kind, prompt::Kind::Warning);
+    QVERIFY(prompts.messages[0].text.startsWith("Ghostscript utility not found."));
+    QCOMPARE(readAll(file), before);
+}
+
+void TestPdfOpen::passwordQuestionNeedsAPdfAndAPassword()
+{
+    QStringList started;
+    setProcessObserver([&](const QString &program, const QStringList &) { started << program; });
+    ScriptedPrompts prompts;
+    prompts.dialogHandler = passwords("", "");
+    QVERIFY(!view->passwordFile(path("notes.txt")));
+    QVERIFY(prompts.dialogsRun.isEmpty());
+    QVERIFY(!view->passwordFile(path("three.pdf")));
+    QCOMPARE(prompts.dialogsRun.size(), 1);
+    QVERIFY(started.isEmpty());
+}
+
+void TestPdfOpen::deliveredPdfReplacesTheFile()
+{
+    const QString file = path("delivered.pdf");
+    QVERIFY(QFile::copy(path("three.pdf"), file) || QFile::exists(file));
+    view->setNameFile(file);
+    ScriptedPrompts prompts;
+    view->unloadFile(QByteArray());
+    view->unloadFile("<html>server error</html>");
+    QCOMPARE(readAll(file), readAll(path("three.pdf")));
+    QCOMPARE(prompts.messages.size(), 1);
+
+    const QString two = doctest::writePdf(path("two.pdf"), 2);
+    view->unloadFile(readAll(two));
+    QCOMPARE(readAll(file), readAll(two));
+    QCOMPARE(view->pageCount(), 2);
+}
+
+QTEST_MAIN(TestPdfOpen)
+#include "tst_pdfopen.moc"

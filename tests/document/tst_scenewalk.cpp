@@ -1,0 +1,431 @@
+// Operations over all pages: the own document file, headers and footers, margins, page
+// strips and search.
+#include "documenttestutil.h"
+
+#include "document/scene.h"
+#include "document/xpdfparser.h"
+#include "loaderpages.h"
+#include "scene/graphicsscene.h"
+#include "scene/itemjson.h"
+#include "scene/structurecommands.h"
+#include "scene/textitem.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPluginLoader>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+GraphicsScene *show(Scene &view, qint64 key)
+{
+    view.clearScene(view.currentPageKey());
+    view.loadScene(key);
+    return view.getGraphicsScene();
+}
+
+QGraphicsItem *addItem(GraphicsScene *page, const char *json, const QPointF &pos)
+{
+    std::unique_ptr<QGraphicsItem> made(itemFromJson(QJsonDocument::fromJson(json).object()));
+    const qulonglong id = itemId(made.get());
+    page->pushCommand(new AddCommand("Item", made.get(), page, pos));
+    return findItemById(page, id);
+}
+
+QStringList headerTexts(GraphicsScene *page)
+{
+    QStringList texts;
+    for (QGraphicsItem *item : page->items(Qt::AscendingOrder)) {
+        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->isKolontitul())
+            texts << static_cast<TextItem *>(item)->toPlainText().remove(QChar(0x200B));
+    }
+    return texts;
+}
+
+int guideCount(GraphicsScene *page)
+{
+    int count = 0;
+    for (QGraphicsItem *item : page->items())
+        count += item->type() == QGraphicsLineItem::Type;
+    return count;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The pages of an own file, with the ids of empty backgrounds (new on every showing) left out.
+QList<QJsonArray> withoutBackgroundIds(const QByteArray &file)
+{
+    QList<QJsonArray> pages;
+    for (const QJsonValue &text : QJsonDocument::fromJson(file).object().value("doc").toArray()) {
+        QJsonArray items = QJsonDocument::fromJson(text.toString().toUtf8()).object().value("scene").toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items.at(i).toObject();
+            if (item.value("type").toInt() == 65541)
+                item.remove("id");
+            items[i] = item;
+        }
+        pages << items;
+    }
+    return pages;
+}
+
+} // namespace
+
+class TestSceneWalk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void ownFileRoundTrip();
+    void pagesAreWrittenWithNoPageOnScreen();
+    void emptyDocumentWritesAnEmptyObject();
+    void printingPaintsEveryPage();
+    void cancelLeavesTheOldFile();
+    void failedWriteLeavesTheOldFile();
+    void headersAndFootersFollowTheRange();
+    void stampingAgainDoesNotDouble();
+    void headersOfAReopenedDocumentAreRemoved();
+    void marginsShownAndHidden();
+    void strips_data();
+    void strips();
+    void stripOutOfRangeLeavesThePixmap();
+    void searchFindsPagesAndSelects();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestSceneWalk::initTestCase()
+{
+    QVERIFY(doctest::openPageCache(dir.filePath("cache.sqlite")));
+    registerPageMetaTypes();
+}
+
+void TestSceneWalk::ownFileRoundTrip()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    const QGraphicsItem *rect = addItem(show(view, 1), R"({"type":65538,"rect.w":40,"rect.h":30})", {50, 60});
+    const qulonglong rectId = itemId(const_cast<QGraphicsItem *>(rect));
+    addItem(show(view, 2), R"({"type":65539,"text":"second"})", {70, 80});
+    view.rotatePage(2, 90);
+    view.movingPage(1, 3); // order 3, 2, 1
+    view.showFields(true);
+    QCOMPARE(guideCount(view.getGraphicsScene()), 4);
+
+    const QString path = dir.filePath("three.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    const QByteArray written = readAll(path);
+    QCOMPARE(written, QJsonDocument::fromJson(written).toJson()); // the indented JSON layout
+    QCOMPARE(view.currentPageKey(), 2);           // the page on screen is shown again
+    QCOMPARE(guideCount(view.getGraphicsScene()), 4); // with its guides
+
+    QPluginLoader plugin(QStringLiteral(PDFEDITOR_PLUGIN_DIR "/libloader-json.so"));
+    LoaderPages *loader = qobject_cast<LoaderPages *>(plugin.instance());
+    QVERIFY2(loader, qPrintable(plugin.errorString()));
+    QCOMPARE(loader->loadFile(path, QSizeF(592, 842)), 3);
+    const QMap<int, QVariant> pages = *loader->getPages();
+    const QList<int> rotations{0, 90, 0};
+    for (int i = 0; i < 3; ++i) {
+        const JsonPagePair pair = pages.value(i).value<JsonPagePair>();
+        QCOMPARE(pair.first, QSizeF(592, 842));
+        const QJsonObject page = QJsonDocument::fromJson(pair.second).object();
+        QCOMPARE(page.value("sceneRotate").toInt(), rotations.at(i));
+        QSet<int> types;
+        for (const QJsonValue &item : page.value("scene").toArray())
+            types << item.toObject().value("type").toInt();
+        QVERIFY(types.contains(65541)); // the background travels with the page
+        QCOMPARE(types.contains(65538), i == 2);
+        QCOMPARE(types.contains(65539), i == 1);
+        if (i == 2) {
+            const QByteArray json = pair.second;
+            QVERIFY(json.contains(QByteArray::number(rectId)));
+        }
+    }
+    loader->clearPages();
+
+    // The guides shown during the save are in no page: the file is the one written without them.
+    view.showFields(false);
+    const QString plain = dir.filePath("plain.orvane");
+    QVERIFY(view.saveJsonFile(plain));
+    QCOMPARE(withoutBackgroundIds(readAll(plain)), withoutBackgroundIds(readAll(path)));
+}
+
+void TestSceneWalk::pagesAreWrittenWithNoPageOnScreen()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    addItem(show(view, 2), R"({"type":65539,"text":"kept"})", {10, 10});
+    show(view, 3);
+    view.delPage(3); // nothing on screen now
+    QVERIFY(!view.getGraphicsScene());
+    const QString path = dir.filePath("unshown.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    const QJsonArray doc = QJsonDocument::fromJson(readAll(path)).object().value("doc").toArray();
+    QCOMPARE(doc.size(), 2);
+    QVERIFY(doc.at(1).toString().contains("kept"));
+    QVERIFY(!view.getGraphicsScene());
+}
+
+void TestSceneWalk::printingPaintsEveryPage()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    show(view, 2);
+    const QString path = dir.filePath("printed.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        view.printPages(&printer);
+    }
+    XpdfParser printed(path, QString(), QString());
+    QVERIFY(printed.isOk());
+    QCOMPARE(printed.getNumPages(), 3);
+    QCOMPARE(view.currentPageKey(), 2);
+}
+
+void TestSceneWalk::emptyDocumentWritesAnEmptyObject()
+{
+    Scene view;
+    const QString path = dir.filePath("empty.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    QCOMPARE(readAll(path), QByteArray("{\n}\n"));
+}
+
+void TestSceneWalk::cancelLeavesTheOldFile()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    show(view, 2);
+    const QString path = dir.filePath("old.orvane");
+    QVERIFY(doctest::writePdf(path, 1) == path); // any old content
+    const QByteArray old = readAll(path);
+    int shown = 0;
+    connect(&view, &Scene::signalLoadScene, this, [&](GraphicsScene *) {
+        if (++shown == 2) {
+            if (auto *progress = view.findChild<QProgressDialog *>())
+                progress->cancel();
+        }
+    });
+    QVERIFY(!view.saveJsonFile(path));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(view.currentPageKey(), 2);
+}
+
+void TestSceneWalk::failedWriteLeavesTheOldFile()
+{
+    Scene view;
+    view.addPage(1);
+    show(view, 1);
+    for (int i = 0; i < 20; ++i)
+        addItem(view.getGraphicsScene(), R"({"type":65539,"text":"a text that makes the file large"})", {10, 10.0 * i});
+    const QString path = dir.filePath("full.orvane");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old content");
+    }
+    // The disk fills up when the file is written: after the pages were walked (the page on
+    // screen shown again), nothing beyond a few hundred bytes goes in.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    int shown = 0;
+    connect(&view, &Scene::signalLoadScene, this, [&](GraphicsScene *) {
+        if (++shown == 2) {
+            rlimit small = saved;
+            small.rlim_cur = 600;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+    });
+    const bool written = view.saveJsonFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QCOMPARE(shown, 2);
+    QVERIFY(!written);
+    QCOMPARE(readAll(path), QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList({"full.orvane*"}, QDir::Files), QStringList{"full.orvane"});
+}
+
+void TestSceneWalk::headersAndFootersFollowTheRange()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 4; ++key)
+        view.addPage(key);
+    show(view, 1);
+    KolontitulyProfile profile;
+    profile.firstPage = 1;
+    profile.rangeStates = LimitedRangeState;
+    profile.limitedRangePage = "2,4";
+    profile.HC.text = "<<Page 1 of n>>";
+    profile.FR.text = "<<1/n>>";
+    profile.FL.text = ""; // stamps nothing
+    view.setModified(false);
+    view.addKolontituly(profile);
+    QVERIFY(view.isModified());
+    QCOMPARE(view.currentPageKey(), 1);
+    const QList<QStringList> expected{{}, {"Page 2 of 4", "2/4"}, {}, {"Page 4 of 4", "4/4"}};
+    for (qint64 key = 1; key <= 4; ++key) {
+        QStringList texts = headerTexts(show(view, key));
+        texts.sort();
+        QStringList want = expected.at(int(key - 1));
+        want.sort();
+        QCOMPARE(texts, want);
+    }
+}
+
+void TestSceneWalk::stampingAgainDoesNotDouble()
+{
+    Scene view;
+    view.addPage(1);
+    view.addPage(2);
+    show(view, 1);
+    KolontitulyProfile profile;
+    profile.firstPage = 5;
+    profile.HL.text = "<<1>>";
+    for (int round = 0; round < 2; ++round) {
+        view.delKolontituly();
+        view.addKolontituly(profile);
+    }
+    QCOMPARE(headerTexts(show(view, 1)), QStringList{"5"});
+    QCOMPARE(headerTexts(show(view, 2)), QStringList{"6"});
+}
+
+void TestSceneWalk::headersOfAReopenedDocumentAreRemoved()
+{
+    Scene view; // a view whose profile was never applied
+    view.addPage(1);
+    GraphicsScene *page = show(view, 1);
+    page->addKolontitul("old header", QFont(), Qt::black, QPointF(20, 20), 1);
+    view.setModified(false);
+    view.delKolontituly();
+    QVERIFY(headerTexts(view.getGraphicsScene()).isEmpty());
+    QVERIFY(view.isModified());
+}
+
+void TestSceneWalk::marginsShownAndHidden()
+{
+    Scene view;
+    view.addPage(1);
+    view.addPage(2);
+    QCOMPARE(guideCount(show(view, 1)), 0);
+    view.showFields(true);
+    QCOMPARE(guideCount(view.getGraphicsScene()), 4);
+    QCOMPARE(guideCount(show(view, 2)), 4);
+    view.showFields(false);
+    QCOMPARE(guideCount(view.getGraphicsScene()), 0);
+    QCOMPARE(guideCount(show(view, 1)), 0);
+}
+
+void TestSceneWalk::strips_data()
+{
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("top") << false << QColor(Qt::red);
+    QTest::newRow("bottom") << true << QColor(Qt::blue);
+}
+
+void TestSceneWalk::strips()
+{
+    QFETCH(bool, bottom);
+    QFETCH(QColor, color);
+    Scene view;
+    view.addPage(1);
+    view.addPage(2);
+    // Page 2: red over its top 80 pixels, blue over its bottom 80 (762 to 842), grey between.
+    GraphicsScene *page = show(view, 2);
+    auto *top = page->addRect(0, 0, 592, 80, Qt::NoPen, QBrush(Qt::red));
+    auto *middle = page->addRect(0, 80, 592, 682, Qt::NoPen, QBrush(Qt::gray));
+    auto *low = page->addRect(0, 762, 592, 80, Qt::NoPen, QBrush(Qt::blue));
+    QImage picture(592, 842, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        page->render(&painter);
+    }
+    delete top;
+    delete middle;
+    delete low;
+    // The page's own picture as its background, so the strip shows the page as stored.
+    QPixmap background = QPixmap::fromImage(picture);
+    page->setBackgroundItem(&background, QByteArray());
+    show(view, 1);
+    view.showFields(true);
+
+    QPixmap strip;
+    view.renderKolontitulStrip(1, strip, bottom);
+    QCOMPARE(strip.size(), QSize(592, 80));
+    const QImage image = strip.toImage();
+    for (const QPoint &p : {QPoint(5, 5), QPoint(296, 40), QPoint(586, 75)})
+        QCOMPARE(QColor(image.pixel(p)), color);
+    QCOMPARE(view.currentPageKey(), 1);
+    QVERIFY(view.isFieldsShown());
+    QCOMPARE(guideCount(view.getGraphicsScene()), 4);
+}
+
+void TestSceneWalk::stripOutOfRangeLeavesThePixmap()
+{
+    Scene view;
+    view.addPage(1);
+    QPixmap strip(10, 10);
+    strip.fill(Qt::green);
+    view.renderKolontitulStrip(0, strip, false); // no page on screen
+    QCOMPARE(strip.size(), QSize(10, 10));
+    show(view, 1);
+    for (int index : {-1, 1, 100}) {
+        view.renderKolontitulStrip(index, strip, true);
+        QCOMPARE(strip.size(), QSize(10, 10));
+    }
+    QCOMPARE(view.currentPageKey(), 1);
+}
+
+void TestSceneWalk::searchFindsPagesAndSelects()
+{
+    Scene view;
+    for (qint64 key = 1; key <= 3; ++key)
+        view.addPage(key);
+    addItem(show(view, 1), R"({"type":65539,"text":"needle one"})", {10, 10});
+    addItem(show(view, 2), R"({"type":65539,"text":"hay"})", {10, 10});
+    QGraphicsItem *hit = addItem(show(view, 3), R"({"type":65539,"text":"needle three"})", {10, 10});
+    const qulonglong hitId = itemId(hit);
+    show(view, 2);
+    qRegisterMetaType<SearchResults>("SearchResults");
+    QSignalSpy results(&view, &Scene::signalResultSearch);
+    view.search("needle", false, false);
+    QCOMPARE(results.count(), 1);
+    const SearchResults found = results.first().first().value<SearchResults>();
+    QCOMPARE(found.keys(), (QList<qint64>{1, 3}));
+    QCOMPARE(found.value(3).first().first, qint64(hitId));
+    QCOMPARE(view.currentPageKey(), 2);
+    view.search("absent", false, false);
+    QCOMPARE(results.count(), 1);
+
+    // The page of a result becomes current through the page panel before the hit is selected.
+    QSignalSpy current(&view, &Scene::signalSetCurrentPage);
+    view.selectSearch(3, qint64(hitId));
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(current.first().first().toLongLong(), 3);
+    QCOMPARE(view.currentPageKey(), 3);
+    view.selectSearch(42, 1); // not a page
+    QCOMPARE(view.currentPageKey(), 3);
+}
+
+QTEST_MAIN(TestSceneWalk)
+#include "tst_scenewalk.moc"
