@@ -8,6 +8,7 @@
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "document/watermarkdialog.h"
+#include "operations/kolontitulydialog.h"
 #include "scene/graphicsscene.h"
 
 // The editing tool bar and the properties panel plug in where they are built; without them the
@@ -38,7 +39,8 @@ EditorWidget::EditorWidget(QWidget *parent) : QWidget(parent)
     }
 }
 
-EditorWidget::~EditorWidget() = default;
+// The headers-and-footers dialog writes the profile file when it goes.
+EditorWidget::~EditorWidget() { delete m_kolontitulyDialog; }
 
 void EditorWidget::buildForm()
 {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class KolontitulyDialog;
 class PageWidget;
 class QFrame;
 class QSplitter;
@@ -55,18 +56,18 @@ public slots:
     // "PDF/A-3b" for a file-dialog filter that names it, else "PDF/A-1a".
     QString getVersion(const QString &filter) const;
     void scan();
-    void addKolontituly() {}
-    void delKolontituly() {}
-    void addFields() {}
-    void delFields() {}
-    void recognizeAll() {}
+    void addKolontituly();
+    void delKolontituly();
+    void addFields();
+    void delFields();
+    void recognizeAll();
     void recognizeAdd() {}
-    void recognizeDel() {}
+    void recognizeDel();
     void setEditMode(bool mode) { m_editMode = mode; }
     bool getEditMode() const { return m_editMode; }
-    bool compression() { return false; }
+    bool compression();
     bool watermarkAdd();
-    void breakPdf() {}
+    void breakPdf();
     void slotTabBarClicked(int index);
 
 private:
@@ -82,6 +83,8 @@ private:
     QSplitter *m_splitter = nullptr;
     PageWidget *m_pageWidget = nullptr;
     Scene *m_scene = nullptr;
+    // Kept between runs with what the user entered; made at the first use, deleted with the tab.
+    KolontitulyDialog *m_kolontitulyDialog = nullptr;
     // Where the editing tool bar and the properties panel plug in.
     QFrame *m_editObject = nullptr;
     QFrame *m_settingsObject = nullptr;

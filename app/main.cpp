@@ -5,6 +5,7 @@
 #include "core/settingshandler.h"
 #include "app/startup.h"
 #include "core/version.h"
+#include "tools/addimagedialog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,6 +76,8 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QObject::tr("The file to open."), QString());
     parser.process(app);
+    // The stamp tool of every page chooses from the favourite pictures.
+    AddImageDialog::installChooser();
 
     startup::Translators translators;
     translators.install(QLocale::system().uiLanguages(), QLocale::system().name());

@@ -1,5 +1,6 @@
 #include "core/prompt.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QInputDialog>
 
@@ -29,6 +30,15 @@ public:
         return QInputDialog::getText(parent, title, label, echo, value, ok);
     }
     int exec(QDialog *dialog) override { return dialog->exec(); }
+    QString item(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
+                 bool editable, bool *ok) override
+    {
+        return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
+    }
+    QColor color(const QColor &initial, QWidget *parent, const QString &title) override
+    {
+        return QColorDialog::getColor(initial, parent, title);
+    }
 };
 
 InteractiveHandler g_interactive;
@@ -76,5 +86,20 @@ QString getText(QWidget *parent, const QString &title, const QString &label, QLi
     return result;
 }
 int exec(QDialog *dialog) { return handler()->exec(dialog); }
+
+QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
+                bool editable, bool *ok)
+{
+    bool accepted = false;
+    const QString result = handler()->item(parent, title, label, items, current, editable, &accepted);
+    if (ok)
+        *ok = accepted;
+    return result;
+}
+
+QColor getColor(const QColor &initial, QWidget *parent, const QString &title)
+{
+    return handler()->color(initial, parent, title);
+}
 
 } // namespace prompt

@@ -2,9 +2,11 @@
 // One place for every modal question, message and small input dialog the program shows.
 // Production maps the calls to QMessageBox / QInputDialog / QDialog::exec; tests install a
 // handler that answers from a script and records what was asked, so nothing waits for a person.
+#include <QColor>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -30,6 +32,11 @@ public:
                          QLineEdit::EchoMode echo, const QString &value, bool *ok) = 0;
     // Runs a dialog of the program's own modally; returns its QDialog::DialogCode.
     virtual int exec(QDialog *dialog) = 0;
+    // One entry of a list (QInputDialog::getItem); *ok says whether the user accepted.
+    virtual QString item(QWidget *parent, const QString &title, const QString &label, const QStringList &items,
+                         int current, bool editable, bool *ok) = 0;
+    // A colour (QColorDialog::getColor); an invalid colour when cancelled.
+    virtual QColor color(const QColor &initial, QWidget *parent, const QString &title) = 0;
 };
 
 // Installs a handler (not owned); nullptr restores the interactive one.
@@ -52,5 +59,8 @@ QString getText(QWidget *parent, const QString &title, const QString &label,
                 QLineEdit::EchoMode echo = QLineEdit::Normal, const QString &value = QString(),
                 bool *ok = nullptr);
 int exec(QDialog *dialog);
+QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items,
+                int current = 0, bool editable = true, bool *ok = nullptr);
+QColor getColor(const QColor &initial, QWidget *parent, const QString &title);
 
 } // namespace prompt

@@ -3,6 +3,7 @@
 #include "document/cxpdfparser_p.h"
 #include "document/pdfpictureloader.h"
 #include "document/pdftextrules.h"
+#include "scene/fontweight.h"
 #include "loaderpages.h"
 
 #include <GlobalParams.h>
@@ -436,7 +437,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     item.insert(pagekey::Font, font.toString());
                     item.insert(pagekey::FontStyleHint, int(font.styleHint()));
                     item.insert(pagekey::FontFamily, font.family());
-                    item.insert(pagekey::FontBold, font.weight() > 57);
+                    item.insert(pagekey::FontBold, isBoldWeight(font.weight()));
                     item.insert(pagekey::FontItalic, font.style() != QFont::StyleNormal);
                     item.insert(pagekey::FontUnderline, word->isUnderlined());
                     item.insert(pagekey::FontPointSizeF, font.pointSizeF());

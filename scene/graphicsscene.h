@@ -46,6 +46,8 @@ public:
 
     // --- accessors
     double pageScale() const { return kScale; }
+    double pageWidth() const { return m_width; }
+    double pageHeight() const { return m_height; }
     Mode mode() const { return m_mode; }
     bool getEditMode() const { return m_editMode; }
     // The program's viewer mode, for every page: items made afterwards are shown only (no

@@ -1,6 +1,7 @@
 #include "scene/itemjson.h"
 
 #include "scene/backgrounditem.h"
+#include "scene/fontweight.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemids.h"
 #include "scene/lineitem.h"
@@ -104,7 +105,7 @@ void writeText(QJsonObject &o, TextItem *item)
     o.insert(pagekey::Font, f.toString());
     o.insert(pagekey::FontStyleHint, int(f.styleHint()));
     o.insert(pagekey::FontFamily, f.family());
-    o.insert(pagekey::FontBold, f.weight() > 57);
+    o.insert(pagekey::FontBold, isBoldWeight(f.weight()));
     o.insert(pagekey::FontItalic, f.style() != QFont::StyleNormal);
     o.insert(pagekey::FontUnderline, f.underline());
     o.insert(pagekey::FontPointSizeF, f.pointSizeF());
@@ -228,7 +229,7 @@ TextItem *readText(const QJsonObject &o)
         if (present(o, pagekey::FontFamily))
             f.setFamily(o.value(pagekey::FontFamily).toString());
         if (present(o, pagekey::FontBold))
-            f.setWeight(o.value(pagekey::FontBold).toBool() ? 75 : 50);
+            f.setWeight(weightForBold(o.value(pagekey::FontBold).toBool()));
         if (present(o, pagekey::FontItalic))
             f.setStyle(o.value(pagekey::FontItalic).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
         if (present(o, pagekey::FontUnderline))

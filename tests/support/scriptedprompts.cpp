@@ -40,6 +40,25 @@ int ScriptedPrompts::exec(QDialog *dialog)
     return dialogHandler ? dialogHandler(dialog) : int(QDialog::Rejected);
 }
 
+QString ScriptedPrompts::item(QWidget *, const QString &, const QString &, const QStringList &items, int, bool,
+                              bool *ok)
+{
+    choiceLists.append(items);
+    if (choices.isEmpty()) {
+        *ok = false;
+        return QString();
+    }
+    const auto answer = choices.dequeue();
+    *ok = answer.first;
+    return answer.second;
+}
+
+QColor ScriptedPrompts::color(const QColor &initial, QWidget *, const QString &)
+{
+    colorsOffered.append(initial);
+    return colors.isEmpty() ? QColor() : colors.dequeue();
+}
+
 ScriptedFileDialogs::ScriptedFileDialogs() : m_previous(filedialogs::handler())
 {
     filedialogs::setHandler(this);

@@ -19,12 +19,19 @@ public:
     QStringList textLabels;                             // labels of getText calls
     std::function<int(QDialog *)> dialogHandler;        // runs exec(); default rejects
     QList<QString> dialogsRun;                          // class names of dialogs run
+    QQueue<QPair<bool, QString>> choices;               // answers for getItem: accepted?, entry
+    QList<QStringList> choiceLists;                     // the entries offered by each getItem
+    QQueue<QColor> colors;                              // answers for getColor; empty = cancelled
+    QList<QColor> colorsOffered;                        // the initial colour of each getColor
 
     QMessageBox::StandardButton message(QWidget *parent, const prompt::Message &message,
                                         QMessageBox::StandardButton defaultButton) override;
     QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
                  const QString &value, bool *ok) override;
     int exec(QDialog *dialog) override;
+    QString item(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
+                 bool editable, bool *ok) override;
+    QColor color(const QColor &initial, QWidget *parent, const QString &title) override;
 
 private:
     prompt::Handler *m_previous;
