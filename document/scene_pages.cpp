@@ -120,9 +120,14 @@ void Scene::movingPage(qlonglong numberPage, qlonglong newNumberPage)
 
 void Scene::delPage(qlonglong number)
 {
+    if (!pages.contains(number) && !order.contains(number))
+        return;
     order.removeAll(number);
+    if (pendingKey == number)
+        dropPendingBackground();
     GraphicsScene *scene = pages.take(number);
     filledPages.remove(number);
+    storedPages.remove(number);
     if (scene) {
         undoIndexes.remove(QString::number(quintptr(scene)));
         // The tools drop the page before it goes, and nothing of it reaches the view again.
@@ -189,7 +194,9 @@ void Scene::resetDocument()
     storedBackgrounds.clear();
     if (pageStore)
         pageStore->deletePages();
+    dropPendingBackground();
     backgroundReader.reset();
+    storedPages.clear();
     delete parser;
     parser = nullptr;
     pdfPath.clear();
