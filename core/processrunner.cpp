@@ -61,8 +61,6 @@ bool startDetachedProcess(const QString &program, const QStringList &arguments, 
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
-    if (g_observer)
-        g_observer(program, arguments);
     if (process.startDetached())
         return true;
     if (error) {
