@@ -93,7 +93,7 @@ bool Scene::openPdfFile(const QString &path)
     }
 
     // The file has opened: only now does it replace the document.
-    if (!loadPdfPages(reader.release(), path))
+    if (!loadPdfPages(reader.release(), path, owner, user))
         return false;
     ownerPassword = owner;
     userPassword = user;

@@ -203,7 +203,7 @@ void Scene::resetDocument()
     enabledTB();
 }
 
-bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
+bool Scene::loadPdfPages(XpdfParser *reader, const QString &path, const QString &owner, const QString &user)
 {
     emit signalFileOpen(path);
     emit signalClearPage();
@@ -212,6 +212,8 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     if (!parser)
         return false;
     pdfPath = path;
+    ownerPassword = owner;
+    userPassword = user;
     const int count = parser->getNumPages();
     const bool thumbnails = count < 1001;
     QVector<QSizeF> sizes;
