@@ -4,6 +4,7 @@
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
 #include "core/settingshandler.h"
+#include "document/loaderpagewalk.h"
 #include "document/newdocandappendfilesdialog.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
@@ -247,11 +248,8 @@ void EditorWidget::open()
         prompt::critical(this, tr("Error open file"), tr("\"%1\" - not exist").arg(name));
         return;
     }
-#ifdef EDITORWIDGET_HAS_TOOLS
-    // The tools drop the old page before the document goes.
-    static_cast<EditObject *>(m_editObject)->setScene(nullptr);
-    static_cast<SettingsObject *>(m_settingsObject)->setScene(nullptr);
-#endif
+    // The tools are not told to drop the page here: a file that does not open leaves the page
+    // on screen in their hands, and one that opens takes it from them (signalLoadScene).
     setNamePath(QFileInfo(name).absolutePath());
     openDocument(name);
 }
@@ -261,13 +259,11 @@ void EditorWidget::append()
     NewDocAndAppendFilesDialog dialog(QDir::homePath());
     if (prompt::exec(&dialog) != QDialog::Accepted)
         return;
-    PluginsHandler *registry = PluginsHandler::instance();
     const QStringList files = dialog.getFiles();
     for (const QString &entry : files) {
         const QStringList parts = entry.split(QLatin1Char('\n'));
         const QString path = parts.value(0);
-        const QString suffix = QFileInfo(path).suffix();
-        LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+        LoaderPages *loader = loaderForFile(path);
         if (!loader)
             continue;
         loader->setOwnerPassword(parts.value(1));

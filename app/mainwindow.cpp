@@ -175,7 +175,11 @@ void MainWindow::openFile(const QString &fileName)
         return;
     }
     EditorWidget *editor = createEditorWidget(info.fileName());
-    editor->setNameFile(fileName);
+    // A file that does not open (the tab has said why) leaves no empty tab behind.
+    if (!editor->setNameFile(fileName)) {
+        slotTabCloseRequested(ui->tabWidget->indexOf(editor));
+        return;
+    }
     editor->setNamePath(info.absolutePath());
 }
 

@@ -56,6 +56,8 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments, c
 
 bool startDetachedProcess(const QString &program, const QStringList &arguments, QString *error)
 {
+    if (g_observer)
+        g_observer(program, arguments);
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);

@@ -203,7 +203,7 @@ void Scene::resetDocument()
     enabledTB();
 }
 
-bool Scene::loadPdfPages(XpdfParser *reader, const QString &path, const QString &owner, const QString &user)
+bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
 {
     emit signalFileOpen(path);
     emit signalClearPage();
@@ -212,8 +212,6 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path, const QString 
     if (!parser)
         return false;
     pdfPath = path;
-    ownerPassword = owner;
-    userPassword = user;
     const int count = parser->getNumPages();
     const bool thumbnails = count < 1001;
     QVector<QSizeF> sizes;

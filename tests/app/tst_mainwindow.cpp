@@ -480,6 +480,24 @@ private slots:
         QCOMPARE(tabs(w)->tabText(0), QString("a*b.pdf*"));
     }
 
+    void fileThatDoesNotOpenLeavesNoTab()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/broken.pdf";
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a PDF");
+        broken.close();
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.openFile(file);
+        QCOMPARE(tabs(w)->count(), 0);
+        QVERIFY(startPageShown(w));
+        // Offered a repair, declined (the default answer), and told.
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages[1].kind, prompt::Kind::Critical);
+    }
+
     void openFileSelectsExistingTabOrReportsMissing()
     {
         QTemporaryDir dir;
