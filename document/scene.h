@@ -8,6 +8,7 @@
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
 //                        recognition, search) and the own-format writer
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
+//   scene_recognize.cpp  sending the pages to the recognition server
 //   scene_add.cpp        pages added from loader plug-ins and the own-format reader
 //   scene_scripts.cpp    the carried scripts
 //   scene_export.cpp     PDF, picture and office exports, compression, splitting
@@ -166,6 +167,8 @@ public slots:
     GraphicsScene *addPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> pdfPageBase,
                               bool imagePage = true);
     void unloadFile(QByteArray data);
+    // The recognition server's PDF for the document whose pages were sent.
+    void recognitionDelivered(QByteArray data);
     bool setPasswordFile(QString fileName, QString ownerPassword, QString userPassword, bool messShow);
     QString getScripts(QString name, QString alternative);
     QString getScripts(QString name) { return getScripts(name, QString()); }
@@ -263,6 +266,7 @@ private:
     KolontitulyProfile profile;
     ExtractTextSettings recognition;
     ConvertPNGtoPDF *recognitionClient = nullptr;
+    QString recognitionFile; // the document's file when its pages went to the recognition server
     bool editMode = false;
     QString ownerPassword;
     QString userPassword;

@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -137,22 +136,6 @@ void Scene::recognizePage(int index, GraphicsScene *scene)
 void Scene::recognizeDel()
 {
     removeFromAllPages(tr("Clear Extract Text..."), tr("Abort clear Extract Text"), &GraphicsScene::removeExtractText);
-}
-
-void Scene::recognizeAll()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return;
-    QStringList written;
-    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&dir, &written](int index, GraphicsScene *scene) {
-        const QString path = QStringLiteral("%0/filepage%1.png").arg(dir.path()).arg(index);
-        if (scene->getPathImageScene(path))
-            written << path;
-    });
-    // The recognition server's client is not part of this program yet; the pictures written
-    // here are what it will be handed.
-    Q_UNUSED(written)
 }
 
 // --- search
