@@ -5,6 +5,7 @@
 #include "document/loaderpagewalk.h"
 #include "document/pagestore.h"
 #include "document/xpdfparser.h"
+#include "pageitemformat.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 
@@ -129,7 +130,7 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     }
     scene->fromJson(pair.second);
     scene->setFields(fields, fieldsShown);
-    const QJsonValue rotate = page.value(QLatin1String("sceneRotate"));
+    const QJsonValue rotate = page.value(pagekey::SceneRotate);
     const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {
@@ -205,7 +206,7 @@ bool Scene::loadJsonFile(const QString &path)
         fileName.clear();
         return false;
     }
-    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("doc")).toArray();
+    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
     file.close();
     // Pages without a usable size are left out; a file without any page leaves the open
     // document as it was.
@@ -213,8 +214,7 @@ bool Scene::loadJsonFile(const QString &path)
     for (const QJsonValue &value : doc) {
         const QByteArray pageJson = value.toString().toUtf8();
         const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
-        const QSizeF size(page.value(QLatin1String("scenerectW")).toDouble(),
-                          page.value(QLatin1String("scenerectH")).toDouble());
+        const QSizeF size(page.value(pagekey::SceneRectW).toDouble(), page.value(pagekey::SceneRectH).toDouble());
         if (size.width() > 0 && size.height() > 0)
             valid.append({size, pageJson});
     }

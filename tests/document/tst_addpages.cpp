@@ -87,6 +87,7 @@ private slots:
     void openThroughALoaderIgnoresLetterCase();
     void jsonPageWithoutSizeIsLeftOut();
     void ownReaderLeavesOutPagesWithoutSize();
+    void pictureThatIsNoneGivesAnEmptyPage();
     void passwordDialog();
     void blankPageAtTheBeginningThroughTheTab();
     void cancelledLoaderOpenKeepsItsPages();
@@ -250,6 +251,20 @@ void TestAddPages::ownReaderLeavesOutPagesWithoutSize()
     // Nothing to show: the open document stays.
     QVERIFY(!view.loadJsonFile(path("unsized.orvane")));
     QCOMPARE(pageSizes(&view), QList<QSize>{QSize(400, 300)});
+}
+
+void TestAddPages::pictureThatIsNoneGivesAnEmptyPage()
+{
+    Scene view;
+    QVERIFY(view.addImagePage(-1, -1, QImage()));
+    QVERIFY(view.addImagePage(-1, -1, QImage()));
+    QCOMPARE(view.pageCount(), 2);
+    // Stored and shown again like any page.
+    for (qint64 key : view.pageOrder()) {
+        view.loadScene(key);
+        const QSizeF size = view.pageScene(key)->sceneRect().size();
+        QVERIFY(size.height() > size.width());
+    }
 }
 
 void TestAddPages::passwordDialog()
