@@ -76,12 +76,22 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
                 painted = false;
                 break;
             }
+            // A page that is not on screen lives in the page cache or, never shown, in the PDF
+            // file; painting changes nothing of it, so it is emptied again rather than stored
+            // (its background encoded) a second time.
+            const bool kept = !filledPages.contains(keys.at(i));
             loadScene(keys.at(i));
-            if (GraphicsScene *scene = getGraphicsScene()) {
+            GraphicsScene *scene = getGraphicsScene();
+            if (scene) {
                 const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
                 paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(keys.at(i)));
             }
-            clearScene(keys.at(i));
+            if (kept && scene == pages.value(keys.at(i), nullptr) && filledPages.remove(keys.at(i))) {
+                scene->clearItems(false);
+                storedBackgrounds.remove(keys.at(i));
+            } else {
+                clearScene(keys.at(i));
+            }
             if (i + 1 < keys.size()) {
                 device->setPageOrientation(orientation(keys.at(i + 1)));
                 device->newPage();

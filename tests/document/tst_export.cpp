@@ -6,6 +6,7 @@
 #include "core/atomicfile.h"
 #include "core/settingshandler.h"
 #include "document/scene.h"
+#include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/textitem.h"
 #include "support/scriptedprompts.h"
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
 
     void pdfKeepsOrientationTextAndHidesGuides();
+    void exportKeepsEveryPageWhole();
     void pdfA3bIsWhatItSays();
     void pdfA3bWithoutGhostscript();
     void failuresKeepTheTarget_data();
@@ -87,6 +89,18 @@ void TestExport::cleanup()
     tmp.reset();
 }
 
+namespace {
+
+TextItem *wordItem(GraphicsScene *scene, const QString &start)
+{
+    for (QGraphicsItem *item : scene->items())
+        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->toPlainText().startsWith(start))
+            return static_cast<TextItem *>(item);
+    return nullptr;
+}
+
+} // namespace
+
 void TestExport::checkTurnedDocument(const QString &pdf)
 {
     QCOMPARE(pageSizes(pdf), (QList<QSize>{{595, 842}, {842, 595}, {595, 842}}));
@@ -104,10 +118,7 @@ void TestExport::pdfKeepsOrientationTextAndHidesGuides()
 {
     const QString pdf = doctest::writePdf(work("three.pdf"), 3);
     openGenerated(*view, pdf);
-    TextItem *word = nullptr;
-    for (QGraphicsItem *item : view->getGraphicsScene()->items())
-        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->toPlainText().startsWith("Page"))
-            word = static_cast<TextItem *>(item);
+    TextItem *word = wordItem(view->getGraphicsScene(), "Page");
     QVERIFY(word);
     word->setPlainText("Zanzibar");
     view->rotatePage(2, 90);
@@ -128,6 +139,30 @@ void TestExport::pdfKeepsOrientationTextAndHidesGuides()
     QVERIFY(view->getGraphicsScene()->items().size() > itemsWithoutGuides);
     QCOMPARE(view->getNameFile(), pdf);
     QVERIFY(prompts->messages.isEmpty());
+}
+
+void TestExport::exportKeepsEveryPageWhole()
+{
+    // Page 2 is edited and goes to the page cache; page 3 is never shown before the export.
+    openGenerated(*view, doctest::writePdf(work("three.pdf"), 3));
+    view->loadScene(2);
+    QVERIFY(wordItem(view->getGraphicsScene(), "Page"));
+    wordItem(view->getGraphicsScene(), "Page")->setPlainText("Zanzibar");
+    view->loadScene(1);
+    QVERIFY(view->exportPdfFile(work("first.pdf"), "PDF"));
+
+    view->loadScene(3);
+    QVERIFY(wordItem(view->getGraphicsScene(), "Page"));
+    QVERIFY(view->getGraphicsScene()->backgroundItem());
+    QVERIFY(!view->getGraphicsScene()->backgroundItem()->pixmap().isNull());
+    view->loadScene(2);
+    QVERIFY(wordItem(view->getGraphicsScene(), "Zanzibar"));
+    QVERIFY(view->exportPdfFile(work("second.pdf"), "PDF"));
+    for (const QString &pdf : {work("first.pdf"), work("second.pdf")}) {
+        QVERIFY(text(pdf, 2).contains("Zanzibar"));
+        QVERIFY(text(pdf, 3).contains("Page 3"));
+    }
+    QCOMPARE(render(work("second.pdf"), 3, tmp->path()), render(work("first.pdf"), 3, tmp->path()));
 }
 
 void TestExport::pdfA3bIsWhatItSays()
