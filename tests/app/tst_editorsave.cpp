@@ -120,6 +120,7 @@ void TestEditorSave::saving_data()
     QTest::newRow("new, own format added") << false << "save" << "doc" << own << "doc.orvane" << "orvane" << 0;
     QTest::newRow("new, pdf added") << false << "save" << "doc" << pdf << "doc.pdf" << "pdf" << 0;
     QTest::newRow("new, cancelled") << false << "save" << "" << own << "" << "" << 0;
+    QTest::newRow("new, unknown suffix") << false << "save" << "doc.txt" << own << "" << "" << 1;
     QTest::newRow("new, missing directory") << false << "save" << "gone/doc.pdf" << pdf << "" << "" << 1;
     QTest::newRow("named pdf saved in place") << true << "save" << "" << "" << "doc.pdf" << "pdf" << 0;
     QTest::newRow("as, name ending in a dot") << true << "saveAs" << "copy." << pdf << "copy.pdf" << "pdf" << 0;
