@@ -114,7 +114,9 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
     const QString gs = carriedscripts::ghostscript();
     if (gs.isEmpty() || !dir.isValid())
         return false;
-    const QString output = dir.filePath(perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
+    // The temporary directory's own name may hold a "%" (it follows TMPDIR).
+    const QString output = exporttools::ghostscriptOutputName(dir.path()) + QLatin1Char('/')
+                           + (perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
     ProcessOptions options;
     options.timeoutMs = carriedscripts::timeoutForPages(scene->pageCount());
     const ProcessResult result = runProcess(
@@ -132,8 +134,8 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
                 break;
             written << page;
         }
-    } else if (QFile::exists(output)) {
-        written << output;
+    } else if (QFile::exists(dir.filePath(QStringLiteral("all") + suffix))) {
+        written << dir.filePath(QStringLiteral("all") + suffix);
     }
     bool ok = result.ok() && !written.isEmpty();
     QString error;
@@ -310,7 +312,7 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
          QStringLiteral("-dColorImageResolution=") + QString::number(colorResolution),
          QStringLiteral("-dGrayImageResolution=") + QString::number(grayResolution),
          QStringLiteral("-dMonoImageResolution=") + QString::number(monoResolution), QStringLiteral("-dNOPAUSE"),
-         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + written, source},
+         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(written), source},
         options);
     logExit(result);
     if (!result.ok() || !exporttools::isPdf(written)) {

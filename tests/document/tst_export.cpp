@@ -44,6 +44,7 @@ private slots:
     void pictures_data();
     void pictures();
     void modifiedDocumentIsPaintedFirst();
+    void temporaryDirectoryWithPercent();
     void office_data();
     void office();
     void officeSuiteMissing();
@@ -345,6 +346,22 @@ void TestExport::modifiedDocumentIsPaintedFirst()
     QVERIFY2(qAbs(first.width() - 3508) <= 1 && qAbs(first.height() - 2480) <= 1, qPrintable(QString::number(first.height())));
     QVERIFY(qAbs(second.width() - 2480) <= 1 && qAbs(second.height() - 3508) <= 1);
     QVERIFY(view->isModified());
+}
+
+void TestExport::temporaryDirectoryWithPercent()
+{
+    openGenerated(*view, doctest::writePdf(work("doc.pdf"), 2));
+    view->rotatePage(1, 90); // painted into a temporary PDF first
+    QVERIFY(QDir().mkpath(work("tmp%d")));
+    const QByteArray old = qgetenv("TMPDIR");
+    qputenv("TMPDIR", work("tmp%d").toUtf8());
+    const bool pictures = view->exportPng(work("scan.png"));
+    const bool compressed = view->compressPdf(72, 72, 72, 3);
+    qputenv("TMPDIR", old);
+    QVERIFY(pictures && compressed);
+    QCOMPARE(QDir(tmp->path()).entryList({"scan_*"}, QDir::Files), (QStringList{"scan_001.png", "scan_002.png"}));
+    QCOMPARE(pageCount(work("doc_compress.pdf")), 2);
+    QVERIFY(QDir(work("tmp%d")).isEmpty());
 }
 
 void TestExport::office_data()
