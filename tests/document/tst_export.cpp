@@ -353,11 +353,15 @@ void TestExport::temporaryDirectoryWithPercent()
     openGenerated(*view, doctest::writePdf(work("doc.pdf"), 2));
     view->rotatePage(1, 90); // painted into a temporary PDF first
     QVERIFY(QDir().mkpath(work("tmp%d")));
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray old = qgetenv("TMPDIR");
     qputenv("TMPDIR", work("tmp%d").toUtf8());
     const bool pictures = view->exportPng(work("scan.png"));
     const bool compressed = view->compressPdf(72, 72, 72, 3);
-    qputenv("TMPDIR", old);
+    if (hadTmpdir)
+        qputenv("TMPDIR", old);
+    else
+        qunsetenv("TMPDIR");
     QVERIFY(pictures && compressed);
     QCOMPARE(QDir(tmp->path()).entryList({"scan_*"}, QDir::Files), (QStringList{"scan_001.png", "scan_002.png"}));
     QCOMPARE(pageCount(work("doc_compress.pdf")), 2);
