@@ -38,6 +38,7 @@ class PageStore;
 class QGraphicsItem;
 class QPagedPaintDevice;
 class QPrinter;
+class QTemporaryDir;
 class XpdfParser;
 struct PdfPageBase;
 
@@ -207,6 +208,12 @@ private:
     // cancelled.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),
+    // protected with the document's passwords when `protect`.
+    bool writePdf(const QString &path, const QString &version, bool protect);
+    // The PDF the picture and office exports and the operations read: the document's own file
+    // when it is a saved, unmodified, unprotected PDF, else the document painted into `dir`.
+    QString sourcePdf(const QTemporaryDir &dir);
     // addPage with a thumbnail drawn ahead (null: draw it here).
     GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
     qint64 freeKey(qint64 key) const;

@@ -56,6 +56,8 @@ private slots:
     void exportFilters();
     void exportWritesTheChosenFormat();
     void protectedDocumentStaysProtected();
+    void protectedDocumentGivesPicturesAndCopies_data();
+    void protectedDocumentGivesPicturesAndCopies();
     void newPasswordsOfTheOwnFileAreUsedOnSave();
     void passwordForAnotherFileLeavesTheDocument();
 
@@ -247,6 +249,33 @@ void TestEditorSave::protectedDocumentStaysProtected()
         QVERIFY(opensWith(work(name), "userpw"));
         QVERIFY(text(work(name), 2, {"-upw", "userpw"}).contains("Page 2"));
     }
+}
+
+void TestEditorSave::protectedDocumentGivesPicturesAndCopies_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("from its own file") << false;
+    QTest::newRow("painted first") << true;
+}
+
+void TestEditorSave::protectedDocumentGivesPicturesAndCopies()
+{
+    QFETCH(bool, modified);
+    doctest::writePdf(work("plain.pdf"), 2);
+    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
+                 .exitCode,
+             0);
+    prompts->dialogHandler = passwords("ownerpw", "userpw");
+    QVERIFY(tab->setNameFile(work("locked.pdf")));
+    tab->setModified(modified);
+    prompts->messages.clear();
+    QVERIFY(tab->scene()->exportPng(work("scan.png")));
+    QCOMPARE(QDir(tmp->path()).entryList({"scan_*"}, QDir::Files), (QStringList{"scan_001.png", "scan_002.png"}));
+    QCOMPARE(prompts->messages.last().text, QString("The operation was completed successfully"));
+    // A compressed copy is protected like the document.
+    QVERIFY(tab->scene()->compressPdf(72, 72, 72, 3));
+    QVERIFY(!opensWith(work("locked_compress.pdf"), QString()));
+    QVERIFY(text(work("locked_compress.pdf"), 2, {"-upw", "userpw"}).contains("Page 2"));
 }
 
 void TestEditorSave::newPasswordsOfTheOwnFileAreUsedOnSave()
