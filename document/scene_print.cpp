@@ -76,17 +76,19 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
                 painted = false;
                 break;
             }
-            // A page that is not on screen lives in the page cache or, never shown, in the PDF
-            // file; painting changes nothing of it, so it is emptied again rather than stored
-            // (its background encoded) a second time.
-            const bool kept = !filledPages.contains(keys.at(i));
+            // A page already in the page cache with its background comes back unchanged from
+            // painting: it is emptied again instead of being stored a second time. A page read
+            // from the PDF for the first time is stored, so that later exports and showings
+            // decode it instead of drawing it again.
+            const bool wasFilled = filledPages.contains(keys.at(i));
             loadScene(keys.at(i));
             GraphicsScene *scene = getGraphicsScene();
             if (scene) {
                 const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
                 paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(keys.at(i)));
             }
-            if (kept && scene == pages.value(keys.at(i), nullptr) && filledPages.remove(keys.at(i))) {
+            if (!wasFilled && scene && scene == pages.value(keys.at(i), nullptr)
+                && storedBackgrounds.contains(keys.at(i)) && filledPages.remove(keys.at(i))) {
                 scene->clearItems(false);
                 storedBackgrounds.remove(keys.at(i));
             } else {
