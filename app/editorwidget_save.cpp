@@ -143,6 +143,11 @@ void EditorWidget::exportFile(const QString &suff)
         if (!selected.contains(QLatin1String(format.suffix)))
             continue;
         const QString name = withSuffix(chosen, QLatin1String(format.suffix));
+        if (QFileInfo(name).suffix() != QLatin1String(format.suffix)) {
+            prompt::warning(this, tr("Warning"),
+                            tr("\"%1\" cannot be exported: the name must end in .%2.").arg(name, QLatin1String(format.suffix)));
+            continue;
+        }
         if (format.write)
             (m_scene->*format.write)(name);
         else

@@ -226,6 +226,14 @@ void TestEditorSave::exportWritesTheChosenFormat()
     files->selectedFilter = "Export PDF/A-3b (*.pdf)";
     tab->exportFile();
     QVERIFY(output("pdfinfo", {"-meta", work("copy.pdf")}).contains("pdfaid:part"));
+    // A name the chosen format cannot be written under is refused aloud.
+    prompts->messages.clear();
+    files->answers.enqueue({work("shot.jpg")});
+    files->selectedFilter = "Export PNG (*.png)";
+    tab->exportFile();
+    QCOMPARE(prompts->messages.size(), 1);
+    QVERIFY(prompts->messages.first().text.contains("cannot be exported"));
+    QVERIFY(QDir(tmp->path()).entryList({"shot*"}).isEmpty());
     // An export is not a save: the tab keeps its name and its changes.
     QCOMPARE(tab->getNameFile(), work("doc.pdf"));
     QVERIFY(tab->isModified());
