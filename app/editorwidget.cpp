@@ -4,20 +4,17 @@
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
 #include "core/settingshandler.h"
+#include "document/loaderpagewalk.h"
 #include "document/newdocandappendfilesdialog.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "document/watermarkdialog.h"
+#include "operations/extracttextdialog.h"
 #include "operations/kolontitulydialog.h"
 #include "scene/graphicsscene.h"
 
-// The editing tool bar and the properties panel plug in where they are built; without them the
-// tab keeps empty frames in their places.
-#if __has_include("tools/editobject.h") && __has_include("tools/settingsobject.h")
 #include "tools/editobject.h"
 #include "tools/settingsobject.h"
-#define EDITORWIDGET_HAS_TOOLS 1
-#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,11 +60,7 @@ void EditorWidget::buildForm()
     frameScene->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *sceneLayout = new QVBoxLayout(frameScene);
     sceneLayout->setObjectName(QStringLiteral("verticalLayout"));
-#ifdef EDITORWIDGET_HAS_TOOLS
     m_editObject = new EditObject(frameScene);
-#else
-    m_editObject = new QFrame(frameScene);
-#endif
     m_editObject->setObjectName(QStringLiteral("editObject"));
     m_editObject->setFrameShape(QFrame::StyledPanel);
     m_editObject->setFrameShadow(QFrame::Raised);
@@ -85,12 +78,7 @@ void EditorWidget::buildForm()
     properties->setObjectName(QStringLiteral("PropertiesObject"));
     auto *propertiesLayout = new QVBoxLayout(properties);
     propertiesLayout->setObjectName(QStringLiteral("verticalLayout_2"));
-#ifdef EDITORWIDGET_HAS_TOOLS
     m_settingsObject = new SettingsObject(properties);
-#else
-    m_settingsObject = new QFrame(properties);
-    new QVBoxLayout(m_settingsObject);
-#endif
     m_settingsObject->setObjectName(QStringLiteral("settingsObject"));
     m_settingsObject->setFrameShape(QFrame::StyledPanel);
     m_settingsObject->setFrameShadow(QFrame::Raised);
@@ -107,23 +95,19 @@ void EditorWidget::wireParts()
 {
     Scene *scene = m_scene;
     PageWidget *panel = m_pageWidget;
-#ifdef EDITORWIDGET_HAS_TOOLS
-    auto *tools = static_cast<EditObject *>(m_editObject);
-    auto *properties = static_cast<SettingsObject *>(m_settingsObject);
+    EditObject *tools = m_editObject;
+    SettingsObject *properties = m_settingsObject;
     connect(tools, &EditObject::signal_setEnabled, scene, &Scene::slot_setEnabled);
     connect(tools, &EditObject::signal_setEnabled, properties, &SettingsObject::slot_setEnabled);
-#endif
     connect(scene, &Scene::signalModified, this, &EditorWidget::signalModified);
     connect(scene, &Scene::signalFileOpen, this, &EditorWidget::signalFileOpen);
     connect(scene, &Scene::signalFileChange, this, &EditorWidget::signalFileChange);
 
-#ifdef EDITORWIDGET_HAS_TOOLS
     connect(scene, &Scene::signalLoadScene, tools, &EditObject::setScene);
     connect(scene, &Scene::signalCheckedCursor, tools, &EditObject::setCheckedCursor);
     connect(tools, &EditObject::signalCheckedCursorWidget, scene, &Scene::setCheckedCursorWidget);
     connect(scene, &Scene::signalItemSelected, properties, &SettingsObject::itemSelected);
     connect(scene, &Scene::signalLoadScene, properties, &SettingsObject::setScene);
-#endif
     connect(scene, &Scene::signalSetCurrentPage, panel, &PageWidget::setCurrentPage);
     connect(scene, &Scene::signal_currentPage, panel, &PageWidget::slot_setCurrentPage);
     connect(scene, &Scene::signalClearPage, panel, &PageWidget::clearPage);
@@ -151,9 +135,7 @@ void EditorWidget::wireParts()
     connect(panel, &PageWidget::signalNamePathChange, this, &EditorWidget::setNamePath);
     // The main window acts on a code before the tool bar does.
     connect(panel, &PageWidget::signalAction, this, &EditorWidget::signalAction);
-#ifdef EDITORWIDGET_HAS_TOOLS
     connect(panel, &PageWidget::signalAction, tools, &EditObject::slotAction);
-#endif
     connect(m_settingsTabWidget, &QTabWidget::tabBarClicked, this, &EditorWidget::slotTabBarClicked);
 }
 
@@ -247,11 +229,8 @@ void EditorWidget::open()
         prompt::critical(this, tr("Error open file"), tr("\"%1\" - not exist").arg(name));
         return;
     }
-#ifdef EDITORWIDGET_HAS_TOOLS
-    // The tools drop the old page before the document goes.
-    static_cast<EditObject *>(m_editObject)->setScene(nullptr);
-    static_cast<SettingsObject *>(m_settingsObject)->setScene(nullptr);
-#endif
+    // The tools are not told to drop the page here: a file that does not open leaves the page
+    // on screen in their hands, and one that opens takes it from them (signalLoadScene).
     setNamePath(QFileInfo(name).absolutePath());
     openDocument(name);
 }
@@ -261,13 +240,11 @@ void EditorWidget::append()
     NewDocAndAppendFilesDialog dialog(QDir::homePath());
     if (prompt::exec(&dialog) != QDialog::Accepted)
         return;
-    PluginsHandler *registry = PluginsHandler::instance();
     const QStringList files = dialog.getFiles();
     for (const QString &entry : files) {
         const QStringList parts = entry.split(QLatin1Char('\n'));
         const QString path = parts.value(0);
-        const QString suffix = QFileInfo(path).suffix();
-        LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+        LoaderPages *loader = loaderForFile(path);
         if (!loader)
             continue;
         loader->setOwnerPassword(parts.value(1));

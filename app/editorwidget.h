@@ -7,9 +7,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class ExtractTextDialog;
 class KolontitulyDialog;
 class PageWidget;
+class EditObject;
 class QFrame;
+class SettingsObject;
 class QSplitter;
 class QTabWidget;
 class Scene;
@@ -61,7 +66,7 @@ public slots:
     void addFields();
     void delFields();
     void recognizeAll();
-    void recognizeAdd() {}
+    void recognizeAdd();
     void recognizeDel();
     void setEditMode(bool mode) { m_editMode = mode; }
     bool getEditMode() const { return m_editMode; }
@@ -86,8 +91,10 @@ private:
     // Kept between runs with what the user entered; made at the first use, deleted with the tab.
     KolontitulyDialog *m_kolontitulyDialog = nullptr;
     // Where the editing tool bar and the properties panel plug in.
-    QFrame *m_editObject = nullptr;
-    QFrame *m_settingsObject = nullptr;
+    EditObject *m_editObject = nullptr;
+    SettingsObject *m_settingsObject = nullptr;
     QTabWidget *m_settingsTabWidget = nullptr;
     bool m_editMode = true;
+    // Kept between uses, so it shows the choices of its last run.
+    std::unique_ptr<ExtractTextDialog> m_extractTextDialog;
 };

@@ -4,10 +4,12 @@
 #include "app/editorwidget.h"
 
 #include "core/prompt.h"
+#include "core/settingshandler.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "operations/breakpdfdialog.h"
 #include "operations/compresspdfdialog.h"
+#include "operations/extracttextdialog.h"
 #include "operations/fieldsdialog.h"
 #include "operations/kolontitulydialog.h"
 
@@ -47,6 +49,24 @@ void EditorWidget::delFields() { m_scene->showFields(false); }
 
 void EditorWidget::recognizeAll() { m_scene->recognizeAll(); }
 void EditorWidget::recognizeDel() { m_scene->recognizeDel(); }
+
+void EditorWidget::recognizeAdd()
+{
+    if (!m_extractTextDialog)
+        m_extractTextDialog = std::make_unique<ExtractTextDialog>();
+    if (prompt::exec(m_extractTextDialog.get()) != QDialog::Accepted)
+        return;
+    const ExtractTextSettings settings = m_extractTextDialog->getSettings();
+    if (settings.languages.isEmpty()) {
+        prompt::warning(this, tr("Warning"), tr("Language not selected for text recognition"));
+        return;
+    }
+    m_scene->recognizeDel();
+    m_scene->recognizeAdd(settings);
+    settings::SettingsHandler *store = settings::SettingsHandler::instance();
+    store->setTraineddata(settings.languages);
+    store->setEngineMode(settings.engineMode);
+}
 
 bool EditorWidget::compression()
 {

@@ -6,16 +6,19 @@
 #include "app/usedfilesitemdelegate.h"
 #include "app/editorwidget.h"
 #include "document/infodialog.h"
+#include "scene/graphicsscene.h"
 #include "scanning/scannerselectdialog.h"
 #include "signature/signform.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStandardItemModel>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -45,8 +48,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->menuRecognize = nullptr;
 
     ui->tabWidget->setTabsClosable(true);
-    connect(ui->tabWidget, SIGNAL(tabCloseRequested(int)), this, SLOT(slotTabCloseRequested(int)));
-    connect(ui->tabWidget, SIGNAL(currentChanged(int)), this, SLOT(slotCurrentChanged(int)));
+    connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::slotTabCloseRequested);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &MainWindow::slotCurrentChanged);
 
     connect(ui->clearUsedFileListTB, &QToolButton::clicked, this, &MainWindow::clearListFile);
     ui->filesListView->setModel(m_filesModel);
@@ -58,6 +61,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->filesListView->setItemDelegate(delegate);
 
     openPageCache();
+    // The page items learn the program's mode here, once: it never changes while it runs.
+    GraphicsScene::setViewerMode(isViewer());
 
     m_infoDialog = new InfoDialog(this);
 
@@ -102,7 +107,17 @@ void MainWindow::openPageCache()
     if (db.isOpen())
         return;
     db.setDatabaseName(dir + QStringLiteral("orvane-pdf.sqlite"));
-    db.open();
+    if (db.open())
+        return;
+    // Documents still open without the cache (their pages stay in memory); said once per run.
+    static bool told = false;
+    qWarning().noquote() << "Page cache not opened:" << db.databaseName() << "-" << db.lastError().text();
+    if (told)
+        return;
+    told = true;
+    prompt::warning(this, tr("Page cache"),
+                    tr("The page cache %1 cannot be opened: %2\nDocuments still open; their pages are kept in memory.")
+                        .arg(QDir::toNativeSeparators(db.databaseName()), db.lastError().text()));
 }
 
 bool MainWindow::isViewer() const
@@ -160,7 +175,11 @@ void MainWindow::openFile(const QString &fileName)
         return;
     }
     EditorWidget *editor = createEditorWidget(info.fileName());
-    editor->setNameFile(fileName);
+    // A file that does not open (the tab has said why) leaves no empty tab behind.
+    if (!editor->setNameFile(fileName)) {
+        slotTabCloseRequested(ui->tabWidget->indexOf(editor));
+        return;
+    }
     editor->setNamePath(info.absolutePath());
 }
 

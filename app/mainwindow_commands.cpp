@@ -3,6 +3,7 @@
 
 #include "app/orvaneocraboutdialog.h"
 #include "app/parametersdialog.h"
+#include "core/processrunner.h"
 #include "core/prompt.h"
 #include "core/settingshandler.h"
 #include "app/editorwidget.h"
@@ -189,7 +190,10 @@ void MainWindow::on_actionComparePdf_triggered()
         prompt::warning(this, tr("Warning"), tr("I couldn't find a program to run"));
         return;
     }
-    QProcess::startDetached(program, arguments);
+    QString why;
+    if (!startDetachedProcess(program, arguments, &why))
+        prompt::warning(this, tr("Warning"),
+                        tr("The comparison program %1 could not be started: %2").arg(QDir::toNativeSeparators(program), why));
 }
 
 void MainWindow::sign()

@@ -31,7 +31,11 @@ void MainWindow::slotFilesListClicked(const QModelIndex &index)
     if (!QFileInfo::exists(name))
         return;
     EditorWidget *editor = createEditorWidget(tr("Untitled"));
-    editor->setNameFile(name);
+    // A file that does not open (the tab has said why) leaves no empty tab behind.
+    if (!editor->setNameFile(name)) {
+        slotTabCloseRequested(ui->tabWidget->indexOf(editor));
+        return;
+    }
     editor->setNamePath(QFileInfo(name).absoluteFilePath());
 }
 

@@ -169,6 +169,7 @@ int main(int argc, char **argv)
     const bool kept = findItemById(view->getGraphicsScene(), id) != nullptr;
     out << summary(edit) << (kept ? "" : " (THE ITEM WAS LOST)") << Qt::endl;
 
+    out << "peak memory before saving: " << memoryLine("VmHWM:") << Qt::endl;
     const QString target = dir.filePath(QStringLiteral("bench.orvane"));
     timer.restart();
     const bool saved = view->saveJsonFile(target);

@@ -7,3 +7,6 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(Qt5 5.15 REQUIRED COMPONENTS Concurrent Xml)
 target_link_libraries(pdfeditor_core PUBLIC
   PkgConfig::POPPLER PkgConfig::FREETYPE Qt5::Concurrent Qt5::Xml)
+# The scanner dialog searches and drives scanners through KSaneCore.
+find_package(KSaneCore REQUIRED)
+target_link_libraries(pdfeditor_core PUBLIC KSane::Core)

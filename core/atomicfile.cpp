@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+// The save files are unbuffered: Qt 5's QSaveFile ignores a failure to flush its buffer at
+// commit() and would put a cut-short file in place of the old one.
+
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return false;
@@ -29,7 +32,7 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
         return false;
     }
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = out.errorString();
         return false;

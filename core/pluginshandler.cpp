@@ -54,8 +54,12 @@ void PluginsHandler::loadPluginsLoaderPage()
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
         // The loader object is dropped without unload(): the plug-ins stay for the process.
         QPluginLoader pluginLoader(file.absoluteFilePath());
-        if (!pluginLoader.load())
+        if (!pluginLoader.load()) {
+            // Warned, not debugged: a plug-in that does not load takes a file format with it.
+            qWarning().noquote() << "Plug-in not loaded:" << QDir::toNativeSeparators(file.absoluteFilePath())
+                                 << "-" << pluginLoader.errorString();
             continue;
+        }
         QObject *plugin = pluginLoader.instance();
         if (!plugin)
             continue;

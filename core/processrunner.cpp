@@ -53,3 +53,19 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments, c
         result.errorString = result.timedOut ? QStringLiteral("timed out") : process.errorString();
     return result;
 }
+
+bool startDetachedProcess(const QString &program, const QStringList &arguments, QString *error)
+{
+    if (g_observer)
+        g_observer(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached())
+        return true;
+    if (error) {
+        *error = process.error() == QProcess::UnknownError ? QProcess::tr("Process failed to start")
+                                                            : process.errorString();
+    }
+    return false;
+}

@@ -34,3 +34,7 @@ ProcessResult runProcess(const QString &program, const QStringList &arguments,
 // start. nullptr removes it.
 using ProcessObserver = std::function<void(const QString &program, const QStringList &arguments)>;
 void setProcessObserver(ProcessObserver observer);
+
+// Starts a program the user then works in, without waiting for it (an argument list, never a
+// shell string). False, with the reason in error, when it could not be started.
+bool startDetachedProcess(const QString &program, const QStringList &arguments, QString *error = nullptr);

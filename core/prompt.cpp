@@ -12,6 +12,14 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, const Message &m,
                                         QMessageBox::StandardButton defaultButton) override
     {
+        if (m.format != Qt::AutoText) {
+            static const QMessageBox::Icon icons[] = {QMessageBox::Critical, QMessageBox::Warning,
+                                                      QMessageBox::Information, QMessageBox::Question};
+            QMessageBox box(icons[int(m.kind)], m.title, m.text, m.buttons, parent);
+            box.setTextFormat(m.format);
+            box.setDefaultButton(defaultButton);
+            return QMessageBox::StandardButton(box.exec());
+        }
         switch (m.kind) {
         case Kind::Critical:
             return QMessageBox::critical(parent, m.title, m.text, m.buttons, defaultButton);
@@ -86,6 +94,11 @@ QString getText(QWidget *parent, const QString &title, const QString &label, QLi
     return result;
 }
 int exec(QDialog *dialog) { return handler()->exec(dialog); }
+QMessageBox::StandardButton criticalPlainText(QWidget *parent, const QString &title, const QString &text)
+{
+    return handler()->message(parent, Message{Kind::Critical, title, text, QMessageBox::Ok, Qt::PlainText},
+                              QMessageBox::NoButton);
+}
 
 QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items, int current,
                 bool editable, bool *ok)

@@ -20,6 +20,7 @@ struct Message {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 class Handler {
@@ -62,5 +63,8 @@ int exec(QDialog *dialog);
 QString getItem(QWidget *parent, const QString &title, const QString &label, const QStringList &items,
                 int current = 0, bool editable = true, bool *ok = nullptr);
 QColor getColor(const QColor &initial, QWidget *parent, const QString &title);
+// A critical message whose text comes from outside (a server, a file) and is never read as
+// rich text.
+QMessageBox::StandardButton criticalPlainText(QWidget *parent, const QString &title, const QString &text);
 
 } // namespace prompt

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDesktopWidget>
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 #include <QSettings>
 
 namespace settings {
@@ -31,6 +33,19 @@ QString SettingsHandler::levelFilePath()
 SettingsHandler::SettingsHandler() : QObject(nullptr)
 {
     load();
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SettingsHandler::save);
+}
+
+void SettingsHandler::changed()
+{
+    if (m_savePending)
+        return;
+    m_savePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_savePending = false;
+        save();
+    });
 }
 
 SettingsHandler::~SettingsHandler()
@@ -64,6 +79,7 @@ void SettingsHandler::reset()
 void SettingsHandler::setFiles(const QStringList &files)
 {
     m_files = files;
+    changed();
     // Names are added oldest first so the first open tab ends up most recent.
     for (auto it = files.crbegin(); it != files.crend(); ++it)
         addUsedFile(*it);
@@ -80,11 +96,15 @@ void SettingsHandler::addUsedFile(const QString &file)
         return;
     m_usedFiles.removeAll(file);
     m_usedFiles.prepend(file);
+    changed();
 }
 
 bool SettingsHandler::removeUsedFile(const QString &file)
 {
-    return m_usedFiles.removeAll(file) > 0;
+    const bool removed = m_usedFiles.removeAll(file) > 0;
+    if (removed)
+        changed();
+    return removed;
 }
 
 QString SettingsHandler::parameter(const QString &key)

@@ -13,6 +13,8 @@
 #include <goo/gmem.h>
 #include <splash/SplashBitmap.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -54,6 +56,66 @@ double boundedDpi(double w, double h, double dpi)
         bounded *= 0.9;
     return bounded;
 }
+
+int pageTimeLimitMs = 15000;
+
+struct PageDeadline {
+    QDeadlineTimer deadline;
+    bool stopped = false;
+};
+
+// The renderer asks this between operators.
+bool pageDeadlinePassed(void *data)
+{
+    auto *d = static_cast<PageDeadline *>(data);
+    if (!d->stopped && d->deadline.hasExpired())
+        d->stopped = true;
+    return d->stopped;
+}
+
+bool believable(double side)
+{
+    return std::isfinite(side) && side > 0 && side <= CXpdfParser::maxPageSide;
+}
+
+// The page renderer, refusing pictures whose declared size is beyond the picture limits: one
+// such picture would otherwise be scaled for minutes. The page is drawn without it.
+class BoundedSplashDevice : public SplashOutputDev {
+public:
+    using SplashOutputDev::SplashOutputDev;
+
+    void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height, bool invert,
+                       bool interpolate, bool inlineImg) override
+    {
+        if (fits(width, height))
+            SplashOutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
+    }
+    void drawImage(GfxState *state, Object *ref, Stream *str, int width, int height, GfxImageColorMap *colorMap,
+                   bool interpolate, const int *maskColors, bool inlineImg) override
+    {
+        if (fits(width, height))
+            SplashOutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
+    }
+    void drawMaskedImage(GfxState *state, Object *ref, Stream *str, int width, int height,
+                         GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr, int maskWidth,
+                         int maskHeight, bool maskInvert, bool maskInterpolate) override
+    {
+        if (fits(width, height) && fits(maskWidth, maskHeight))
+            SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
+                                             maskWidth, maskHeight, maskInvert, maskInterpolate);
+    }
+    void drawSoftMaskedImage(GfxState *state, Object *ref, Stream *str, int width, int height,
+                             GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr, int maskWidth,
+                             int maskHeight, GfxImageColorMap *maskColorMap, bool maskInterpolate) override
+    {
+        if (fits(width, height) && fits(maskWidth, maskHeight))
+            SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
+                                                 maskWidth, maskHeight, maskColorMap, maskInterpolate);
+    }
+
+private:
+    static bool fits(int width, int height) { return picturelimits::sizeAllowed(QSize(width, height)); }
+};
 
 GooString toGoo(const QString &text)
 {
@@ -162,17 +224,52 @@ int CXpdfParser::getNumPages() const
     return isOk() ? m_doc->getNumPages() : 0;
 }
 
+void CXpdfParser::setPageTimeLimit(int milliseconds)
+{
+    pageTimeLimitMs = std::max(0, milliseconds);
+}
+
+int CXpdfParser::pageTimeLimit()
+{
+    return pageTimeLimitMs;
+}
+
+bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
+{
+    PageDeadline deadline{QDeadlineTimer(pageTimeLimitMs), false};
+    m_doc->displayPage(device, page, dpi, dpi, 0, false, true, false, pageDeadlinePassed, &deadline);
+    if (!deadline.stopped) {
+        m_lastError.clear();
+        return true;
+    }
+    m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 took longer than %2 s to read and is shown empty.")
+                      .arg(page)
+                      .arg(pageTimeLimitMs / 1000.0);
+    qWarning().noquote() << m_lastError;
+    return false;
+}
+
+QSizeF CXpdfParser::believableBox(Page *p)
+{
+    if (!p)
+        return QSizeF();
+    if (believable(p->getCropWidth()) && believable(p->getCropHeight()))
+        return QSizeF(p->getCropWidth(), p->getCropHeight());
+    if (believable(p->getMediaWidth()) && believable(p->getMediaHeight()))
+        return QSizeF(p->getMediaWidth(), p->getMediaHeight());
+    return QSizeF();
+}
+
 QSize CXpdfParser::renderSize72(int page) const
 {
     // As the renderer sizes its bitmap: the crop box, sides swapped for a quarter turn, rounded.
     Page *p = m_doc->getPage(page);
-    if (!p)
+    QSizeF box = believableBox(p);
+    if (!box.isValid())
         return QSize();
-    double w = p->getCropWidth();
-    double h = p->getCropHeight();
     if (p->getRotate() == 90 || p->getRotate() == 270)
-        std::swap(w, h);
-    return QSize(std::max(1, int(w + 0.5)), std::max(1, int(h + 0.5)));
+        box.transpose();
+    return QSize(std::max(1, int(box.width() + 0.5)), std::max(1, int(box.height() + 0.5)));
 }
 
 QSizeF CXpdfParser::sizePage(int page)
@@ -182,10 +279,12 @@ QSizeF CXpdfParser::sizePage(int page)
     // A page number outside the document reads page 1, like one past the end.
     const int known = pageInRange(page) ? page : 1;
     Page *p = m_doc->getPage(known);
-    if (!p)
+    // A box with extreme or inverted coordinates answers as a page that cannot be read.
+    const QSizeF box = believableBox(p);
+    if (!box.isValid())
         return QSizeF(592, 842);
-    const double cw = p->getCropWidth();
-    const double ch = p->getCropHeight();
+    const double cw = box.width();
+    const double ch = box.height();
     if (!pageInRange(page))
         return QSizeF(cw, ch);
     const QSize rendered = m_renderSizes.value(page, renderSize72(page));
@@ -199,22 +298,18 @@ QSizeF CXpdfParser::sizePage(int page)
 
 double CXpdfParser::fullDpi(int page) const
 {
-    Page *p = m_doc->getPage(page);
-    return p ? boundedDpi(p->getCropWidth(), p->getCropHeight(), 300) : 300;
+    const QSizeF box = believableBox(m_doc->getPage(page));
+    return box.isValid() ? boundedDpi(box.width(), box.height(), 300) : 300;
 }
 
 QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
 {
     if (!pageInRange(page))
         return nullptr;
-    Page *p = m_doc->getPage(page);
-    if (!p)
+    const QSizeF box = believableBox(m_doc->getPage(page));
+    if (!box.isValid())
         return nullptr;
-    const double w = p->getCropWidth();
-    const double h = p->getCropHeight();
-    if (!std::isfinite(w) || !std::isfinite(h))
-        return nullptr;
-    const double drawDpi = boundedDpi(w, h, dpi);
+    const double drawDpi = boundedDpi(box.width(), box.height(), dpi);
     if (reduced)
         *reduced = drawDpi < dpi;
     std::unique_ptr<SplashOutputDev> &device = full ? m_fullDevice : m_thumbnailDevice;
@@ -223,17 +318,19 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
         paper[0] = paper[1] = paper[2] = 255;
         // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
         // without a paper colour the renderer keeps the page's transparency in its alpha plane.
-        device = std::make_unique<SplashOutputDev>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
-                                                   full ? nullptr : paper, true);
+        device = std::make_unique<BoundedSplashDevice>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
+                                                       full ? nullptr : paper, true);
         device->setFontAntialias(true);
         device->setVectorAntialias(true);
         // Upright text becomes text items; the page picture under them must not show it again.
         device->setSkipText(full, false);
         device->startDoc(m_doc.get());
     }
-    m_doc->displayPage(device.get(), page, drawDpi, drawDpi, 0, false, true, false);
+    const bool drawn = displayWithinLimit(device.get(), page, drawDpi);
     // The bitmap becomes ours; the renderer makes a new one for its next page.
     std::unique_ptr<SplashBitmap> bitmap(device->takeBitmap());
+    if (!drawn)
+        return nullptr;
     if (!bitmap || !bitmap->getDataPtr())
         return nullptr;
     const int width = bitmap->getWidth();
@@ -306,7 +403,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();
     if (wordDevice)
         wordDevice->setRenderDpi(fullDpi(page));
-    m_doc->displayPage(textDevice, page, 72, 72, 0, false, true, false);
+    // A page stopped on the way keeps the words read so far.
+    displayWithinLimit(textDevice, page, 72);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
     for (const TextFlow *flow = textDevice->getFlows(); flow; flow = flow->getNext()) {

@@ -16,6 +16,10 @@
 
 #include <memory>
 
+#include "picturelimits.h"
+
+class OutputDev;
+class Page;
 class PDFDoc;
 class SplashOutputDev;
 class TextOutputDev;
@@ -33,7 +37,18 @@ public:
 
     // No page picture gets more pixels than this: a poster-sized or hostile page is drawn at a
     // lower resolution rather than allocating gigabytes (the view scales it to the page anyway).
-    static constexpr double maxPagePixels = 20e6;
+    static constexpr double maxPagePixels = picturelimits::kMaxPagePixels;
+    // A page box side beyond this or not finite is not believed: the media box stands in, or
+    // the default page size. Far beyond any real page (the format itself stops at 14400 points
+    // per user unit), yet every pixel size computed from it still fits an int.
+    static constexpr double maxPageSide = 1e8;
+
+    // How long one drawing or reading of a page may take before it is stopped; the page then
+    // shows empty and lastError() says why. Process-wide; 0 stops every page at once.
+    static void setPageTimeLimit(int milliseconds);
+    static int pageTimeLimit();
+    // What went wrong with the last page drawn or read, empty when nothing did.
+    QString lastError() const { return m_lastError; }
 
     bool isOk() const;
     int getErrorCode() const;
@@ -64,6 +79,12 @@ private:
     bool pageInRange(int page) const { return page >= 1 && page <= getNumPages(); }
     QImage *renderPage(int page, double dpi, bool full, bool *reduced = nullptr);
     QSize renderSize72(int page) const;
+    // The crop box's size in points, or the media box's when the crop box is not believable;
+    // an invalid size when neither is.
+    static QSizeF believableBox(Page *p);
+    // Runs the device over the page within the time limit; false, with lastError() set, when
+    // the page was stopped.
+    bool displayWithinLimit(OutputDev *device, int page, double dpi);
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
     QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
@@ -72,6 +93,7 @@ private:
     const QSet<QString> &fontFamilies();
 
     QString m_fileName;
+    QString m_lastError;
     std::shared_ptr<PDFDoc> m_doc;
     std::unique_ptr<WordTextDevice> m_textDevice;
     // One renderer per kind of picture for the reader's life: fonts are loaded and glyphs

@@ -19,13 +19,11 @@
 
 namespace {
 
-// Pictures larger than this are not decoded: a size a hostile file declares would take
-// gigabytes, or fail to allocate at all.
-constexpr qint64 maxPicturePixels = 100000000;
-
-bool decodable(qint64 width, qint64 height)
+// Pictures beyond the picture limits are not decoded: a size a hostile file declares would
+// take gigabytes, or fail to allocate at all.
+bool decodable(int width, int height)
 {
-    return width > 0 && height > 0 && width * height <= maxPicturePixels;
+    return picturelimits::sizeAllowed(QSize(width, height));
 }
 
 // The picture of an image stream: JPEG bytes as stored, or decoded through its colour map.
@@ -215,7 +213,7 @@ QList<QImage> CXpdfParser::getPageImages(int page)
     // The pictures as stored, without their stencil masks.
     CImageOutputDev device(QString(), true, false, false);
     device.setNativeSize(true);
-    m_doc->displayPage(&device, page, 300, 300, 0, false, true, false);
+    displayWithinLimit(&device, page, 300);
     for (int i = 0; i < device.getImageCount(page); ++i) {
         if (!device.isMask(page, i))
             images.append(device.getImage(page, i));
@@ -228,7 +226,7 @@ QByteArray CXpdfParser::getImageObject(int page)
     if (!pageInRange(page))
         return QByteArray();
     CImageOutputDev device(QString(), true, false, true);
-    m_doc->displayPage(&device, page, 576, 576, 0, false, true, false);
+    displayWithinLimit(&device, page, 576);
     const int count = device.getImageCount(page);
     if (count == 0)
         return QByteArray();

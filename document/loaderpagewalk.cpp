@@ -1,7 +1,31 @@
 #include "document/loaderpagewalk.h"
 
+#include "core/pluginshandler.h"
+#include "core/prompt.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProgressDialog>
+
+LoaderPages *loaderForFile(const QString &path)
+{
+    PluginsHandler *registry = PluginsHandler::instance();
+    const QString suffix = QFileInfo(path).suffix();
+    return registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+}
+
+bool explainPdfChoice(QWidget *parent, const QString &title, const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        return false;
+    prompt::information(parent, title,
+                        QCoreApplication::translate("LoaderPages",
+                                                    "\"%1\" is a PDF document: its pages cannot be added from here. "
+                                                    "Open it as a document of its own.")
+                            .arg(info.fileName()));
+    return true;
+}
 
 int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
                     const LoaderPageSink &sink)

@@ -23,5 +23,12 @@ struct LoaderPageSink {
 int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
                     const LoaderPageSink &sink);
 
+// The page loader registered for the file's suffix, or none.
+LoaderPages *loaderForFile(const QString &path);
+
+// Says why a chosen PDF adds no page: no page loader reads PDFs, they open as documents.
+// False (and nothing said) for any other file.
+bool explainPdfChoice(QWidget *parent, const QString &title, const QString &path);
+
 // Thumbnails only while a file has at most this many pages.
 constexpr int kMaxThumbnailPages = 1000;

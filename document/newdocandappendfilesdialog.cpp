@@ -3,6 +3,7 @@
 #include "core/filedialogs.h"
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
+#include "document/loaderpagewalk.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -71,14 +72,9 @@ void NewDocAndAppendFilesDialog::addFile()
         return;
     }
     m_namePath = info.absolutePath();
-    const QString suffix = info.suffix();
-    LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+    LoaderPages *loader = loaderForFile(path);
     if (!loader) {
-        if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-            prompt::information(this, tr("Add file"),
-                                tr("\"%1\" is a PDF document: its pages cannot be added from here. "
-                                   "Open it as a document of its own.")
-                                    .arg(info.fileName()));
+        explainPdfChoice(this, tr("Add file"), path);
         return;
     }
     loader->setLoading(false);

@@ -7,12 +7,10 @@
 #include "document/listview.h"
 #include "document/treeview.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QScrollArea>

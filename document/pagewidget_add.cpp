@@ -4,7 +4,6 @@
 #include "core/filedialogs.h"
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
-#include "document/listview.h"
 #include "document/loaderpagewalk.h"
 #include "scanning/scannerselectdialog.h"
 
@@ -15,15 +14,9 @@
 bool PageWidget::loadFile(const QString &path)
 {
     const qlonglong row = currentRow();
-    const QString suffix = QFileInfo(path).suffix();
-    PluginsHandler *registry = PluginsHandler::instance();
-    LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+    LoaderPages *loader = loaderForFile(path);
     if (!loader) {
-        if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-            prompt::information(this, tr("Add page from file"),
-                                tr("\"%1\" is a PDF document: its pages cannot be added from here. "
-                                   "Open it as a document of its own.")
-                                    .arg(QFileInfo(path).fileName()));
+        explainPdfChoice(this, tr("Add page from file"), path);
         return false;
     }
     loader->setLoading(true);

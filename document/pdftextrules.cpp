@@ -2,6 +2,7 @@
 
 #include "scene/pointstopixels.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -210,11 +211,14 @@ QString pdfWordText(const unsigned int *chars, int count)
 
 QRect pdfWordGeometry(double xMin, double yMin, double xMax, double yMax)
 {
-    const int x0 = int(std::trunc(pointsToPixels(xMin - 3)));
-    const int y0 = int(std::trunc(pointsToPixels(yMin - 7)));
-    const int w = int(std::trunc(pointsToPixels(xMax) - x0 + 3));
-    const int h = int(std::trunc(pointsToPixels(yMax) - y0 + 7));
-    return QRect(x0, y0, w, h);
+    // Truncated in a wide type and held within a range whose differences still fit an int: a
+    // word placed at an extreme coordinate must not wrap.
+    auto whole = [](double v) { return std::isfinite(v) ? std::clamp(std::trunc(v), -1e9, 1e9) : 0.0; };
+    const double x0 = whole(pointsToPixels(xMin - 3));
+    const double y0 = whole(pointsToPixels(yMin - 7));
+    const double w = whole(whole(pointsToPixels(xMax)) - x0 + 3);
+    const double h = whole(whole(pointsToPixels(yMax)) - y0 + 7);
+    return QRect(int(x0), int(y0), int(std::clamp(w, -1e9, 1e9)), int(std::clamp(h, -1e9, 1e9)));
 }
 
 QString xmpDateText(const QString &text)

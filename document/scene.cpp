@@ -79,6 +79,7 @@ Scene::~Scene()
     order.clear();
     rotations.clear();
     delete pageStore;
+    dropPendingBackground();
     backgroundReader.reset();
     delete parser;
     delete ui;
@@ -220,7 +221,9 @@ void Scene::enabledTB()
 void Scene::scaleCB(QString text)
 {
     if (text.size() > 4) {
+        // Back to "100", also when that item is current and only the edit field was changed.
         ui->scaleCB->setCurrentIndex(3);
+        ui->scaleCB->setEditText(ui->scaleCB->itemText(3));
         return;
     }
     bool ok = false;
@@ -243,6 +246,13 @@ void Scene::setCurrentCB(int value)
     zoom = value;
 }
 
+void Scene::showViewZoom()
+{
+    const int value = int(100 * ui->graphicsView->getScale());
+    if (value != 0)
+        setCurrentCB(value);
+}
+
 void Scene::fitAndShowZoom(bool expand)
 {
     QGraphicsScene *scene = ui->graphicsView->scene();
@@ -255,9 +265,7 @@ void Scene::fitAndShowZoom(bool expand)
     } else {
         ui->graphicsView->QGraphicsView::fitInView(scene->sceneRect(), Qt::KeepAspectRatio);
     }
-    const int value = int(100 * ui->graphicsView->getScale());
-    if (value != 0)
-        setCurrentCB(value);
+    showViewZoom();
 }
 
 void Scene::fitInView()
@@ -272,32 +280,26 @@ void Scene::widthPage()
 
 void Scene::zoomIn()
 {
-    if (!ui->graphicsView->scene())
-        return;
-    ui->graphicsView->zoomIn();
-    const int value = int(100 * ui->graphicsView->getScale());
-    if (value != 0)
-        setCurrentCB(value);
+    if (ui->graphicsView->scene()) {
+        ui->graphicsView->zoomIn();
+        showViewZoom();
+    }
 }
 
 void Scene::zoomOut()
 {
-    if (!ui->graphicsView->scene())
-        return;
-    ui->graphicsView->zoomOut();
-    const int value = int(100 * ui->graphicsView->getScale());
-    if (value != 0)
-        setCurrentCB(value);
+    if (ui->graphicsView->scene()) {
+        ui->graphicsView->zoomOut();
+        showViewZoom();
+    }
 }
 
 void Scene::zoomBase()
 {
-    if (!ui->graphicsView->scene())
-        return;
-    ui->graphicsView->zoomBase();
-    const int value = int(100 * ui->graphicsView->getScale());
-    if (value != 0)
-        setCurrentCB(value);
+    if (ui->graphicsView->scene()) {
+        ui->graphicsView->zoomBase();
+        showViewZoom();
+    }
 }
 
 void Scene::dislpayModePage(bool checked)

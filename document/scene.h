@@ -8,6 +8,7 @@
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
 //                        recognition, search) and the own-format writer
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
+//   scene_recognize.cpp  sending the pages to the recognition server
 //   scene_add.cpp        pages added from loader plug-ins and the own-format reader
 //   scene_scripts.cpp    the carried scripts
 //   scene_export.cpp     PDF, picture and office exports, compression, splitting
@@ -30,6 +31,7 @@
 #include <QVector>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class ConvertPNGtoPDF;
@@ -124,6 +126,8 @@ public:
 
     // The top (or bottom) 80 pixels of the page at position index, for the header/footer preview.
     void renderKolontitulStrip(int index, QPixmap &strip, bool bottom);
+    // Both strips of that page, showing the page once.
+    void renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom);
 
 signals:
     void signalModified(bool modified);
@@ -165,6 +169,8 @@ public slots:
     GraphicsScene *addPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> pdfPageBase,
                               bool imagePage = true);
     void unloadFile(QByteArray data);
+    // The recognition server's PDF for the document whose pages were sent.
+    void recognitionDelivered(QByteArray data);
     bool setPasswordFile(QString fileName, QString ownerPassword, QString userPassword, bool messShow);
     QString getScripts(QString name, QString alternative);
     QString getScripts(QString name) { return getScripts(name, QString()); }
@@ -214,12 +220,21 @@ private:
     // The PDF the picture and office exports and the operations read: the document's own file
     // when it is a saved, unmodified, unprotected PDF, else the document painted into `dir`.
     QString sourcePdf(const QTemporaryDir &dir);
+    // Starts drawing the background of a PDF page that has none cached yet, on the second
+    // reader's thread; the page's next showing takes it.
+    void prefetchBackground(qint64 key);
+    // Waits for a background drawn ahead and drops it (before the second reader is used again).
+    void dropPendingBackground();
     // addPage with a thumbnail drawn ahead (null: draw it here).
     GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
     qint64 freeKey(qint64 key) const;
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified();
     void fitAndShowZoom(bool expand);
+    // Shows the page view's zoom in the zoom box.
+    void showViewZoom();
+    // Removes marked items from every page; marks the document modified when any went.
+    void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
     // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
@@ -248,12 +263,18 @@ private:
     std::unique_ptr<XpdfParser> backgroundReader;
     QString pdfPath;
     int backgroundRenders = 0;
+    // A background being drawn ahead for the page a walk shows next.
+    qint64 pendingKey = -1;
+    std::future<QImage> pendingBackground;
+    // Pages whose row in the page cache holds their content.
+    QSet<qint64> storedPages;
     PageStore *pageStore = nullptr;
     QSizeF pageSize = QSizeF(592, 842);
     int displayMode = 0;
     KolontitulyProfile profile;
     ExtractTextSettings recognition;
     ConvertPNGtoPDF *recognitionClient = nullptr;
+    QString recognitionFile; // the document's file when its pages went to the recognition server
     bool editMode = false;
     QString ownerPassword;
     QString userPassword;

@@ -1,16 +1,15 @@
 // Pages added from the loader plug-ins, and the own-format reader.
 #include "document/scene.h"
 
-#include "core/pluginshandler.h"
 #include "core/prompt.h"
 #include "document/loaderpagewalk.h"
 #include "document/pagestore.h"
 #include "document/xpdfparser.h"
+#include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,11 +118,18 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     pageSize = pair.first;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
-    QPixmap background = blankBackground(number, key, scene);
-    scene->setBackgroundItem(&background, QByteArray());
+    const QJsonObject page = QJsonDocument::fromJson(pair.second).object();
+    // A page that brings its own background is not laid on a blank one first.
+    bool ownBackground = false;
+    for (const QJsonValue &item : page.value(QLatin1String("scene")).toArray())
+        ownBackground = ownBackground || item.toObject().value(QLatin1String("type")).toInt() == BackgroundItem::Type;
+    if (!ownBackground) {
+        QPixmap background = blankBackground(number, key, scene);
+        scene->setBackgroundItem(&background, QByteArray());
+    }
     scene->fromJson(pair.second);
     scene->setFields(fields, fieldsShown);
-    const QJsonValue rotate = QJsonDocument::fromJson(pair.second).object().value(QLatin1String("sceneRotate"));
+    const QJsonValue rotate = page.value(QLatin1String("sceneRotate"));
     const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {
@@ -153,9 +159,7 @@ GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::sh
 bool Scene::openFile(const QString &path)
 {
     const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
-    PluginsHandler *registry = PluginsHandler::instance();
-    const QString suffix = QFileInfo(path).suffix();
-    LoaderPages *loader = registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
+    LoaderPages *loader = loaderForFile(path);
     if (!loader) {
         prompt::critical(this, tr("Error"), cannotOpen);
         return false;

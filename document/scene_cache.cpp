@@ -57,8 +57,39 @@ void Scene::clearScene(qlonglong numberPage)
             scene->clearItems(false);
     }
     storedBackgrounds.remove(numberPage);
-    if (stored)
+    if (stored) {
         filledPages.remove(numberPage);
+        storedPages.insert(numberPage);
+    }
+}
+
+void Scene::dropPendingBackground()
+{
+    if (pendingBackground.valid())
+        pendingBackground.wait();
+    pendingBackground = std::future<QImage>();
+    pendingKey = -1;
+}
+
+void Scene::prefetchBackground(qint64 key)
+{
+    if (!parser || pdfPath.isEmpty() || !pages.contains(key) || filledPages.contains(key) || storedPages.contains(key)
+        || pendingKey == key)
+        return;
+    dropPendingBackground();
+    if (!backgroundReader)
+        backgroundReader = std::make_unique<XpdfParser>(pdfPath, ownerPassword, userPassword);
+    if (!backgroundReader->isOk())
+        return;
+    const QSizeF size = parser->sizePage(int(key));
+    const QSize target(int(size.width()) + 1, int(size.height()) + 1);
+    XpdfParser *reader = backgroundReader.get();
+    ++backgroundRenders;
+    pendingKey = key;
+    pendingBackground = std::async(std::launch::async, [reader, key, target] {
+        std::unique_ptr<QImage> image(reader->getPageFull(int(key)));
+        return image ? image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+    });
 }
 
 void Scene::loadScene(qlonglong numberPage)
@@ -76,24 +107,23 @@ void Scene::loadScene(qlonglong numberPage)
             QPixmap pixmap;
             QByteArray readJson = pageJson;
             if (background.isEmpty()) {
-                // The page is drawn (and scaled) on another thread while its words are read here.
-                const QSizeF size = parser->sizePage(int(numberPage));
-                const QSize target(int(size.width()) + 1, int(size.height()) + 1);
-                if (!backgroundReader && !pdfPath.isEmpty())
-                    backgroundReader = std::make_unique<XpdfParser>(pdfPath, ownerPassword, userPassword);
-                XpdfParser *reader = backgroundReader && backgroundReader->isOk() ? backgroundReader.get() : parser;
-                auto draw = [reader, numberPage, target] {
-                    std::unique_ptr<QImage> image(reader->getPageFull(int(numberPage)));
-                    return image ? image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
-                };
-                ++backgroundRenders;
-                if (reader != parser) {
-                    std::future<QImage> drawn = std::async(std::launch::async, draw);
+                // The page is drawn (and scaled) on another thread while its words are read here;
+                // a walk has it drawn ahead while the page before is worked on.
+                if (pendingKey != numberPage)
+                    prefetchBackground(numberPage);
+                if (pendingKey == numberPage && pendingBackground.valid()) {
                     if (readJson.isEmpty())
                         readJson = parser->getPageObject(int(numberPage));
-                    pixmap = QPixmap::fromImage(drawn.get());
+                    pixmap = QPixmap::fromImage(pendingBackground.get());
+                    pendingKey = -1;
                 } else {
-                    pixmap = QPixmap::fromImage(draw());
+                    // Without a second reader: drawn here.
+                    const QSizeF size = parser->sizePage(int(numberPage));
+                    std::unique_ptr<QImage> image(parser->getPageFull(int(numberPage)));
+                    ++backgroundRenders;
+                    if (image)
+                        pixmap = QPixmap::fromImage(image->scaled(int(size.width()) + 1, int(size.height()) + 1,
+                                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
                 }
             }
             scene->setBackgroundItem(&pixmap, background);

@@ -92,12 +92,13 @@ bool Scene::openPdfFile(const QString &path)
         return false;
     }
 
-    // The file has opened: only now does it replace the document.
-    if (!loadPdfPages(reader.release(), path))
-        return false;
+    // The file has opened: only now does it replace the document, passwords first (the pages'
+    // thumbnails are drawn by readers of their own, which need them).
     ownerPassword = owner;
     userPassword = user;
     passwordProtected = withPasswords;
+    if (!loadPdfPages(reader.release(), path))
+        return false;
     // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
     if (pageCount() < count)
         markModified();

@@ -15,7 +15,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -44,6 +43,8 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
         if (progress->wasCanceled())
             break;
         loadScene(keys.at(i));
+        if (i + 1 < keys.size())
+            prefetchBackground(keys.at(i + 1));
         if (GraphicsScene *scene = getGraphicsScene())
             work(i, scene);
         clearScene(keys.at(i));
@@ -91,9 +92,14 @@ void Scene::delKolontituly()
 {
     // Stamped items carry their own mark, so they go whether or not this view stamped them:
     // a reopened document stamped again must not get its headers twice.
+    removeFromAllPages(tr("Clear headers and footers..."), tr("Abort clear headers and footers"),
+                       &GraphicsScene::removeKolontituly);
+}
+
+void Scene::removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)())
+{
     int removed = 0;
-    walkPages(tr("Clear headers and footers..."), tr("Abort clear headers and footers"),
-              [&removed](int, GraphicsScene *scene) { removed += scene->removeKolontituly(); });
+    walkPages(label, cancel, [&removed, remove](int, GraphicsScene *scene) { removed += (scene->*remove)(); });
     if (removed > 0)
         markModified();
 }
@@ -129,27 +135,7 @@ void Scene::recognizePage(int index, GraphicsScene *scene)
 
 void Scene::recognizeDel()
 {
-    int removed = 0;
-    walkPages(tr("Clear Extract Text..."), tr("Abort clear Extract Text"),
-              [&removed](int, GraphicsScene *scene) { removed += scene->removeExtractText(); });
-    if (removed > 0)
-        markModified();
-}
-
-void Scene::recognizeAll()
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return;
-    QStringList written;
-    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&dir, &written](int index, GraphicsScene *scene) {
-        const QString path = QStringLiteral("%0/filepage%1.png").arg(dir.path()).arg(index);
-        if (scene->getPathImageScene(path))
-            written << path;
-    });
-    // The recognition server's client is not part of this program yet; the pictures written
-    // here are what it will be handed.
-    Q_UNUSED(written)
+    removeFromAllPages(tr("Clear Extract Text..."), tr("Abort clear Extract Text"), &GraphicsScene::removeExtractText);
 }
 
 // --- search
@@ -206,7 +192,8 @@ bool Scene::saveJsonFile(const QString &path)
     // JSON writer, so the document is never held in memory whole. The old file stays as it was
     // until every byte of the new one is on disk.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: every failed write is seen where it happens.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     bool written = true;
     auto write = [&file, &written](const QByteArray &bytes) {
@@ -233,6 +220,8 @@ bool Scene::saveJsonFile(const QString &path)
                 break;
             }
             loadScene(keys.at(i));
+            if (i + 1 < keys.size())
+                prefetchBackground(keys.at(i + 1));
             if (GraphicsScene *scene = getGraphicsScene()) {
                 write((pagesWritten++ ? ",\n        " : "        ") + jsonString(scene->toJson(getRotatePage(keys.at(i)))));
             }

@@ -80,6 +80,11 @@ QString XpdfParser::getInfo()
     return m_parser->getInfo() + m_parser->getFontsInfo();
 }
 
+QString XpdfParser::lastError() const
+{
+    return m_parser ? m_parser->lastError() : QString();
+}
+
 QList<QImage> XpdfParser::getPageImages(int page)
 {
     if (!pageInRange(page))

@@ -29,6 +29,8 @@ public:
     QByteArray getPageObject(int page);
     QString getInfo();
     QList<QImage> getPageImages(int page);
+    // Why the last page drawn or read came out empty or short (it took too long), or empty.
+    QString lastError() const;
 
 protected:
     // For a facade without a reader.

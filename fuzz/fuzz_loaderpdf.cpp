@@ -5,6 +5,8 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzsupport::startApplication();
+    // Each input draws several pages: their limit stays well inside the fuzzer's own.
+    pdfengine::Engine::setRenderTimeLimit(1500);
     return 0;
 }
 

@@ -8,6 +8,8 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzsupport::startApplication();
+    // Each input reads and draws several pages: their limits stay well inside the fuzzer's own.
+    CXpdfParser::setPageTimeLimit(1500);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "core/filedialogs.h"
 #include "scene/backgrounditem.h"
 #include "scene/itemaccess.h"
+#include "scene/itemedges.h"
 #include "scene/itemids.h"
 #include "scene/itemjson.h"
 #include "scene/lineitem.h"
@@ -21,6 +22,16 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPen>
 #include <QUndoStack>
+
+void GraphicsScene::setViewerMode(bool viewer)
+{
+    itemedges::setEditorMode(!viewer);
+}
+
+bool GraphicsScene::viewerMode()
+{
+    return !itemedges::editorMode();
+}
 
 GraphicsScene::GraphicsScene(QObject *parent, double width, double height)
     : QGraphicsScene(parent), m_width(width), m_height(height)

@@ -50,6 +50,10 @@ public:
     double pageHeight() const { return m_height; }
     Mode mode() const { return m_mode; }
     bool getEditMode() const { return m_editMode; }
+    // The program's viewer mode, for every page: items made afterwards are shown only (no
+    // selection, moving, handles or menus). Handed down by the program, never read from settings here.
+    static void setViewerMode(bool viewer);
+    static bool viewerMode();
     QString namePath() const { return m_namePath; }
     void setNamePath(const QString &path) { m_namePath = path; }
     QUndoStack *undoStack() const { return m_undoStack; }

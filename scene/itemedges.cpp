@@ -1,6 +1,5 @@
 #include "scene/itemedges.h"
 
-#include "core/settingshandler.h"
 #include "scene/dotsignal.h"
 
 #include <QGraphicsSceneContextMenuEvent>
@@ -10,9 +9,18 @@
 
 namespace itemedges {
 
+namespace {
+bool editor = true;
+}
+
 bool editorMode()
 {
-    return settings::SettingsHandler::instance()->loadLevel() != 0;
+    return editor;
+}
+
+void setEditorMode(bool value)
+{
+    editor = value;
 }
 
 int edgeCode(const QRectF &frame, const QPointF &p)
@@ -117,13 +125,13 @@ void hideHandles(const QVector<DotSignal *> &handles)
 }
 
 void runLockMenu(QGraphicsSceneContextMenuEvent *event, QObject *receiver, const QString &onText,
-                 const char *onSlot, const QString &offText, const char *offSlot)
+                 const std::function<void()> &on, const QString &offText, const std::function<void()> &off)
 {
     if (!editorMode())
         return;
     QMenu menu;
-    QObject::connect(menu.addAction(onText), SIGNAL(triggered()), receiver, onSlot);
-    QObject::connect(menu.addAction(offText), SIGNAL(triggered()), receiver, offSlot);
+    QObject::connect(menu.addAction(onText), &QAction::triggered, receiver, on);
+    QObject::connect(menu.addAction(offText), &QAction::triggered, receiver, off);
     menu.exec(event->screenPos());
 }
 

@@ -7,6 +7,8 @@
 #include <QTransform>
 #include <QVector>
 
+#include <functional>
+
 class DotSignal;
 class QGraphicsItem;
 class QGraphicsSceneContextMenuEvent;
@@ -17,8 +19,10 @@ namespace itemedges {
 enum Edge { Top = 1, Bottom = 2, Left = 4, Right = 8 };
 enum HandleMode { ResizeMode = 1, RotateMode = 2 };
 
-// True unless the settings store says the program runs as a viewer.
+// Whether new items are editable (the editor mode) or only shown (the viewer mode). The
+// program's mode is handed down once at start-up (GraphicsScene::setViewerMode); editor until then.
 bool editorMode();
+void setEditorMode(bool editor);
 
 // Sum of the edges within 7 px of p; sums that are not an edge or a corner give 0.
 int edgeCode(const QRectF &frame, const QPointF &p);
@@ -37,6 +41,6 @@ void hideHandles(const QVector<DotSignal *> &handles);
 // The "onMove"/"offMove" menu of every page item, run at the event's screen position.
 // The texts are translated by the caller in its own context.
 void runLockMenu(QGraphicsSceneContextMenuEvent *event, QObject *receiver, const QString &onText,
-                 const char *onSlot, const QString &offText, const char *offSlot);
+                 const std::function<void()> &on, const QString &offText, const std::function<void()> &off);
 
 } // namespace itemedges

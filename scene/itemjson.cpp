@@ -229,7 +229,7 @@ TextItem *readText(const QJsonObject &o)
         if (present(o, pagekey::FontFamily))
             f.setFamily(o.value(pagekey::FontFamily).toString());
         if (present(o, pagekey::FontBold))
-            f.setWeight(o.value(pagekey::FontBold).toBool() ? 75 : 50);
+            f.setWeight(weightForBold(o.value(pagekey::FontBold).toBool()));
         if (present(o, pagekey::FontItalic))
             f.setStyle(o.value(pagekey::FontItalic).toBool() ? QFont::StyleItalic : QFont::StyleNormal);
         if (present(o, pagekey::FontUnderline))

@@ -19,5 +19,5 @@ QVariant LineItem::itemChange(GraphicsItemChange change, const QVariant &value)
 
 void LineItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    itemedges::runLockMenu(event, this, tr("onMove"), SLOT(setOnMove()), tr("offMove"), SLOT(setOffMove()));
+    itemedges::runLockMenu(event, this, tr("onMove"), [this] { setOnMove(); }, tr("offMove"), [this] { setOffMove(); });
 }

@@ -1,5 +1,7 @@
 #include "scene/picturedata.h"
 
+#include "picturelimits.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -24,11 +26,7 @@ QImage decodeImage(const QByteArray &encoded)
 
 QImage readChecked(QImageReader &reader)
 {
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
-        || qint64(size.width()) * size.height() > kMaxPixels)
-        return QImage();
-    return reader.read();
+    return picturelimits::readWithinLimits(reader);
 }
 
 QPixmap fromBase64(const QString &base64)

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures carried as text in item, background and clipboard JSON. Stored data is untrusted:
-// a picture whose declared size is beyond the limits is refused before it is decoded.
+// a picture whose declared size is beyond the limits (picturelimits.h) is refused before it is
+// decoded.
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
@@ -9,9 +10,6 @@
 class QImageReader;
 
 namespace picturedata {
-
-constexpr int kMaxSide = 32768;
-constexpr qint64 kMaxPixels = Q_INT64_C(512) * 1000 * 1000;
 
 // Reads through the reader, refusing a declared size beyond the limits; null on failure.
 QImage readChecked(QImageReader &reader);

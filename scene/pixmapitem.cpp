@@ -126,7 +126,7 @@ QVariant PixmapItem::itemChange(GraphicsItemChange change, const QVariant &value
 
 void PixmapItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    itemedges::runLockMenu(event, this, tr("onMove"), SLOT(setOnMove()), tr("offMove"), SLOT(setOffMove()));
+    itemedges::runLockMenu(event, this, tr("onMove"), [this] { setOnMove(); }, tr("offMove"), [this] { setOffMove(); });
 }
 
 void PixmapItem::wheelEvent(QGraphicsSceneWheelEvent *event)

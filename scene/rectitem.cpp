@@ -183,5 +183,5 @@ void RectItem::rotateByCorner(const QPointF &p)
 
 void RectItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    runLockMenu(event, this, tr("onMove"), SLOT(setOnMove()), tr("offMove"), SLOT(setOffMove()));
+    runLockMenu(event, this, tr("onMove"), [this] { setOnMove(); }, tr("offMove"), [this] { setOffMove(); });
 }

@@ -68,7 +68,7 @@ void TextItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void TextItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    itemedges::runLockMenu(event, this, tr("onMove"), SLOT(setOnMove()), tr("offMove"), SLOT(setOffMove()));
+    itemedges::runLockMenu(event, this, tr("onMove"), [this] { setOnMove(); }, tr("offMove"), [this] { setOffMove(); });
 }
 
 void TextItem::focusInEvent(QFocusEvent *event)

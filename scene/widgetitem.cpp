@@ -196,5 +196,5 @@ void WidgetItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void WidgetItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *event)
 {
-    itemedges::runLockMenu(event, this, tr("onMove"), SLOT(setOnMove()), tr("offMove"), SLOT(setOffMove()));
+    itemedges::runLockMenu(event, this, tr("onMove"), [this] { setOnMove(); }, tr("offMove"), [this] { setOffMove(); });
 }

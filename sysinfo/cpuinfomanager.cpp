@@ -71,19 +71,9 @@ QString cpuModelName()
 
 qint64 cpuFrequency()
 {
-    QFile file(sysinfo::systemPath(QStringLiteral("/proc/cpuinfo")));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    QByteArray line;
-    while (sysinfo::readLine(file, line)) {
-        if (!line.startsWith("cpu MHz"))
-            continue;
-        const int colon = line.indexOf(':');
-        bool ok = false;
-        const double mhz = colon < 0 ? 0 : line.mid(colon + 1).trimmed().toDouble(&ok);
-        return ok ? qint64(mhz * 1000000.0) : 0;
-    }
-    return 0;
+    bool ok = false;
+    const double mhz = cpuinfoValue("cpu MHz").trimmed().toDouble(&ok);
+    return ok ? qint64(mhz * 1000000.0) : 0;
 }
 
 int byteOrder()

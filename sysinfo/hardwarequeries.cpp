@@ -119,7 +119,9 @@ CacheInfo cacheInfo(unsigned level)
     }
     if (sysinfo::readFirstLine(dir + QLatin1String("coherency_line_size"), line))
         info.lineSize = sysinfo::firstNumber(line);
-    if (sysinfo::readFirstLine(dir + QLatin1String("associativity"), line))
+    // Linux names the file "ways_of_associativity"; "associativity" is read first where it exists.
+    if (sysinfo::readFirstLine(dir + QLatin1String("associativity"), line)
+        || sysinfo::readFirstLine(dir + QLatin1String("ways_of_associativity"), line))
         info.associativity = unsigned(qMin<quint64>(sysinfo::firstNumber(line), 0xffffffffu));
     if (sysinfo::readFirstLine(dir + QLatin1String("type"), line)) {
         const QByteArray rest = line.mid(1);

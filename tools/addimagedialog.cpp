@@ -4,6 +4,7 @@
 #include "core/atomicfile.h"
 #include "core/filedialogs.h"
 #include "core/prompt.h"
+#include "document/listview.h"
 #include "scene/favouritepicture.h"
 #include "scene/picturedata.h"
 #include "tools/backgroundremoval.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QItemSelectionModel>
 #include <QProgressDialog>
 
 namespace {
@@ -60,8 +60,7 @@ AddImageDialog::AddImageDialog(const QString &folder, QWidget *parent)
 
     ui->listView->setModel(&m_model);
     m_startDir = QDir::homePath();
-    connect(ui->listView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &AddImageDialog::slotCurrentChanged);
+    connect(ui->listView, &ListView::currentItemChanged, this, &AddImageDialog::slotCurrentChanged);
     connect(ui->label, &Label::colorDetected, this, &AddImageDialog::slotColorDetected);
 }
 
@@ -92,8 +91,9 @@ void AddImageDialog::appendRow(const QString &path)
     reader.setScaledSize(QSize(32, 32));
     const QImage icon = picturedata::readChecked(reader);
     auto *item = new QStandardItem(QFileInfo(path).fileName());
-    item->setData(QPixmap::fromImage(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
-                  Qt::DecorationRole);
+    if (!icon.isNull())
+        item->setData(QPixmap::fromImage(icon.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::FastTransformation)),
+                      Qt::DecorationRole);
     item->setData(path, PathRole);
     item->setEditable(false);
     m_model.appendRow(item);
@@ -193,7 +193,7 @@ void AddImageDialog::on_opasityTB_toggled(bool checked)
     QString path;
     const QPixmap picture = currentPicture(&path);
     if (!picture.isNull())
-        slotColorDetected(background::dominantBorderColor(picture.toImage()));
+        removeBackground(background::dominantBorderColor(picture.toImage()), picture, path);
 }
 
 void AddImageDialog::slotColorDetected(QColor basecolor)
@@ -203,8 +203,12 @@ void AddImageDialog::slotColorDetected(QColor basecolor)
     QString path;
     // Always from the file, so removals do not pile up until the result is saved.
     const QPixmap picture = currentPicture(&path);
-    if (picture.isNull())
-        return;
+    if (!picture.isNull())
+        removeBackground(basecolor, picture, path);
+}
+
+void AddImageDialog::removeBackground(const QColor &basecolor, const QPixmap &picture, const QString &path)
+{
     const QStringList qualities{tr("Excellent"), tr("Good"), tr("Average"), tr("Bad")};
     bool ok = false;
     const QString choice = prompt::getItem(this, tr("Background Removal"),

@@ -39,6 +39,8 @@ private:
     // The current row's file as a picture; null when there is no current row or it cannot be read.
     QPixmap currentPicture(QString *path) const;
     void showPreview(const QPixmap &picture, const QString &path);
+    // Asks for the quality and clears the background colour of the picture read from path.
+    void removeBackground(const QColor &basecolor, const QPixmap &picture, const QString &path);
 
     Ui::AddImageDialog *ui;
     QStandardItemModel m_model;

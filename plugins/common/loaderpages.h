@@ -36,6 +36,8 @@ inline void registerPageMetaTypes()
     qRegisterMetaType<std::shared_ptr<PdfPageBase>>("std::shared_ptr<PdfPageBase>");
 }
 
+// loadFile answers the page count, 0 on failure; after a failure getInfo() is empty when the
+// file was not the loader's to read (another suffix) and otherwise the message saying why.
 class LoaderPages {
 public:
     virtual ~LoaderPages() {}

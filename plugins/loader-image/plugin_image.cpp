@@ -1,6 +1,7 @@
 #include "plugin_image.h"
 
 #include "loadersupport.h"
+#include "picturelimits.h"
 
 #include <QDebug>
 #include <QDir>
@@ -50,9 +51,13 @@ int Plugin_Image::loadFile(const QString &path, const QSizeF &size)
     QImageReader reader(path);
     reader.setQuality(100);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QString why;
+    // The size the header declares is checked first: a few bytes may declare gigabytes.
+    const QImage image = picturelimits::readWithinLimits(reader, &why);
     if (image.isNull()) {
-        qDebug() << tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), reader.errorString());
+        // The reason is also the info, for the message the program shows.
+        info = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), why);
+        qDebug() << info;
         return 0;
     }
     pages[0] = QVariant(image);

@@ -91,4 +91,11 @@
         <translation>&lt;tr&gt;&lt;td&gt;Цветовое пространство:&lt;/td&gt; &lt;td&gt;%1&lt;/td&gt;&lt;/tr&gt;</translation>
     </message>
 </context>
+<context>
+    <name>picturelimits</name>
+    <message>
+        <source>the picture is too large (%1 x %2 pixels)</source>
+        <translation>изображение слишком велико (%1 x %2 пикселей)</translation>
+    </message>
+</context>
 </TS>

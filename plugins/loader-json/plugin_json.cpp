@@ -2,6 +2,7 @@
 
 #include "loadersupport.h"
 #include "pageitemformat.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -13,12 +14,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <climits>
-
 namespace {
 
-// The size a background picture declares in its header, or an invalid size when it does not
-// decode or declares more pixels than a QImage can hold.
+// The size a background picture declares in its header, or an invalid size when it declares
+// none or one beyond the picture limits (the page scene will not show such a picture either).
 QSize backgroundPictureSize(const QString &base64)
 {
     // Decoded as the background item decodes it: characters outside Base64 are passed over.
@@ -29,15 +28,8 @@ QSize backgroundPictureSize(const QString &base64)
     buffer.setData(decoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    QSize size;
-    if (reader.supportsOption(QImageIOHandler::Size))
-        size = reader.size();
-    else if (reader.canRead())
-        size = reader.read().size();
-    if (size.width() <= 0 || size.height() <= 0
-        || qint64(size.width()) * size.height() * 4 > INT_MAX)
-        return QSize();
-    return size;
+    const QSize size = reader.size();
+    return picturelimits::sizeAllowed(size) ? size : QSize();
 }
 
 QSizeF pageSizeOf(const QByteArray &pageJson)
@@ -85,13 +77,23 @@ int Plugin_Json::loadFile(const QString &path, const QSizeF &size)
         return 0;
     LoaderWaitCursor wait;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), " some error");
+    // On failure the reason is also the info, for the message the program shows.
+    auto fail = [this, &path](const QString &why) {
+        info = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), why);
+        qDebug() << info;
         return 0;
-    }
+    };
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return fail(file.errorString());
     const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
     file.close();
-    const QJsonArray doc = QJsonDocument::fromJson(content).object().value(pagekey::Doc).toArray();
+    QJsonParseError parsed;
+    const QJsonDocument json = QJsonDocument::fromJson(content, &parsed);
+    if (parsed.error != QJsonParseError::NoError)
+        return fail(tr("the file is damaged at offset %1 (%2)").arg(parsed.offset).arg(parsed.errorString()));
+    const QJsonArray doc = json.object().value(pagekey::Doc).toArray();
 
     int count = 0;
     for (const QJsonValue &element : doc) {

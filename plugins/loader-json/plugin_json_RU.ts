@@ -4,6 +4,10 @@
 <context>
     <name>Plugin_Json</name>
     <message>
+        <source>the file is damaged at offset %1 (%2)</source>
+        <translation>файл повреждён в позиции %1 (%2)</translation>
+    </message>
+    <message>
         <source>Cannot load %1: %2</source>
         <translation>Невозможно загрузить %1: %2</translation>
     </message>

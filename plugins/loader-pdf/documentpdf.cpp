@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "picturelimits.h"
+
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -55,7 +58,9 @@ bool DocumentPDF::saveDocument(const QString &path)
     if (!m_engine.isOpen())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: Qt 5's QSaveFile ignores a failure to flush its buffer at commit() and would
+    // put a cut-short file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     bool written = m_engine.save([&file](const char *data, size_t size) {
         return file.write(data, qint64(size)) == qint64(size);
@@ -79,11 +84,12 @@ QImage DocumentPDF::getPageFull(qint64 n)
         qDebug() << "Не удалось загрузить страницу";
         return QImage();
     }
-    // Whole points first, then five pixels per point.
-    const double w = double(qint64(size.width())) * 5.0, h = double(qint64(size.height())) * 5.0;
-    if (w < 1 || h < 1 || w > INT_MAX || h > INT_MAX)
+    // Whole points first, then five pixels per point, within the page picture budget.
+    const QSize pixels = picturelimits::pageSizeWithinBudget(std::trunc(size.width()) * 5.0,
+                                                             std::trunc(size.height()) * 5.0);
+    if (pixels.isEmpty())
         return QImage();
-    return m_engine.render(int(n), QSize(int(w), int(h)));
+    return rendered(n, pixels);
 }
 
 QImage DocumentPDF::getPageThumbnail(qint64 n)
@@ -93,10 +99,21 @@ QImage DocumentPDF::getPageThumbnail(qint64 n)
         qDebug() << "Не удалось загрузить страницу";
         return QImage();
     }
-    QSize thumb = m_engine.thumbnailSize(int(n));
-    if (thumb.isEmpty())
+    // The size the page's thumbnail declares, within the same budget.
+    const QSize declared = m_engine.thumbnailSize(int(n));
+    if (declared.isEmpty())
         return QImage();
-    return m_engine.render(int(n), thumb);
+    return rendered(n, picturelimits::pageSizeWithinBudget(declared.width(), declared.height()));
+}
+
+QImage DocumentPDF::rendered(qint64 n, const QSize &pixels)
+{
+    const QImage image = m_engine.render(int(n), pixels);
+    if (m_engine.renderStopped())
+        qWarning().noquote() << QStringLiteral("Page %1 took longer than %2 s to draw and is shown empty.")
+                                    .arg(n + 1)
+                                    .arg(pdfengine::Engine::renderTimeLimit() / 1000.0);
+    return image;
 }
 
 QPair<double, double> DocumentPDF::sizePage(qint64 n)

@@ -61,6 +61,8 @@ public:
 
 private:
     QByteArray walk(qint64 n, bool imagesOnly);
+    // A render of page n, warned about when it took too long and was stopped.
+    QImage rendered(qint64 n, const QSize &pixels);
     QString transparentPixmap(int width, int height);
 
     pdfengine::Engine m_engine;

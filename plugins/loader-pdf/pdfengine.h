@@ -76,8 +76,13 @@ public:
     int pageCount();
     // Size of the displayed page in points; false when the page cannot be loaded.
     bool pageSize(int n, QSizeF *size);
-    // The page rendered into a picture of exactly this pixel size on white; null on failure.
+    // The page rendered into a picture of exactly this pixel size on white; null on failure,
+    // also when drawing took longer than the render time limit (renderStopped() then says so).
     QImage render(int n, const QSize &pixels);
+    bool renderStopped() const { return m_renderStopped; }
+    // How long one render may take, process-wide; 0 stops every render before it starts.
+    static void setRenderTimeLimit(int milliseconds);
+    static int renderTimeLimit();
     // Pixel size of the page's embedded thumbnail; empty when it has none.
     QSize thumbnailSize(int n);
     // The page's objects in content order; imagesOnly lists only pictures and shadings, counts
@@ -108,6 +113,7 @@ public:
 private:
     std::unique_ptr<Private> d;
     bool m_needsPassword = false;
+    bool m_renderStopped = false;
 };
 
 } // namespace pdfengine

@@ -5,7 +5,12 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace pdfengine {
 
@@ -22,6 +27,37 @@ QString pdfNumber(double v)
 }
 
 namespace {
+
+std::atomic<int> renderLimitMs{15000};
+
+// Raises the cookie's abort flag when the time is up, unless the render finished first.
+// MuPDF polls the flag between operators; setting it from another thread is its own design.
+class RenderWatchdog {
+public:
+    RenderWatchdog(fz_cookie *cookie, int milliseconds)
+        : m_thread([this, cookie, milliseconds] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_finished; }))
+                  cookie->abort = 1;
+          })
+    {
+    }
+    ~RenderWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 // ---- the output used by save ------------------------------------------------------------
 
@@ -144,8 +180,19 @@ bool Engine::pageSize(int n, QSizeF *size)
     return ok;
 }
 
+void Engine::setRenderTimeLimit(int milliseconds)
+{
+    renderLimitMs = std::max(0, milliseconds);
+}
+
+int Engine::renderTimeLimit()
+{
+    return renderLimitMs;
+}
+
 QImage Engine::render(int n, const QSize &pixels)
 {
+    m_renderStopped = false;
     // Pictures beyond 2 GB are refused rather than attempted.
     if (pixels.isEmpty() || qint64(pixels.width()) * pixels.height() * 4 > qint64(INT_MAX))
         return QImage();
@@ -162,14 +209,20 @@ QImage Engine::render(int n, const QSize &pixels)
             fz_pixmap *pix = nullptr;
             fz_device *dev = nullptr;
             bool ok = true;
+            fz_cookie cookie = {};
+            const int limit = renderLimitMs;
+            cookie.abort = limit == 0;
+            // Made outside fz_try: nothing with a destructor lives where MuPDF may jump.
+            std::unique_ptr<RenderWatchdog> watchdog(limit > 0 ? new RenderWatchdog(&cookie, limit) : nullptr);
             fz_var(pix);
             fz_var(dev);
+            fz_var(ok);
             fz_try(d->ctx)
             {
                 pix = fz_new_pixmap_with_data(d->ctx, fz_device_rgb(d->ctx), pixels.width(), pixels.height(),
                                               nullptr, 1, int(image.bytesPerLine()), image.bits());
                 dev = fz_new_draw_device(d->ctx, fz_identity, pix);
-                pdf_run_page(d->ctx, p, dev, ctm, nullptr);
+                pdf_run_page(d->ctx, p, dev, ctm, &cookie);
                 fz_close_device(d->ctx, dev);
             }
             fz_always(d->ctx)
@@ -179,7 +232,9 @@ QImage Engine::render(int n, const QSize &pixels)
             }
             fz_catch(d->ctx)
                 ok = false;
-            if (!ok)
+            watchdog.reset();
+            m_renderStopped = cookie.abort != 0;
+            if (!ok || m_renderStopped)
                 image = QImage();
         }
     }

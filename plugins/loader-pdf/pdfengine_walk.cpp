@@ -2,6 +2,7 @@
 // (text, paths, pictures, shadings, form members) with their matrices, colours and bounds.
 #include "pdfengine_mupdf_p.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pdfengine {
@@ -50,6 +51,13 @@ struct WalkState {
     QTransform tm, tlm;
     int depth = 0;
     int *counts = nullptr; // the page's own objects by type, PageObject::Type order
+    // Forms being walked, innermost last: a form that draws itself is not entered again.
+    std::vector<int> activeForms;
+    // Objects kept so far. Forms drawn from forms multiply: a small file can name billions of
+    // objects, so the walk keeps at most maxObjects and enters no form after that.
+    size_t objects = 0;
+    static constexpr size_t maxObjects = 200000;
+    bool full() const { return objects >= maxObjects; }
 
     GState &gs() { return stack.back(); }
     std::vector<PageObject> &out() { return *lists.back(); }
@@ -62,6 +70,9 @@ struct WalkState {
     void add(PageObject &&o)
     {
         count(o.type);
+        if (full())
+            return;
+        ++objects;
         out().push_back(std::move(o));
     }
 };
@@ -472,6 +483,11 @@ void op_Do_form(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, 
         s->count(PageObject::Form); // not entered
         return;
     }
+    const int number = pdf_to_num(ctx, form);
+    if (s->full() || (number > 0 && std::find(s->activeForms.begin(), s->activeForms.end(), number) != s->activeForms.end())) {
+        s->count(PageObject::Form);
+        return;
+    }
     PageObject entry;
     entry.type = PageObject::Form;
     s->add(std::move(entry));
@@ -485,6 +501,7 @@ void op_Do_form(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, 
     std::vector<PageObject> *members = &o->members;
     s->lists.push_back(members);
     ++s->depth;
+    s->activeForms.push_back(number);
     size_t stackDepth = s->stack.size();
     QVector<Segment> *savedPath = new QVector<Segment>(s->path);
     s->path.clear();
@@ -498,6 +515,7 @@ void op_Do_form(fz_context *ctx, pdf_processor *p, const char *, pdf_obj *form, 
     s->path = *savedPath;
     delete savedPath;
     --s->depth;
+    s->activeForms.pop_back();
     s->lists.pop_back();
     op_Q(ctx, p);
 }

@@ -34,12 +34,16 @@ int Plugin_Tiff::loadFile(const QString &path, const QSizeF &size)
     if (!loaderReadsSuffix(typeFile, path))
         return 0;
     LoaderWaitCursor wait;
-    const QString failure = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), " some error");
-    QTiffHandler handler;
-    if (!handler.open(path)) {
-        qDebug() << failure;
+    // On failure the reason is also the info, for the message the program shows.
+    auto fail = [this, &path](const QString &why) {
+        pages.clear();
+        info = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), why);
+        qDebug() << info;
         return 0;
-    }
+    };
+    QTiffHandler handler;
+    if (!handler.open(path))
+        return fail(handler.errorString());
     const int count = handler.pageCount();
     if (!loading)
         return count;
@@ -47,12 +51,8 @@ int Plugin_Tiff::loadFile(const QString &path, const QSizeF &size)
     for (int i = 0; i < count; ++i) {
         const QImage page = handler.getPage((unsigned long)i);
         // A frame that does not decode fails the file, as it would when read all at once.
-        if (page.isNull()) {
-            pages.clear();
-            info = QString();
-            qDebug() << failure;
-            return 0;
-        }
+        if (page.isNull())
+            return fail(tr("page %1 does not decode").arg(i + 1));
         pages[i] = QVariant(page);
         info += handler.imageInfo(i).join("\n");
     }

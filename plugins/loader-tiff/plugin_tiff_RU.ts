@@ -4,6 +4,10 @@
 <context>
     <name>Plugin_Tiff</name>
     <message>
+        <source>page %1 does not decode</source>
+        <translation>страница %1 не декодируется</translation>
+    </message>
+    <message>
         <source>Cannot load %1: %2</source>
         <translation>Невозможно загрузить %1: %2</translation>
     </message>
@@ -22,6 +26,18 @@
 </context>
 <context>
     <name>QObject</name>
+    <message>
+        <source>not a valid TIFF file</source>
+        <translation>это не файл TIFF или он повреждён</translation>
+    </message>
+    <message>
+        <source>page %1 is too large (%2 x %3 pixels)</source>
+        <translation>страница %1 слишком велика (%2 x %3 пикселей)</translation>
+    </message>
+    <message>
+        <source>its pages would take more than %1 MB of memory</source>
+        <translation>его страницы заняли бы больше %1 МБ памяти</translation>
+    </message>
     <message>
         <source>&lt;tr&gt;&lt;td&gt;&lt;b&gt;Page number:&lt;/td&gt; &lt;td&gt;&lt;b&gt;&lt;center&gt;%1&lt;/td&gt;&lt;/tr&gt;</source>
         <translation>&lt;tr&gt;&lt;td&gt;&lt;b&gt;Номер страницы:&lt;/td&gt; &lt;td&gt;&lt;b&gt;&lt;center&gt;%1&lt;/td&gt;&lt;/tr&gt;</translation>

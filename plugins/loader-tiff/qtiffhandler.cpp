@@ -1,5 +1,8 @@
 #include "qtiffhandler.h"
 
+#include "picturelimits.h"
+#include "tiffbudget.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
@@ -106,33 +109,57 @@ bool guardedRead(Read read)
 
 } // namespace
 
+QString QTiffHandler::budgetError(const QByteArray &data)
+{
+    // Each frame costs the image library its own structures besides its pixels.
+    const qint64 frameOverhead = 128 * 1024;
+    const int maxFrames = int(picturelimits::kMaxDocumentBytes / frameOverhead);
+    const tiffbudget::Survey survey = tiffbudget::survey(data, maxFrames + 1);
+    if (!survey.valid)
+        return QObject::tr("not a valid TIFF file");
+    qint64 total = 0;
+    for (int i = 0; i < survey.frames.size(); ++i) {
+        const tiffbudget::Frame &f = survey.frames.at(i);
+        if (!picturelimits::sizeAllowed(f.size))
+            return QObject::tr("page %1 is too large (%2 x %3 pixels)").arg(i + 1).arg(f.size.width()).arg(f.size.height());
+        total += tiffbudget::decodedBytes(f) + frameOverhead;
+    }
+    if (survey.frames.size() > maxFrames || total > picturelimits::kMaxDocumentBytes)
+        return QObject::tr("its pages would take more than %1 MB of memory")
+            .arg(picturelimits::kMaxDocumentBytes / (1024 * 1024));
+    return QString();
+}
+
 bool QTiffHandler::open(const QString &path)
 {
     qDebug() << now() + "start loading images";
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Error: " << file.errorString();
+    error.clear();
+    auto fail = [this](const QString &why) {
+        error = why;
+        qDebug() << "Error: " << why;
         return false;
-    }
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
     const QByteArray data = file.readAll();
     // A file that could not be read whole (or is too big to hold) must not pass for a shorter one.
-    if (data.size() != file.size()) {
-        qDebug() << "Error: " << file.errorString();
-        return false;
-    }
+    if (data.size() != file.size())
+        return fail(file.errorString());
     file.close();
+    const QString overBudget = budgetError(data);
+    if (!overBudget.isEmpty())
+        return fail(overBudget);
     std::vector<Magick::Image> headers;
     if (!guardedRead([&] {
             bytes = Magick::Blob(data.constData(), size_t(data.size()));
             readTiffFrames(&headers, bytes, true, 0, 0);
         }))
-        return false;
+        return fail(QObject::tr("not a valid TIFF file"));
     frameCount = headers.size();
     currentIndex = -1;
-    if (frameCount == 0) {
-        qDebug() << "Error: " << "no frames";
-        return false;
-    }
+    if (frameCount == 0)
+        return fail(QObject::tr("not a valid TIFF file"));
     qDebug() << "Size: " << frameCount;
     qDebug() << now() + "images ready!!!";
     return true;

@@ -13,8 +13,10 @@
 // library's resource limits.
 class QTiffHandler {
 public:
-    // Reads the file and counts its frames from their headers.
+    // Reads the file and counts its frames from their headers. Refuses a file whose pages
+    // would not fit the memory budget once decoded; errorString() then tells why.
     bool open(const QString &path);
+    QString errorString() const { return error; }
     int pageCount() const;
     // A null image for an index beyond the frames or a frame that does not decode.
     QImage getPage(unsigned long index);
@@ -23,6 +25,8 @@ public:
 
 private:
     const Magick::Image *frame(unsigned long index);
+    // Why the file's pages would not fit the memory budget; empty when they fit.
+    static QString budgetError(const QByteArray &data);
 
     // Declared first so that it outlives the frames: their blocks serve the next frame.
     magickblockpool::ReuseScope reuse;
@@ -31,6 +35,7 @@ private:
     // The last frame decoded, so that its page and its info rows share one decoding.
     Magick::Image current;
     long currentIndex = -1;
+    QString error;
 };
 
 // The page picture of a frame: opaque (transparency flattened onto white), without loss.

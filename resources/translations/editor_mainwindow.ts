@@ -4,6 +4,20 @@
   <context>
     <name>MainWindow</name>
     <message>
+        <source>The comparison program %1 could not be started: %2</source>
+        <translation>Программа сравнения %1 не запускается: %2</translation>
+    </message>
+    <message>
+        <source>Page cache</source>
+        <translation>Кэш страниц</translation>
+    </message>
+    <message>
+        <source>The page cache %1 cannot be opened: %2
+Documents still open; their pages are kept in memory.</source>
+        <translation>Кэш страниц %1 не открывается: %2
+Документы открываются по-прежнему, их страницы хранятся в памяти.</translation>
+    </message>
+    <message>
       <source>Create New Doc</source>
       <translation>Создать новый документ</translation>
     </message>

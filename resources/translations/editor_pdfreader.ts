@@ -104,4 +104,11 @@
         <translation>&lt;tr bgcolor=&quot;#aaffaa&quot;&gt;&lt;th&gt;&amp;nbsp;Имя&amp;nbsp;&lt;/th&gt;&lt;th&gt;&amp;nbsp;Тип&amp;nbsp;&lt;/th&gt;&lt;th&gt;&amp;nbsp;Встроенный&amp;nbsp;&lt;/th&gt;&lt;th&gt;&amp;nbsp;Проблемный&amp;nbsp;&lt;/th&gt;&lt;/tr&gt;</translation>
     </message>
 </context>
+<context>
+    <name>CXpdfParser</name>
+    <message>
+        <source>Page %1 took longer than %2 s to read and is shown empty.</source>
+        <translation>Страница %1 читалась дольше %2 с и показана пустой.</translation>
+    </message>
+</context>
 </TS>

@@ -212,10 +212,6 @@ Please refer to documentation to install the utility.</source>
         <source>Add page from file</source>
         <translation>Добавить страницы из файла</translation>
     </message>
-    <message>
-        <source>&quot;%1&quot; is a PDF document: its pages cannot be added from here. Open it as a document of its own.</source>
-        <translation>&quot;%1&quot; - документ PDF: его страницы нельзя добавить отсюда. Откройте его как отдельный документ.</translation>
-    </message>
 </context>
 <context>
     <name>ActionModel</name>
@@ -293,10 +289,6 @@ Please refer to documentation to install the utility.</source>
         <source>&quot;%1&quot; - not exist</source>
         <translation>&quot;%1&quot; - не существует</translation>
     </message>
-    <message>
-        <source>&quot;%1&quot; is a PDF document: its pages cannot be added from here. Open it as a document of its own.</source>
-        <translation>&quot;%1&quot; - документ PDF: его страницы нельзя добавить отсюда. Откройте его как отдельный документ.</translation>
-    </message>
 </context>
 <context>
     <name>WatermarkDialog</name>
@@ -311,6 +303,14 @@ Please refer to documentation to install the utility.</source>
 </context>
 <context>
     <name>EditorWidget</name>
+    <message>
+        <source>Save scene</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; - not saved: documents cannot be written yet</source>
+        <translation>&quot;%1&quot; - не сохранен: запись документов пока не поддерживается</translation>
+    </message>
     <message>
         <source>Properties</source>
         <translation>Свойства</translation>
@@ -346,6 +346,13 @@ Please refer to documentation to install the utility.</source>
     <message>
         <source>Save the current document</source>
         <translation>Сохраните текущий документ</translation>
+    </message>
+</context>
+<context>
+    <name>LoaderPages</name>
+    <message>
+        <source>&quot;%1&quot; is a PDF document: its pages cannot be added from here. Open it as a document of its own.</source>
+        <translation>&quot;%1&quot; - документ PDF: его страницы нельзя добавить отсюда. Откройте его как отдельный документ.</translation>
     </message>
 </context>
 </TS>

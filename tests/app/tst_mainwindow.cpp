@@ -3,6 +3,7 @@
 #include "app/usedfilesitemdelegate.h"
 #include "app/editorwidget.h"
 #include "scanning/scannerselectdialog.h"
+#include "scene/graphicsscene.h"
 #include "signature/signform.h"
 #include "support/scriptedprompts.h"
 
@@ -129,6 +130,7 @@ private slots:
         const bool editor = level != 0;
         MainWindow w;
         QCOMPARE(w.windowTitle(), QString("ORVANE PDF Kantoril"));
+        QCOMPARE(GraphicsScene::viewerMode(), !editor); // handed down to the page items
         QVERIFY(startPageShown(w));
 
         for (const char *name : {"actionNew", "actionSave", "actionSave_As"})
@@ -478,6 +480,24 @@ private slots:
         QCOMPARE(tabs(w)->tabText(0), QString("a*b.pdf*"));
     }
 
+    void fileThatDoesNotOpenLeavesNoTab()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/broken.pdf";
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a PDF");
+        broken.close();
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.openFile(file);
+        QCOMPARE(tabs(w)->count(), 0);
+        QVERIFY(startPageShown(w));
+        // Offered a repair, declined (the default answer), and told.
+        QCOMPARE(prompts.messages.size(), 2);
+        QCOMPARE(prompts.messages[1].kind, prompt::Kind::Critical);
+    }
+
     void openFileSelectsExistingTabOrReportsMissing()
     {
         QTemporaryDir dir;
@@ -809,6 +829,22 @@ private slots:
         QCOMPARE(db.driverName(), QString("QSQLITE"));
         QCOMPARE(db.databaseName(), QDir::homePath() + "/.config/orvane-pdf/orvane-pdf.sqlite");
         QVERIFY(db.isOpen());
+    }
+
+    void pageCacheThatCannotOpenIsToldOnce()
+    {
+        // A folder where the database file should be: SQLite cannot open it.
+        QDir(QDir::homePath() + "/.config/orvane-pdf").removeRecursively();
+        QDir().mkpath(QDir::homePath() + "/.config/orvane-pdf/orvane-pdf.sqlite");
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        ScriptedPrompts prompts;
+        for (int i = 0; i < 2; ++i)
+            MainWindow w;
+        QDir(QDir::homePath() + "/.config/orvane-pdf").removeRecursively();
+        QCOMPARE(prompts.messages.size(), 1);
+        QCOMPARE(prompts.messages.first().title, QString("Page cache"));
+        QVERIFY(prompts.messages.first().text.contains("orvane-pdf.sqlite"));
+        QVERIFY(!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen());
     }
 
     void russianTexts()

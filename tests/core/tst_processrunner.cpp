@@ -48,6 +48,22 @@ private slots:
         const ProcessResult r = runProcess("cat", {}, options);
         QCOMPARE(r.standardOutput, QByteArray("secret"));
     }
+    void detachedStart()
+    {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath("ran");
+        QString error;
+        QVERIFY(startDetachedProcess("sh", {"-c", "echo ran > \"$0\"", marker}, &error));
+        QTRY_VERIFY(QFile::exists(marker));
+
+        QVERIFY(!startDetachedProcess(dir.filePath("missing-tool"), {}, &error));
+        QVERIFY(!error.isEmpty());
+        const QString notExecutable = dir.filePath("plain-file");
+        QVERIFY(writeFileAtomically(notExecutable, "#!/bin/sh\n"));
+        error.clear();
+        QVERIFY(!startDetachedProcess(notExecutable, {}, &error));
+        QVERIFY(!error.isEmpty());
+    }
     void atomicWriteKeepsOldFileOnFailure()
     {
         QTemporaryDir dir;

@@ -108,6 +108,19 @@ private slots:
         QCOMPARE(level.value("MainWin/loadLevel").toInt(), expected);
     }
 
+    void changesAreWrittenBackInTheEventLoop()
+    {
+        // Not only at exit: a change reaches the files once control is back in the event loop.
+        SettingsHandler *s = reload();
+        s->setTraineddata("deu");
+        s->addUsedFile("/d/a.pdf");
+        QVERIFY(!QFile::exists(SettingsHandler::mainFilePath()));
+        QCoreApplication::processEvents();
+        s = reload();
+        QCOMPARE(s->traineddata(), QString("deu"));
+        QCOMPARE(s->usedFiles(), QStringList({"/d/a.pdf"}));
+    }
+
     void valuesRoundTrip()
     {
         SettingsHandler *s = reload();

@@ -45,4 +45,17 @@ inline QString writePdf(const QString &path, int n)
     return path;
 }
 
+// A PDF whose page i is filled with the grey 10 * i, so each picture of it shows which page it is.
+inline QString writeGreyPdf(const QString &path, int n)
+{
+    QList<fixtures::PdfBuilder::Page> pages;
+    for (int i = 1; i <= n; ++i) {
+        fixtures::PdfBuilder::Page page;
+        page.content = QByteArray::number((10 * i) / 255.0, 'f', 4) + " g 0 0 612 792 re f";
+        pages << page;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(fixtures::PdfBuilder::document(pages)) > 0 ? path : QString();
+}
+
 } // namespace doctest

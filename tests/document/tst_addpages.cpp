@@ -6,6 +6,7 @@
 #include "app/editorwidget.h"
 #include "core/settingshandler.h"
 #include "document/inputpassworddialog.h"
+#include "document/loaderpagewalk.h"
 #include "document/newdocandappendfilesdialog.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
@@ -15,10 +16,12 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -84,6 +87,8 @@ private slots:
     void openThroughALoaderIgnoresLetterCase();
     void jsonPageWithoutSizeIsLeftOut();
     void passwordDialog();
+    void blankPageAtTheBeginningThroughTheTab();
+    void cancelledLoaderOpenKeepsItsPages();
 
 private:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -246,6 +251,48 @@ void TestAddPages::passwordDialog()
     cancelled.findChild<QLineEdit *>("ownerLineEdit")->setText("typed");
     cancelled.reject();
     QVERIFY(cancelled.getOwnerPassword().isEmpty());
+}
+
+void TestAddPages::blankPageAtTheBeginningThroughTheTab()
+{
+    ScriptedPrompts prompts;
+    prompts.dialogHandler = [](QDialog *dialog) {
+        auto *input = qobject_cast<QInputDialog *>(dialog);
+        input->setTextValue(input->comboBoxItems().value(0));
+        return int(QDialog::Accepted);
+    };
+    EditorWidget tab;
+    QVERIFY(tab.setNameFile(doctest::writePdf(path("four.pdf"), 4)));
+    tab.pageWidget()->on_addPageTB_clicked();
+    const QList<qint64> order = tab.scene()->pageOrder();
+    QCOMPARE(order.size(), 5);
+    QCOMPARE(order.mid(1), (QList<qint64>{1, 2, 3, 4}));
+    QCOMPARE(tab.scene()->currentPageKey(), order.first());
+    QCOMPARE(tab.pageWidget()->keyAt(0), order.first());
+}
+
+void TestAddPages::cancelledLoaderOpenKeepsItsPages()
+{
+    QJsonArray doc;
+    for (int i = 0; i < 10; ++i)
+        doc << QString("{\"scene\": [], \"scenerectW\": 592, \"scenerectH\": 842}");
+    QFile file(path("ten.orvane"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"doc", doc}}).toJson());
+    file.close();
+
+    Scene view;
+    int added = 0;
+    connect(&view, &Scene::signalAppendPage, this, [&] {
+        if (++added == 3)
+            if (auto *progress = view.findChild<QProgressDialog *>())
+                progress->cancel();
+    });
+    QVERIFY(view.openFile(path("ten.orvane")));
+    QCOMPARE(view.pageCount(), 3);
+    // Fewer pages than the file: a save must ask first.
+    QVERIFY(view.isModified());
+    QVERIFY(loaderForFile(path("ten.orvane"))->getPages()->isEmpty());
 }
 
 QTEST_MAIN(TestAddPages)

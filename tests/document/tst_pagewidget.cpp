@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QPainter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -80,6 +81,9 @@ private slots:
     void doubleClickSendsEnabledCodes_data();
     void doubleClickSendsEnabledCodes();
     void doubleClickOnEmptySpaceDoesNothing();
+    void currentTabCollapsesThePanel();
+    void rowColours_data();
+    void rowColours();
 
 private:
     // Adds rows as the view would answer, with keys 10, 20, 30...
@@ -385,6 +389,51 @@ void TestPageWidget::doubleClickOnEmptySpaceDoesNothing()
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, empty);
     QCOMPARE(actions.size(), 0);
     QCOMPARE(deleted.size(), 0);
+}
+
+void TestPageWidget::currentTabCollapsesThePanel()
+{
+    panel->show();
+    panel->slotTabBarClicked(1); // not the current tab: nothing
+    QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
+    panel->slotTabBarClicked(0);
+    QCOMPARE(panel->maximumWidth(), 30);
+    QVERIFY(panel->widget(0)->isHidden());
+    panel->slotTabBarClicked(0);
+    QCOMPARE(panel->maximumWidth(), QWIDGETSIZE_MAX);
+    QVERIFY(!panel->widget(0)->isHidden());
+}
+
+void TestPageWidget::rowColours_data()
+{
+    QTest::addColumn<uint>("code"); // 0: the first category
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QColor>("fill");
+    QTest::newRow("category") << 0u << false << QColor(150, 150, 150);
+    QTest::newRow("action") << 305u << false << QColor(Qt::white);
+    QTest::newRow("selected action") << 305u << true << QColor(200, 200, 200);
+    QTest::newRow("selected disabled action") << 304u << true << QColor(200, 200, 200);
+}
+
+void TestPageWidget::rowColours()
+{
+    QFETCH(uint, code);
+    QFETCH(bool, selected);
+    QFETCH(QColor, fill);
+    ActionModel model;
+    ActionDelegate delegate;
+    const QModelIndex index = code ? actionIndex(&model, code) : model.index(0, 0);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 300, 30);
+    option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+    QCOMPARE(delegate.sizeHint(option, index), QSize(300, 30));
+    QImage image(300, 30, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+    }
+    QCOMPARE(QColor(image.pixel(299, 1)), fill);
 }
 
 QTEST_MAIN(TestPageWidget)

@@ -234,6 +234,10 @@ void TestPdfOpen::failedOpenKeepsTheTabsDocument()
         QCOMPARE(tab.pageWidget()->pageModel()->rowCount(), 3);
         QVERIFY(tab.scene()->getGraphicsScene());
     }
+    // A suffix in capitals is still a PDF.
+    QVERIFY(QFile::copy(path("three.pdf"), path("SCAN.PDF")) || QFile::exists(path("SCAN.PDF")));
+    QVERIFY(tab.setNameFile(path("SCAN.PDF")));
+    QCOMPARE(tab.getNameFile(), path("SCAN.PDF"));
     // Still editable: a page can go.
     tab.pageWidget()->on_delPageTB_clicked();
     QCOMPARE(tab.scene()->pageCount(), 2);

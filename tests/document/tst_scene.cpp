@@ -98,23 +98,10 @@ void TestScene::pdfPagesTakeTheirNumbers()
     QVERIFY(!view->isModified());
 }
 
-// A PDF whose page i is filled with the grey 10 * i, so each thumbnail shows which page it is.
-static QString writeGreyPdf(const QString &path, int n)
-{
-    QList<fixtures::PdfBuilder::Page> pages;
-    for (int i = 1; i <= n; ++i) {
-        fixtures::PdfBuilder::Page page;
-        page.content = QByteArray::number((10 * i) / 255.0, 'f', 4) + " g 0 0 612 792 re f";
-        pages << page;
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(fixtures::PdfBuilder::document(pages)) > 0 ? path : QString();
-}
-
 void TestScene::thumbnailsArriveInOrderAtPanelSize()
 {
     const int n = 20;
-    const QString pdf = writeGreyPdf(dir.filePath("grey.pdf"), n);
+    const QString pdf = doctest::writeGreyPdf(dir.filePath("grey.pdf"), n);
     QList<qint64> keys;
     QList<QImage> pictures;
     connect(view.get(), &Scene::signalAppendPage, this, [&](qlonglong key, QPixmap *pixmap, bool) {
@@ -136,7 +123,7 @@ void TestScene::thumbnailsArriveInOrderAtPanelSize()
 
 void TestScene::cancellingTheLoadKeepsThePagesBuilt()
 {
-    const QString pdf = writeGreyPdf(dir.filePath("cancel.pdf"), 30);
+    const QString pdf = doctest::writeGreyPdf(dir.filePath("cancel.pdf"), 30);
     int added = 0;
     connect(view.get(), &Scene::signalAppendPage, this, [&](qlonglong, QPixmap *, bool) {
         if (++added == 3)
@@ -270,6 +257,11 @@ void TestScene::deletingAnotherPage()
     QCOMPARE(view->getGraphicsScene(), page);
     QCOMPARE(view->getRotatePage(2), 0);
     QVERIFY(view->findChild<QFrame *>("frame")->isEnabled());
+    view->setModified(false);
+    QSignalSpy loaded(view.get(), &Scene::signalLoadScene);
+    view->delPage(99); // not a page
+    QVERIFY(!view->isModified());
+    QVERIFY(loaded.isEmpty());
     view->delAllPage();
     QCOMPARE(view->pageCount(), 0);
     QVERIFY(!view->getGraphicsScene());
@@ -360,8 +352,11 @@ void TestScene::validator()
     int pos = 0;
     QCOMPARE(int(validator.validate(text, pos)), state);
     auto *combo = view->findChild<QComboBox *>("scaleCB");
-    QVERIFY(qobject_cast<const IntValidator *>(combo->validator()));
-    QCOMPARE(combo->validator()->parent(), combo);
+    auto *installed = qobject_cast<const IntValidator *>(combo->validator());
+    QVERIFY(installed);
+    QCOMPARE(installed->parent(), combo);
+    QCOMPARE(installed->bottom(), 25);
+    QCOMPARE(installed->top(), 1600);
 }
 
 void TestScene::zoomTextsAndItems()

@@ -92,6 +92,7 @@ private slots:
 
     void ownFileRoundTrip();
     void pagesAreWrittenWithNoPageOnScreen();
+    void pdfPagesAreDrawnOnceEachInAWalk();
     void emptyDocumentWritesAnEmptyObject();
     void printingPaintsEveryPage();
     void cancelLeavesTheOldFile();
@@ -183,6 +184,33 @@ void TestSceneWalk::pagesAreWrittenWithNoPageOnScreen()
     QVERIFY(!view.getGraphicsScene());
 }
 
+void TestSceneWalk::pdfPagesAreDrawnOnceEachInAWalk()
+{
+    const QString pdf = doctest::writeGreyPdf(dir.filePath("grey.pdf"), 6);
+    Scene view;
+    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    view.movingPage(2, 5); // order 1 5 3 4 2 6
+    show(view, 1);
+    const QString path = dir.filePath("grey.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    QCOMPARE(view.pageRenders(), 6);
+    const QList<int> order{1, 5, 3, 4, 2, 6};
+    const QJsonArray doc = QJsonDocument::fromJson(readAll(path)).object().value("doc").toArray();
+    QCOMPARE(doc.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QImage background;
+        for (const QJsonValue &item : QJsonDocument::fromJson(doc.at(i).toString().toUtf8()).object().value("scene").toArray()) {
+            if (item.toObject().value("type").toInt() == 65541)
+                background.loadFromData(QByteArray::fromBase64(item.toObject().value("pixmap").toString().toLatin1()));
+        }
+        QVERIFY(!background.isNull());
+        const int grey = qGray(background.pixel(background.width() / 2, background.height() / 2));
+        QVERIFY2(qAbs(grey - 10 * order.at(i)) <= 2, qPrintable(QString("position %1 shows %2").arg(i).arg(grey)));
+    }
+    QVERIFY(view.saveJsonFile(path)); // every page is in the cache now: nothing is drawn again
+    QCOMPARE(view.pageRenders(), 6);
+}
+
 void TestSceneWalk::printingPaintsEveryPage()
 {
     Scene view;
@@ -235,34 +263,44 @@ void TestSceneWalk::failedWriteLeavesTheOldFile()
 {
     Scene view;
     view.addPage(1);
+    view.addPage(2);
     show(view, 1);
+    // A page of about 200 KB, stored once already, so the walk only rewrites its row.
+    const QByteArray text = QByteArray(10000, 'x');
     for (int i = 0; i < 20; ++i)
-        addItem(view.getGraphicsScene(), R"({"type":65539,"text":"a text that makes the file large"})", {10, 10.0 * i});
+        addItem(view.getGraphicsScene(), QByteArray(R"({"type":65539,"text":")" + text + R"("})"), {10, 10.0 * i});
+    show(view, 2);
+    show(view, 1);
     const QString path = dir.filePath("full.orvane");
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old content");
     }
-    // The disk fills up when the file is written: after the pages were walked (the page on
-    // screen shown again), nothing beyond a few hundred bytes goes in.
+    // The disk fills up when the walk starts: no file grows beyond 100 KB from then on.
+    const qint64 limit = 100 * 1024;
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
-    int shown = 0;
+    bool limited = false;
     connect(&view, &Scene::signalLoadScene, this, [&](GraphicsScene *) {
-        if (++shown == 2) {
+        if (!limited) {
+            limited = true;
             rlimit small = saved;
-            small.rlim_cur = 600;
+            small.rlim_cur = rlim_t(limit);
             setrlimit(RLIMIT_FSIZE, &small);
         }
     });
     const bool written = view.saveJsonFile(path);
     setrlimit(RLIMIT_FSIZE, &saved);
-    QCOMPARE(shown, 2);
+    QVERIFY(limited);
     QVERIFY(!written);
     QCOMPARE(readAll(path), QByteArray("old content"));
     QCOMPARE(QDir(dir.path()).entryList({"full.orvane*"}, QDir::Files), QStringList{"full.orvane"});
+    // The page cache still works.
+    show(view, 2);
+    QVERIFY(show(view, 1)->items().size() >= 20);
+    QVERIFY(view.saveJsonFile(path));
 }
 
 void TestSceneWalk::headersAndFootersFollowTheRange()

@@ -1,6 +1,7 @@
 // The PDF engine: picture walk, full walk, rendering, building, saving and its logs.
 #include "documentpdf.h"
 #include "pdffixture.h"
+#include "support/writefailures.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,15 +85,21 @@ private slots:
     void renderSizes_data();
     void renderSizes();
     void renderPixels();
-    void renderTooLargeGivesNothing();
+    void renderStoppedByTheTimeLimit();
+    void renderTooLargeIsScaledToTheBudget_data();
+    void renderTooLargeIsScaledToTheBudget();
     void thumbnail();
     void fullWalk();
     void nestedFormMembersAreListed();
+    void formsThatMultiplyAreBounded_data();
+    void formsThatMultiplyAreBounded();
     void colourSpaces_data();
     void colourSpaces();
     void buildersDefaults();
     void roundTrip();
     void saveReplacesOnlyWhenComplete();
+    void saveFailureKeepsOldFile_data();
+    void saveFailureKeepsOldFile();
     void getFontEmbedsOnlyTheChosenFont();
 };
 
@@ -274,6 +281,56 @@ void EngineTest::largeTransparentPixmap()
     QCOMPARE(objects[1].toObject().value("pixmap").toString(), QString());
 }
 
+namespace {
+
+int objectCount(const std::vector<pdfengine::PageObject> &objects, pdfengine::PageObject::Type type)
+{
+    int n = 0;
+    for (const pdfengine::PageObject &o : objects)
+        n += (o.type == type) + objectCount(o.members, type);
+    return n;
+}
+
+} // namespace
+
+void EngineTest::formsThatMultiplyAreBounded_data()
+{
+    QTest::addColumn<int>("chain");  // forms in a chain, each drawing the next twice; 0: one form drawing itself
+    QTest::addColumn<int>("atLeast");
+    QTest::addColumn<int>("atMost");
+    QTest::newRow("form drawing itself") << 0 << 1 << 1;
+    QTest::newRow("30 forms, each twice: a billion paths named") << 30 << 100000 << 200000;
+}
+
+void EngineTest::formsThatMultiplyAreBounded()
+{
+    // Found by fuzzing: a few kilobytes whose forms multiply ran the walk out of memory.
+    QFETCH(int, chain);
+    QFETCH(int, atLeast);
+    QFETCH(int, atMost);
+    PdfFixture pdf;
+    const QByteArray stroke = "0 0 m 10 10 l S ";
+    int top;
+    if (chain == 0) {
+        top = pdf.addForm("0 0 100 100", "1 0 0 1 0 0", "/XObject << /Fm0 3 0 R >>", stroke + "/Fm0 Do /Fm0 Do");
+        QCOMPARE(top, 3); // the form names itself by this number
+    } else {
+        top = pdf.addForm("0 0 100 100", "1 0 0 1 0 0", "", stroke);
+        for (int i = 1; i < chain; ++i)
+            top = pdf.addForm("0 0 100 100", "1 0 0 1 0 0", "/XObject << /Fm0 " + PdfFixture::ref(top) + " >>",
+                              stroke + "/Fm0 Do /Fm0 Do");
+    }
+    pdf.addPage(200, 200, "/Fm0 Do", "/XObject << /Fm0 " + PdfFixture::ref(top) + " >>");
+    const QString file = path("forms.pdf");
+    QVERIFY(pdf.save(file));
+    pdfengine::Engine engine;
+    QVERIFY(engine.open(file, QString()));
+    std::vector<pdfengine::PageObject> objects;
+    QVERIFY(engine.pageObjects(0, false, &objects));
+    const int paths = objectCount(objects, pdfengine::PageObject::Path);
+    QVERIFY2(paths >= atLeast && paths <= atMost, qPrintable(QString::number(paths)));
+}
+
 void EngineTest::loadAndCountLog()
 {
     DocumentPDF doc;
@@ -377,6 +434,24 @@ void EngineTest::renderSizes()
     QVERIFY(doc.getPageFull(1).isNull());
 }
 
+void EngineTest::renderStoppedByTheTimeLimit()
+{
+    PdfFixture pdf;
+    pdf.addPage(100, 200, "1 0 0 rg 20 30 40 50 re f");
+    pdf.save(path("limit.pdf"));
+    pdfengine::Engine engine;
+    QVERIFY(engine.open(path("limit.pdf"), QString()));
+    const int limit = pdfengine::Engine::renderTimeLimit();
+    pdfengine::Engine::setRenderTimeLimit(0); // no time at all
+    const QImage stopped = engine.render(0, QSize(100, 200));
+    const bool wasStopped = engine.renderStopped();
+    pdfengine::Engine::setRenderTimeLimit(limit);
+    QVERIFY(stopped.isNull());
+    QVERIFY(wasStopped);
+    QVERIFY(!engine.render(0, QSize(100, 200)).isNull());
+    QVERIFY(!engine.renderStopped());
+}
+
 void EngineTest::renderPixels()
 {
     PdfFixture pdf;
@@ -394,14 +469,38 @@ void EngineTest::renderPixels()
     QCOMPARE(page.pixelColor(200, 853), QColor(Qt::white));
 }
 
-void EngineTest::renderTooLargeGivesNothing()
+void EngineTest::renderTooLargeIsScaledToTheBudget_data()
 {
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<QByteArray>("thumbSize"); // a /Thumb declaring this size, or none
+    QTest::newRow("14400 x 14400 points") << 14400.0 << 14400.0 << QByteArray();
+    QTest::newRow("long strip") << 14400.0 << 100.0 << QByteArray();
+    QTest::newRow("thumbnail declaring 100000 x 50000") << 200.0 << 100.0 << QByteArray("/Width 100000 /Height 50000");
+}
+
+void EngineTest::renderTooLargeIsScaledToTheBudget()
+{
+    // Drawn at five pixels per point these take gigabytes; drawn smaller they keep the
+    // page's proportions, and the square in the corner.
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(QByteArray, thumbSize);
     PdfFixture pdf;
-    pdf.addPage(14400, 14400, "0 g 0 0 10 10 re f");
+    QByteArray extra;
+    if (!thumbSize.isEmpty())
+        extra = "/Thumb " + PdfFixture::ref(pdf.addStream(thumbSize + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                                          QByteArray(16, '\x80')));
+    pdf.addPage(w, h, "0 g 0 0 " + QByteArray::number(w / 10) + " " + QByteArray::number(h / 10) + " re f",
+                QByteArray(), extra);
     pdf.save(path("huge.pdf"));
     DocumentPDF doc;
     QVERIFY(doc.loadDocument(path("huge.pdf"), QString()));
-    QVERIFY(doc.getPageFull(0).isNull());
+    const QImage page = thumbSize.isEmpty() ? doc.getPageFull(0) : doc.getPageThumbnail(0);
+    QVERIFY(!page.isNull());
+    QVERIFY2(double(page.width()) * page.height() <= 20e6, qPrintable(QString("%1 x %2").arg(page.width()).arg(page.height())));
+    QVERIFY(qAbs(double(page.width()) / page.height() - w / h) < 0.01 * w / h);
+    QCOMPARE(page.pixelColor(1, page.height() - 2), QColor(Qt::black));
 }
 
 void EngineTest::thumbnail()
@@ -714,6 +813,42 @@ void EngineTest::saveReplacesOnlyWhenComplete()
     QVERIFY(reread.loadDocument(target, QString()));
     QCOMPARE(scene(reread.getPageImageObject(0)).size(), 1);
     QCOMPARE(QDir(m_dir.path()).entryList({"target.pdf*"}, QDir::Files | QDir::Hidden), QStringList{"target.pdf"});
+}
+
+void EngineTest::saveFailureKeepsOldFile_data()
+{
+    QTest::addColumn<int>("sizeLimit"); // -1: the folder is frozen, so the final rename fails
+    QTest::newRow("fails part way") << 256;
+    QTest::newRow("disk full") << 0;
+    QTest::newRow("rename fails") << -1;
+}
+
+void EngineTest::saveFailureKeepsOldFile()
+{
+    QFETCH(int, sizeLimit);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target.pdf");
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old content") == 11);
+    old.close();
+    DocumentPDF doc;
+    QVERIFY(doc.loadDocument(imagePage("big.pdf", "q 200 0 0 100 50 600 cm /Im0 Do Q"), QString()));
+    bool saved = false;
+    if (sizeLimit < 0) {
+        FrozenDirectory frozen(dir.path());
+        if (!frozen.ok())
+            QSKIP("this file system or user cannot freeze a folder");
+        saved = doc.saveDocument(target);
+    } else {
+        FileSizeLimit limit{rlim_t(sizeLimit)};
+        QVERIFY(limit.ok());
+        saved = doc.saveDocument(target);
+    }
+    QVERIFY(!saved);
+    QFile check(target);
+    QVERIFY(check.open(QIODevice::ReadOnly));
+    QCOMPARE(check.readAll(), QByteArray("old content"));
+    QCOMPARE(doc.saveInfo(), QString()); // nothing claims a save
 }
 
 void EngineTest::getFontEmbedsOnlyTheChosenFont()

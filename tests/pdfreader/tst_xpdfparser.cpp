@@ -180,15 +180,90 @@ private slots:
         page.content = heavy;
         const QString file = fixtures::write(path("heavy.pdf"), PdfBuilder::document({page, page, page, page}));
         CXpdfParser reader(file, QString(), QString());
-        QElapsedTimer timer;
-        timer.start();
+        // With no time at all, any page drawn is stopped and says so.
+        const int limit = CXpdfParser::pageTimeLimit();
+        CXpdfParser::setPageTimeLimit(0);
         for (int i = 1; i <= 4; ++i)
             QCOMPARE(reader.sizePage(i), QSizeF(612, 792));
-        const qint64 sizes = timer.nsecsElapsed();
-        timer.restart();
+        QVERIFY2(reader.lastError().isEmpty(), qPrintable(reader.lastError()));
         delete reader.getPageThumbnail(1);
-        const qint64 oneRender = timer.nsecsElapsed();
-        QVERIFY2(sizes * 10 < oneRender, qPrintable(QString("sizes %1 ns, one render %2 ns").arg(sizes).arg(oneRender)));
+        QVERIFY(!reader.lastError().isEmpty());
+        CXpdfParser::setPageTimeLimit(limit);
+    }
+
+    void damagedPageBoxes_data()
+    {
+        QTest::addColumn<QByteArray>("mediaBox");
+        QTest::addColumn<QByteArray>("cropBox");
+        QTest::addColumn<QSizeF>("points");
+        const QByteArray huge = "99999999999999999999999";
+        QTest::newRow("sides beyond any int") << "0 0 " + huge + " " + huge << QByteArray() << QSizeF(592, 842);
+        QTest::newRow("inverted and huge") << huge + " " + huge + " -" + huge + " 0" << QByteArray() << QSizeF(592, 842);
+        QTest::newRow("huge crop in a sane media box") << QByteArray("0 0 600 800") << "0 0 " + huge + " " + huge
+                                                       << QSizeF(600, 800);
+        QTest::newRow("empty box is the renderer's Letter") << QByteArray("0 0 0 0") << QByteArray() << QSizeF(612, 792);
+    }
+    void damagedPageBoxes()
+    {
+        // Extreme coordinates never wrap into a made-up size: the page reads as one that
+        // cannot be measured, its pictures are blank pages within the budget.
+        QFETCH(QByteArray, mediaBox);
+        QFETCH(QByteArray, cropBox);
+        QFETCH(QSizeF, points);
+        PdfBuilder::Page page;
+        page.mediaBox = mediaBox;
+        page.cropBox = cropBox;
+        page.content = "0 0 1 rg 0 0 100 100 re f";
+        const QString file = fixtures::write(path("box.pdf"), PdfBuilder::document({page}));
+        CXpdfParser reader(file, QString(), QString());
+        QVERIFY(reader.isOk());
+        QCOMPARE(reader.sizePage(1), points);
+        XpdfParser facade(file, QString(), QString());
+        QScopedPointer<QImage> thumb(facade.getPageThumbnail(1));
+        QScopedPointer<QImage> full(facade.getPageFull(1));
+        for (QImage *image : {thumb.data(), full.data()}) {
+            QVERIFY(!image->isNull());
+            QVERIFY(double(image->width()) * image->height() <= CXpdfParser::maxPagePixels);
+        }
+        QCOMPARE(reader.sizePage(1), points);
+    }
+
+    void slowPageIsStoppedAndSaysSo()
+    {
+        // Operators before the fill give the renderer its chances to stop.
+        PdfBuilder::Page page;
+        page.content = QByteArray("q Q\n").repeated(40) + "0 0 1 rg 0 0 612 792 re f";
+        const QString file = fixtures::write(path("slow.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        const int limit = CXpdfParser::pageTimeLimit();
+        CXpdfParser::setPageTimeLimit(0);
+        QScopedPointer<QImage> stopped(parser.getPageFull(1));
+        const QString why = parser.lastError();
+        CXpdfParser::setPageTimeLimit(limit);
+        QVERIFY(why.contains("Page 1"));
+        QCOMPARE(stopped->pixel(10, 10), qRgb(255, 255, 255)); // the blank page stands in
+        QScopedPointer<QImage> drawn(parser.getPageFull(1));
+        QVERIFY(parser.lastError().isEmpty());
+        QCOMPARE(drawn->pixel(10, 10), qRgba(0, 0, 255, 255));
+    }
+
+    void hugePictureIsLeftOut()
+    {
+        // A picture declaring 100 million pixels and more is not drawn (scaling it would take
+        // minutes); the rest of the page is.
+        PdfBuilder builder;
+        const int picture = builder.addStream("/Type /XObject /Subtype /Image /Width 10001 /Height 10001 "
+                                              "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                              QByteArray(16, '\0'));
+        PdfBuilder::Page page;
+        page.extraResources = "/XObject << /Im0 " + PdfBuilder::ref(picture) + " >>";
+        page.content = "q 612 0 0 792 0 0 cm /Im0 Do Q 0 0 1 rg 0 0 100 100 re f";
+        const QString file = fixtures::write(path("bigpicture.pdf"),
+                                             PdfBuilder::document({page}, QByteArray(), QByteArray(), &builder));
+        XpdfParser parser(file, QString(), QString());
+        QScopedPointer<QImage> thumb(parser.getPageThumbnail(1));
+        QCOMPARE(thumb->pixel(300, 300), qRgb(255, 255, 255));
+        QCOMPARE(thumb->pixel(10, thumb->height() - 10), qRgb(0, 0, 255));
     }
 
     void hugePagesStayWithinThePixelBudget_data()

@@ -116,8 +116,6 @@ void TestLoaderJson::loadsPages_data()
     QTest::newRow("suffix in capitals") << "DOC.ORVANE" << document({QString(plain)}) << Sizes{a4}
                                         << QList<QByteArray>{plain};
     QTest::newRow("empty doc") << "doc.orvane" << document({}) << Sizes{} << QList<QByteArray>{};
-    QTest::newRow("not JSON") << "doc.orvane" << QByteArray("this is not JSON") << Sizes{}
-                              << QList<QByteArray>{};
     QTest::newRow("doc is no array") << "doc.orvane" << QByteArray("{\"doc\": \"x\"}") << Sizes{}
                                      << QList<QByteArray>{};
 }
@@ -147,15 +145,21 @@ void TestLoaderJson::loadsPages()
 void TestLoaderJson::failures_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("missing path") << dir.filePath("missing.orvane");
-    QTest::newRow("directory named like a document") << dir.filePath("folder.orvane");
-    QTest::newRow("other suffix") << dir.filePath("doc.json");
+    QTest::addColumn<QString>("reason"); // null: not the loader's file, no info
+    QTest::newRow("missing path") << dir.filePath("missing.orvane") << "";
+    QTest::newRow("directory named like a document") << dir.filePath("folder.orvane") << "";
+    QTest::newRow("other suffix") << dir.filePath("doc.json") << QString();
+    QTest::newRow("not JSON") << dir.filePath("text.orvane") << QString::fromUtf8("файл повреждён в позиции 1 (");
+    QTest::newRow("cut short") << dir.filePath("short.orvane") << QString::fromUtf8("файл повреждён в позиции 13 (");
 }
 
 void TestLoaderJson::failures()
 {
     QFETCH(QString, path);
+    QFETCH(QString, reason);
     QDir().mkpath(dir.filePath("folder.orvane"));
+    QVERIFY(writeBytes(dir.filePath("text.orvane"), "this is not JSON"));
+    QVERIFY(writeBytes(dir.filePath("short.orvane"), "{\"doc\": [\"{}\""));
     QVERIFY(writeBytes(dir.filePath("doc.json"), document({QString("{}")})));
     // A first good load, to see that a failed one drops its pages and info.
     QVERIFY(writeBytes(dir.filePath("good.orvane"), document({QString("{}")})));
@@ -163,7 +167,7 @@ void TestLoaderJson::failures()
 
     QCOMPARE(loader->loadFile(path, QSizeF()), 0);
     QVERIFY(loader->getPages()->isEmpty());
-    QVERIFY(loader->getInfo().isEmpty());
+    QVERIFY2(failureInfoIs(loader->getInfo(), path, reason), qPrintable(loader->getInfo()));
 }
 
 void TestLoaderJson::countingCallReadsNoPage()

@@ -41,6 +41,27 @@ bool writeThreeFrames(const QString &path)
     return QFileInfo(path).size() > 0;
 }
 
+// A little-endian TIFF of frames directories, each declaring width x height bilevel
+// pixels; no picture data. The directories alone are enough to refuse it.
+QByteArray tiffDirectories(int frames, quint32 width, quint32 height)
+{
+    QByteArray data("II*\0", 4);
+    auto u16 = [&data](quint32 v) { data.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto u32 = [&u16](quint32 v) { u16(v & 0xffff); u16(v >> 16); };
+    u32(8);
+    for (int i = 0; i < frames; ++i) {
+        u16(2);
+        for (quint32 tag : {256u, 257u}) {
+            u16(tag);
+            u16(4); // LONG
+            u32(1);
+            u32(tag == 256 ? width : height);
+        }
+        u32(i + 1 < frames ? quint32(data.size() + 4) : 0);
+    }
+    return data;
+}
+
 // A 2x2 grey TIFF written by hand, with a private tag the TIFF library warns about.
 QByteArray tiffWithUnknownTag()
 {
@@ -179,17 +200,26 @@ void TestLoaderTiff::failures_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("not a TIFF") << "text.tif" << QByteArray("no picture in here");
-    QTest::newRow("PNG named as TIFF") << "picture.tiff" << QByteArray("\x89PNG\r\n\x1a\n", 8);
-    QTest::newRow("missing file") << "missing.tif" << QByteArray();
-    QTest::newRow("directory") << "folder.tif" << QByteArray();
-    QTest::newRow("other suffix") << "copy.png" << QByteArray();
+    QTest::addColumn<QString>("reason"); // null: not the loader's file, no info
+    const QString notTiff = QString::fromUtf8("это не файл TIFF или он повреждён");
+    QTest::newRow("not a TIFF") << "text.tif" << QByteArray("no picture in here") << notTiff;
+    QTest::newRow("PNG named as TIFF") << "picture.tiff" << QByteArray("\x89PNG\r\n\x1a\n", 8) << notTiff;
+    QTest::newRow("missing file") << "missing.tif" << QByteArray() << "";
+    QTest::newRow("directory") << "folder.tif" << QByteArray() << "";
+    QTest::newRow("other suffix") << "copy.png" << QByteArray() << QString();
+    QTest::newRow("page of 100000 x 100000") << "huge.tif" << tiffDirectories(1, 100000, 100000)
+                                             << QString::fromUtf8("страница 1 слишком велика (100000 x 100000 пикселей)");
+    QTest::newRow("100000 small pages") << "many.tif" << tiffDirectories(100000, 10, 10)
+                                        << QString::fromUtf8("его страницы заняли бы больше 2048 МБ памяти");
+    QTest::newRow("pages adding up beyond memory") << "sum.tif" << tiffDirectories(250, 10000, 8000)
+                                                   << QString::fromUtf8("его страницы заняли бы больше 2048 МБ памяти");
 }
 
 void TestLoaderTiff::failures()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     QDir().mkpath(dir.filePath("folder.tif"));
     QFile::copy(threeFrames, dir.filePath("copy.png"));
     QCOMPARE(loader->loadFile(threeFrames, QSizeF()), 3);
@@ -199,7 +229,7 @@ void TestLoaderTiff::failures()
 
     QCOMPARE(loader->loadFile(path, QSizeF()), 0);
     QVERIFY(loader->getPages()->isEmpty());
-    QVERIFY(loader->getInfo().isEmpty());
+    QVERIFY2(failureInfoIs(loader->getInfo(), path, reason), qPrintable(loader->getInfo()));
 }
 
 void TestLoaderTiff::longBilevelScanWithinLimits()

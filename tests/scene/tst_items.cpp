@@ -1,6 +1,5 @@
 // The page items' own behaviour: edges, resize and rotate requests, locking, viewer mode,
 // editing, format helpers and highlighting.
-#include "core/settingshandler.h"
 #include "scene/dotsignal.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemedges.h"
@@ -21,8 +20,8 @@
 class TestItems : public QObject {
     Q_OBJECT
 private slots:
-    void init() { settings::SettingsHandler::instance()->setLoadLevel(1); }
-    void cleanup() { settings::SettingsHandler::instance()->setLoadLevel(1); }
+    void init() { GraphicsScene::setViewerMode(false); }
+    void cleanup() { GraphicsScene::setViewerMode(false); }
 
     void edgeCodes_data();
     void edgeCodes();
@@ -342,7 +341,7 @@ void TestItems::textAltWheelSpacing()
 
 void TestItems::viewerModeFlags()
 {
-    settings::SettingsHandler::instance()->setLoadLevel(0);
+    GraphicsScene::setViewerMode(true);
     RectItem rect;
     LineItem line;
     TextItem text;
@@ -365,7 +364,7 @@ void TestItems::viewerModeFlags()
     QVERIFY(!w->isEditing());
     QCOMPARE(w->proxy()->acceptedMouseButtons(), Qt::NoButton);
 
-    settings::SettingsHandler::instance()->setLoadLevel(1);
+    GraphicsScene::setViewerMode(false);
     RectItem editable;
     QVERIFY(editable.flags() & QGraphicsItem::ItemIsSelectable);
     QCOMPARE(editable.handles().size(), 8);

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -226,6 +227,17 @@ private slots:
         QTEST(form.isVisible(), "staysOpen");
         QVERIFY(fx.cryptcpArgs().isEmpty());
         QVERIFY(!QFileInfo::exists(fx.signature()));
+    }
+
+    // Both windows stand 200 pixels left of and above the centred place, counted from the desktop's origin.
+    void placement()
+    {
+        QTemporaryDir empty;
+        SignForm form(nullptr, empty.path());
+        PreviewForm preview;
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        QCOMPARE(form.pos(), QPoint(screen.width() / 2 - 260 - 200, screen.height() / 2 - 260 - 200));
+        QCOMPARE(preview.pos(), QPoint(screen.width() / 2 - 417 - 200, screen.height() / 2 - 268 - 200));
     }
 
     void russianTitles()

@@ -30,3 +30,16 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The value of the first line of this machine's /proc/cpuinfo that begins with key, read apart
+// from the collectors; empty without such a line.
+inline QByteArray realCpuinfoValue(const QByteArray &key)
+{
+    QFile f("/proc/cpuinfo");
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(line.indexOf(':') + 1).trimmed();
+    return QByteArray();
+}

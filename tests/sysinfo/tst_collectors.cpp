@@ -11,21 +11,6 @@
 #include <cmath>
 #include <sys/utsname.h>
 
-namespace {
-
-QByteArray realCpuinfoValue(const QByteArray &key)
-{
-    QFile f("/proc/cpuinfo");
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(line.indexOf(':') + 1).trimmed();
-    return QByteArray();
-}
-
-} // namespace
-
 class TestCollectors : public QObject {
     Q_OBJECT
 
@@ -45,6 +30,13 @@ private slots:
         QTest::newRow("blanks and tabs after the colon")
             << QByteArray("model name:\t \tX Y\n") << QByteArray("model name") << "X Y";
         QTest::newRow("no such line") << QByteArray("processor\t: 0\n") << QByteArray("model name") << QString();
+        // Lines are read up to a bound; what stands beyond it is skipped, never read as a line of its own.
+        QTest::newRow("the rest of a long line is no line")
+            << QByteArray("flags\t: " + QByteArray(1015, 'a') + "model name\t: Wrong\nmodel name\t: Right\n")
+            << QByteArray("model name") << "Right";
+        QTest::newRow("a long value is cut at the bound")
+            << QByteArray("model name\t: " + QByteArray(3000, 'x') + "\n") << QByteArray("model name")
+            << QString(1023 - 13, 'x');
     }
     void cpuinfoValue()
     {
@@ -186,6 +178,17 @@ private slots:
             << QByteArray("cpu  0 0 0 0 0 0 0 1000 0 0\ncpu0 0 0 0 0\nintr 0\n")
             << QByteArray("cpu  0 0 0 0 0 0 0 2000 0 0\ncpu0 10 0 0 10\nintr 0\n") << 100.0f
             << QVector<float>{50};
+        QByteArray first, second;
+        first += "cpu  0 0 0 0 0 0 0 0 0 0\n";
+        second += "cpu  950 0 0 1050 0 0 0 0 0 0\n";
+        QVector<float> cores;
+        for (int k = 0; k < 20; ++k) {
+            first += "cpu" + QByteArray::number(k) + " 0 0 0 0 0 0 0 0 0 0\n";
+            second += "cpu" + QByteArray::number(k) + " " + QByteArray::number(5 * k) + " 0 0 "
+                      + QByteArray::number(100 - 5 * k) + " 0 0 0 0 0 0\n";
+            cores << float(5 * k);
+        }
+        QTest::newRow("more than sixteen lines") << first + "intr 0\n" << second + "intr 0\n" << 47.5f << cores;
         QTest::newRow("a processor gone offline ends the sample")
             << QByteArray("cpu  0 0 0 0 0 0 0 0 0 0\ncpu0 0 0 0 0 0 0 0 0 0 0\ncpu1 0 0 0 0 0 0 0 0 0 0\nintr 0\n")
             << QByteArray("cpu  10 0 0 10 0 0 0 0 0 0\ncpu0 10 0 0 10 0 0 0 0 0 0\nintr 0\n") << 50.0f

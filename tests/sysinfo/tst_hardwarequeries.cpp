@@ -12,13 +12,7 @@ namespace {
 
 QList<QByteArray> realFlags()
 {
-    QFile f("/proc/cpuinfo");
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("flags"))
-            return line.mid(line.indexOf(':') + 1).simplified().split(' ');
-    return {};
+    return realCpuinfoValue("flags").simplified().split(' ');
 }
 
 const QByteArray pciIds = "# comment 1234  not a vendor\n"
@@ -49,6 +43,11 @@ private slots:
         QTest::newRow("K, data") << QStringList{"size=48K\n", "coherency_line_size=64\n", "associativity=12\n",
                                                 "type=Data\n"}
                                  << quint64(48 * 1024) << quint64(64) << 12u << 2;
+        QTest::newRow("the kernel's name of the ways")
+            << QStringList{"size=32K\n", "ways_of_associativity=8\n", "type=Data\n"} << quint64(32 * 1024)
+            << quint64(0) << 8u << 2;
+        QTest::newRow("associativity read first")
+            << QStringList{"associativity=4\n", "ways_of_associativity=8\n"} << quint64(0) << quint64(0) << 4u << 0;
         QTest::newRow("M, unified") << QStringList{"size=2M\n", "type=Unified\n"} << quint64(2 * 1048576)
                                     << quint64(0) << 0u << 0;
         QTest::newRow("G, instruction") << QStringList{"size=1G\n", "type=Instruction\n"} << quint64(1073741824)
@@ -70,6 +69,31 @@ private slots:
         QTEST(info.lineSize, "lineSize");
         QTEST(info.associativity, "associativity");
         QTEST(info.type, "type");
+    }
+
+    void level1DataCacheOfThisMachine()
+    {
+        // The C library asks the processor itself; the kernel's files must say the same.
+        const long size = sysconf(_SC_LEVEL1_DCACHE_SIZE);
+        const long line = sysconf(_SC_LEVEL1_DCACHE_LINESIZE);
+        const long ways = sysconf(_SC_LEVEL1_DCACHE_ASSOC);
+        for (unsigned index = 0; index < 8; ++index) {
+            const QString dir = QString("/sys/devices/system/cpu/cpu0/cache/index%1/").arg(index);
+            QFile level(dir + "level");
+            if (!level.open(QIODevice::ReadOnly) || level.readAll().trimmed() != "1")
+                continue;
+            const CacheInfo info = ::cacheInfo(index);
+            if (info.type != 2)
+                continue;
+            if (size > 0)
+                QCOMPARE(qint64(info.size), qint64(size));
+            if (line > 0)
+                QCOMPARE(qint64(info.lineSize), qint64(line));
+            if (ways > 0)
+                QCOMPARE(qint64(info.associativity), qint64(ways));
+            return;
+        }
+        QSKIP("no level-1 data cache described by the kernel");
     }
 
     void names_data()
@@ -260,8 +284,17 @@ private slots:
         QVERIFY(cpuinfo.open(QIODevice::ReadOnly));
         const QByteArray all = cpuinfo.readAll();
         QCOMPARE(cpuQuantities().physical, quint32(all.count("\nprocessor") + (all.startsWith("processor") ? 1 : 0)));
+        // The release file is optional (Debian has none); where it is, it names the system Qt names.
+        const OsRelease distribution = ::osRelease();
+        if (QFileInfo::exists("/etc/lsb-release")) {
+            QCOMPARE(distribution.name.toLower(), QSysInfo::productType());
+        } else {
+            QCOMPARE(distribution.name, QString());
+            QCOMPARE(distribution.fullName, QString());
+            QCOMPARE(distribution.major, 0u);
+        }
 #if defined(__x86_64__)
-        QCOMPARE(cpuVendorName(), cpuinfoVendorId());
+        QCOMPARE(cpuVendorName().toUtf8(), realCpuinfoValue("vendor_id"));
 #endif
     }
 
@@ -315,17 +348,6 @@ private slots:
         QTEST(instructionSetSupported(set), "supported");
     }
 
-private:
-    static QString cpuinfoVendorId()
-    {
-        QFile f("/proc/cpuinfo");
-        if (!f.open(QIODevice::ReadOnly))
-            return QString();
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith("vendor_id"))
-                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
-        return QString();
-    }
 };
 
 QTEST_GUILESS_MAIN(TestHardwareQueries)

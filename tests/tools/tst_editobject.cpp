@@ -6,15 +6,18 @@
 #include "scene/lineitem.h"
 #include "scene/rectitem.h"
 #include "scene/textitem.h"
+#include "tools/fontframe.h"
 #include "tools/warningdialog.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 
 using tooltest::Desk;
 
@@ -64,6 +67,7 @@ private slots:
     void deleteKey();
     void actionCodes();
     void deletedPageLeavesNoPointer();
+    void russianTexts();
 
 private:
     static void editOn(Desk &desk, ScriptedPrompts &prompts);
@@ -391,6 +395,20 @@ void TestEditObject::deletedPageLeavesNoPointer()
     for (const char *name : kCommandButtons)
         desk.button(name)->click();
     desk.button("addRectItem")->click();
+}
+
+void TestEditObject::russianTexts()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/transfer/editor_ru_RU.qm")));
+    QCoreApplication::installTranslator(&translator);
+    EditObject tools;
+    SettingsObject panel;
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(tools.findChild<QToolButton *>("addRectItem")->toolTip(), QString::fromUtf8("Добавить прямоугольник"));
+    QCOMPARE(tools.findChild<QToolButton *>("btnEditEnable")->toolTip(), QString::fromUtf8("Редактирование"));
+    QCOMPARE(panel.findChild<QLabel *>("label")->text(), QString::fromUtf8("Настройки"));
+    QCOMPARE(panel.findChild<FontFrame *>()->findChild<QLabel *>("label_8")->text(), QString::fromUtf8("Цвет"));
 }
 
 QTEST_MAIN(TestEditObject)
