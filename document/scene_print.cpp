@@ -82,6 +82,9 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
             // decode it instead of drawing it again.
             const bool wasFilled = filledPages.contains(keys.at(i));
             loadScene(keys.at(i));
+            // The next page's background is drawn on the second reader's thread meanwhile.
+            if (i + 1 < keys.size())
+                prefetchBackground(keys.at(i + 1));
             GraphicsScene *scene = getGraphicsScene();
             if (scene) {
                 const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
