@@ -64,6 +64,8 @@ private slots:
 private:
     // A tab holding the generated PDF (named) or a new document of one blank page.
     void openTab(bool named);
+    // A tab holding locked.pdf, two pages protected with "ownerpw" and "userpw".
+    void openLocked();
     QString work(const QString &name) const { return tmp->filePath(name); }
 
     QTemporaryDir cache;
@@ -104,6 +106,16 @@ void TestEditorSave::openTab(bool named)
     }
     QVERIFY(tab->scene()->getGraphicsScene());
     tab->setModified(true);
+}
+
+void TestEditorSave::openLocked()
+{
+    doctest::writePdf(work("plain.pdf"), 2);
+    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
+                 .exitCode,
+             0);
+    prompts->dialogHandler = passwords("ownerpw", "userpw");
+    QVERIFY(tab->setNameFile(work("locked.pdf")));
 }
 
 void TestEditorSave::saving_data()
@@ -241,12 +253,7 @@ void TestEditorSave::exportWritesTheChosenFormat()
 
 void TestEditorSave::protectedDocumentStaysProtected()
 {
-    doctest::writePdf(work("plain.pdf"), 2);
-    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
-                 .exitCode,
-             0);
-    prompts->dialogHandler = passwords("ownerpw", "userpw");
-    QVERIFY(tab->setNameFile(work("locked.pdf")));
+    openLocked();
     tab->setModified(true);
     QVERIFY(tab->save());
     files->answers.enqueue({work("exported.pdf")});
@@ -269,12 +276,7 @@ void TestEditorSave::protectedDocumentGivesPicturesAndCopies_data()
 void TestEditorSave::protectedDocumentGivesPicturesAndCopies()
 {
     QFETCH(bool, modified);
-    doctest::writePdf(work("plain.pdf"), 2);
-    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
-                 .exitCode,
-             0);
-    prompts->dialogHandler = passwords("ownerpw", "userpw");
-    QVERIFY(tab->setNameFile(work("locked.pdf")));
+    openLocked();
     tab->setModified(modified);
     prompts->messages.clear();
     QVERIFY(tab->scene()->exportPng(work("scan.png")));
