@@ -199,8 +199,7 @@ bool EditorWidget::openDocument(const QString &name)
 {
     const QString previous = m_scene->getNameFile();
     m_scene->setNameFile(name);
-    const bool pdf = QFileInfo(name).suffix().toLower() == QLatin1String("pdf");
-    const bool opened = pdf ? m_scene->openPdfFile(name) : m_scene->openFile(name);
+    const bool opened = isPdfFileName(name) ? m_scene->openPdfFile(name) : m_scene->openFile(name);
     // The document that stays is the previous one: so does its name.
     if (!opened)
         m_scene->setNameFile(previous);

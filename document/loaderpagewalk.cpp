@@ -14,11 +14,16 @@ LoaderPages *loaderForFile(const QString &path)
     return registry->hasLoaderPages(suffix) ? registry->getLoaderPages(suffix) : nullptr;
 }
 
+bool isPdfFileName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+}
+
 bool explainPdfChoice(QWidget *parent, const QString &title, const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+    if (!isPdfFileName(path))
         return false;
+    const QFileInfo info(path);
     prompt::information(parent, title,
                         QCoreApplication::translate("LoaderPages",
                                                     "\"%1\" is a PDF document: its pages cannot be added from here. "

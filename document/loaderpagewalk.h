@@ -23,6 +23,9 @@ struct LoaderPageSink {
 int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
                     const LoaderPageSink &sink);
 
+// True when the file's suffix is "pdf" in any letter case ("SCAN.PDF" is a PDF).
+bool isPdfFileName(const QString &path);
+
 // The page loader registered for the file's suffix, or none.
 LoaderPages *loaderForFile(const QString &path);
 

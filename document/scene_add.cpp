@@ -208,15 +208,25 @@ bool Scene::loadJsonFile(const QString &path)
     }
     const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
     file.close();
+    // Pages without a usable size are left out; a file without any page leaves the open
+    // document as it was.
+    QList<QPair<QSizeF, QByteArray>> valid;
+    for (const QJsonValue &value : doc) {
+        const QByteArray pageJson = value.toString().toUtf8();
+        const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
+        const QSizeF size(page.value(pagekey::SceneRectW).toDouble(), page.value(pagekey::SceneRectH).toDouble());
+        if (size.width() > 0 && size.height() > 0)
+            valid.append({size, pageJson});
+    }
+    if (valid.isEmpty())
+        return false;
     clearPasswords();
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
-    for (int k = 0; k < doc.size(); ++k) {
-        const QByteArray pageJson = doc.at(k).toString().toUtf8();
-        const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
-        pageSize = QSizeF(page.value(pagekey::SceneRectW).toDouble(),
-                          page.value(pagekey::SceneRectH).toDouble());
+    for (int k = 0; k < valid.size(); ++k) {
+        pageSize = valid.at(k).first;
+        const QByteArray &pageJson = valid.at(k).second;
         GraphicsScene *scene = addPage(k, true);
         const qint64 key = keyOf(scene);
         scene->fromJson(pageJson);
@@ -224,12 +234,10 @@ bool Scene::loadJsonFile(const QString &path)
         filledPages.insert(key);
         clearScene(key);
     }
-    if (pages.isEmpty())
-        return false;
     emit signalSetCurrentPage(pages.firstKey());
     modified = false;
     emit signalFileChange(fileName);
     infoHtml += tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
-                tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(doc.size()) + tr("</table>");
+                tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(valid.size()) + tr("</table>");
     return true;
 }

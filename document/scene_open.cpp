@@ -9,6 +9,7 @@
 #include "core/prompt.h"
 #include "document/carriedscripts.h"
 #include "document/inputpassworddialog.h"
+#include "document/loaderpagewalk.h"
 #include "document/xpdfparser.h"
 
 #include <QDebug>
@@ -185,7 +186,7 @@ bool Scene::setPasswordFile(QString path, QString owner, QString user, bool mess
 
 bool Scene::passwordFile(const QString &path)
 {
-    if (!path.contains(QLatin1String(".pdf")))
+    if (!isPdfFileName(path))
         return false;
     InputPasswordDialog dialog(this);
     preparePasswordDialog(dialog);

@@ -86,6 +86,7 @@ private slots:
     void pagesFromFilesInOneChoice();
     void openThroughALoaderIgnoresLetterCase();
     void jsonPageWithoutSizeIsLeftOut();
+    void ownReaderLeavesOutPagesWithoutSize();
     void pictureThatIsNoneGivesAnEmptyPage();
     void passwordDialog();
     void blankPageAtTheBeginningThroughTheTab();
@@ -225,6 +226,31 @@ void TestAddPages::jsonPageWithoutSizeIsLeftOut()
     QVERIFY(view.addJsonPage(-1, -1, JsonPagePair(QSizeF(300, 200), "{\"scene\": [], \"sceneRotate\": 90}")));
     QCOMPARE(view.pageCount(), 1);
     QCOMPARE(view.getRotatePage(view.pageOrder().first()), 90);
+}
+
+void TestAddPages::ownReaderLeavesOutPagesWithoutSize()
+{
+    const auto write = [this](const QString &name, const QJsonArray &sizes) {
+        QJsonArray doc;
+        for (const QJsonValue &size : sizes) {
+            QJsonObject page{{"scene", QJsonArray{}}};
+            if (!size.isNull()) {
+                page.insert("scenerectW", size.toArray().at(0));
+                page.insert("scenerectH", size.toArray().at(1));
+            }
+            doc.append(QString::fromUtf8(QJsonDocument(page).toJson()));
+        }
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(QJsonObject{{"doc", doc}}).toJson()) > 0;
+    };
+    QVERIFY(write("mixed.orvane", QJsonArray{QJsonArray{400, 300}, QJsonValue(), QJsonArray{0, 100}}));
+    QVERIFY(write("unsized.orvane", QJsonArray{QJsonValue(), QJsonArray{-5, 100}}));
+    Scene view;
+    QVERIFY(view.loadJsonFile(path("mixed.orvane")));
+    QCOMPARE(pageSizes(&view), QList<QSize>{QSize(400, 300)});
+    // Nothing to show: the open document stays.
+    QVERIFY(!view.loadJsonFile(path("unsized.orvane")));
+    QCOMPARE(pageSizes(&view), QList<QSize>{QSize(400, 300)});
 }
 
 void TestAddPages::pictureThatIsNoneGivesAnEmptyPage()

@@ -9,6 +9,7 @@
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "document/xpdfparser.h"
+#include "scene/graphicsscene.h"
 
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -90,6 +91,7 @@ private slots:
     void damagedFile();
     void failedOpenKeepsTheTabsDocument();
     void cancelledOpenIsModified();
+    void firstPageShownWhileLoading();
     void protectFile_data();
     void protectFile();
     void protectWithoutGhostscript();
@@ -259,6 +261,24 @@ void TestPdfOpen::cancelledOpenIsModified()
     QVERIFY(view->isModified());
 }
 
+void TestPdfOpen::firstPageShownWhileLoading()
+{
+    const QString file = doctest::writePdf(path("six.pdf"), 6);
+    EditorWidget tab;
+    QList<int> rowsWhenShown;
+    connect(tab.scene(), &Scene::signalLoadScene, this, [&](GraphicsScene *scene) {
+        if (scene)
+            rowsWhenShown << tab.pageWidget()->pageModel()->rowCount();
+    });
+    QVERIFY(tab.setNameFile(file));
+    // Shown once, while the later pages were still to come, and still current at the end.
+    QCOMPARE(rowsWhenShown.size(), 1);
+    QVERIFY(rowsWhenShown.first() < 6);
+    QCOMPARE(tab.pageWidget()->pageModel()->rowCount(), 6);
+    QCOMPARE(tab.pageWidget()->currentRow(), 0);
+    QVERIFY(!tab.isModified());
+}
+
 void TestPdfOpen::protectFile_data()
 {
     QTest::addColumn<QString>("owner");
@@ -340,6 +360,9 @@ void TestPdfOpen::passwordQuestionNeedsAPdfAndAPassword()
     QVERIFY(prompts.dialogsRun.isEmpty());
     QVERIFY(!view->passwordFile(path("three.pdf")));
     QCOMPARE(prompts.dialogsRun.size(), 1);
+    // A suffix in capitals is a PDF all the same.
+    QVERIFY(!view->passwordFile(path("SCAN.PDF")));
+    QCOMPARE(prompts.dialogsRun.size(), 2);
     QVERIFY(started.isEmpty());
 }
 
