@@ -85,8 +85,8 @@ bool EditorWidget::save()
     QString version;
     if (name.isEmpty()) {
         name = askSaveName(tr("ORVANE Files (*.orvane);;Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf)"), &version);
-        if (name.isEmpty())
-            return false;
+        // A name just chosen is written or refused with a warning, never asked for again.
+        return !name.isEmpty() && writeDocument(name, version);
     }
     const QString suffix = QFileInfo(name).suffix();
     // A document read from a picture or a TIFF is saved under a name of its own.
@@ -143,6 +143,11 @@ void EditorWidget::exportFile(const QString &suff)
         if (!selected.contains(QLatin1String(format.suffix)))
             continue;
         const QString name = withSuffix(chosen, QLatin1String(format.suffix));
+        if (QFileInfo(name).suffix() != QLatin1String(format.suffix)) {
+            prompt::warning(this, tr("Warning"),
+                            tr("\"%1\" cannot be exported: the name must end in .%2.").arg(name, QLatin1String(format.suffix)));
+            continue;
+        }
         if (format.write)
             (m_scene->*format.write)(name);
         else

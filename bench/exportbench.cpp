@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     out << "export to PDF (every page read, painted): " << first << " ms, " << QFileInfo(ours).size() / 1024
         << " KiB, " << exported.size() << " words, " << QString::number(kept(input, exported), 'f', 1)
         << "% of the input's distinct words\n";
-    out << "export again (pages cached): " << again << " ms\n";
+    out << "export again: " << again << " ms\n";
     out << "gs pdfwrite: " << gs << " ms, " << QFileInfo(theirs).size() / 1024 << " KiB, " << rewritten.size()
         << " words, " << QString::number(kept(input, rewritten), 'f', 1) << "% of the input's distinct words\n";
     out << "peak memory: " << peakMemory() << Qt::endl;

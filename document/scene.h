@@ -40,6 +40,7 @@ class PageStore;
 class QGraphicsItem;
 class QPagedPaintDevice;
 class QPrinter;
+class QTemporaryDir;
 class XpdfParser;
 struct PdfPageBase;
 
@@ -214,6 +215,12 @@ private:
     // cancelled.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),
+    // protected with the document's passwords when `protect`.
+    bool writePdf(const QString &path, const QString &version, bool protect);
+    // The PDF the picture and office exports and the operations read: the document's own file
+    // when it is a saved, unmodified, unprotected PDF, else the document painted into `dir`.
+    QString sourcePdf(const QTemporaryDir &dir);
     // Starts drawing the background of a PDF page that has none cached yet, on the second
     // reader's thread; the page's next showing takes it.
     void prefetchBackground(qint64 key);

@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const char *const kPdfA3b = "PDF/A-3b";
@@ -77,20 +79,6 @@ bool convertToPdfA3b(const QString &gs, const QString &source, const QString &ta
     return result.ok() && exporttools::isPdfA3b(target);
 }
 
-// The PDF the picture and office exports and the operations work from: the document's own
-// file when it is a saved, unmodified PDF, otherwise the document painted into `dir`.
-QString sourcePdf(Scene *scene, const QTemporaryDir &dir)
-{
-    const QString own = scene->getNameFile();
-    if (!own.isEmpty() && !scene->isModified() && own.endsWith(QLatin1String(".pdf")) && exporttools::isPdf(own))
-        return own;
-    if (!dir.isValid())
-        return QString();
-    const QString painted =
-        dir.path() + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".pdf");
-    return scene->exportPdfFile(painted, QStringLiteral("PDF")) ? painted : QString();
-}
-
 // The file name of page `number` of a picture export: the file name's last `suffix` becomes
 // "_001" + suffix; the directories are left alone.
 QString pageFileName(const QString &target, const QString &suffix, int number)
@@ -103,18 +91,23 @@ QString pageFileName(const QString &target, const QString &suffix, int number)
     return target.left(at) + numbered + target.mid(at + suffix.size());
 }
 
-bool exportPictures(Scene *scene, const QString &target, const QString &suffix, const QString &device, bool perPage)
+using SourcePdf = std::function<QString(const QTemporaryDir &)>;
+
+bool exportPictures(Scene *scene, const QString &target, const QString &suffix, const QString &device, bool perPage,
+                    const SourcePdf &sourcePdf)
 {
     if (!target.contains(suffix))
         return false;
     QTemporaryDir dir;
-    const QString source = sourcePdf(scene, dir);
+    const QString source = sourcePdf(dir);
     if (source.isEmpty())
         return false;
     const QString gs = carriedscripts::ghostscript();
     if (gs.isEmpty() || !dir.isValid())
         return false;
-    const QString output = dir.filePath(perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
+    // The temporary directory's own name may hold a "%" (it follows TMPDIR).
+    const QString output = exporttools::ghostscriptOutputName(dir.path()) + QLatin1Char('/')
+                           + (perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
     ProcessOptions options;
     options.timeoutMs = carriedscripts::timeoutForPages(scene->pageCount());
     const ProcessResult result = runProcess(
@@ -132,8 +125,8 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
                 break;
             written << page;
         }
-    } else if (QFile::exists(output)) {
-        written << output;
+    } else if (QFile::exists(dir.filePath(QStringLiteral("all") + suffix))) {
+        written << dir.filePath(QStringLiteral("all") + suffix);
     }
     bool ok = result.ok() && !written.isEmpty();
     QString error;
@@ -148,12 +141,13 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
     return ok;
 }
 
-bool exportOffice(Scene *scene, const QString &target, const QString &suffix, const QString &scriptName)
+bool exportOffice(Scene *scene, const QString &target, const QString &suffix, const QString &scriptName,
+                  const SourcePdf &sourcePdf)
 {
     if (!target.contains(suffix))
         return false;
     QTemporaryDir dir;
-    const QString source = sourcePdf(scene, dir);
+    const QString source = sourcePdf(dir);
     if (source.isEmpty() || !dir.isValid())
         return false;
     if (exporttools::officeSuite().isEmpty()) {
@@ -196,7 +190,26 @@ bool exportOffice(Scene *scene, const QString &target, const QString &suffix, co
 
 } // namespace
 
+QString Scene::sourcePdf(const QTemporaryDir &dir)
+{
+    // Ghostscript and the office suite cannot read a protected file: such a document is
+    // painted without protection into the private directory.
+    if (!fileName.isEmpty() && !modified && !passwordProtected && fileName.endsWith(QLatin1String(".pdf"))
+        && exporttools::isPdf(fileName))
+        return fileName;
+    if (!dir.isValid())
+        return QString();
+    const QString painted =
+        dir.path() + QLatin1Char('/') + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".pdf");
+    return writePdf(painted, QStringLiteral("PDF"), false) ? painted : QString();
+}
+
 bool Scene::exportPdfFile(const QString &path, const QString &version)
+{
+    return writePdf(path, version, passwordProtected);
+}
+
+bool Scene::writePdf(const QString &path, const QString &version, bool protect)
 {
     const QSignalBlocker silent(ui->sbCurrPageNum);
     if (!getGraphicsScene())
@@ -235,7 +248,7 @@ bool Scene::exportPdfFile(const QString &path, const QString &version)
         result = converted;
     }
     // Protected before it replaces the target, so no unprotected copy ever stands there.
-    if (passwordProtected && !setPasswordFile(result, ownerPassword, userPassword, false)) {
+    if (protect && !setPasswordFile(result, ownerPassword, userPassword, false)) {
         prompt::warning(this, tr("Warning"), tr("The operation was completed not successfully"));
         return false;
     }
@@ -249,32 +262,38 @@ bool Scene::exportPdfFile(const QString &path, const QString &version)
 
 bool Scene::exportPng(const QString &path)
 {
-    return exportPictures(this, path, QStringLiteral(".png"), QStringLiteral("png16m"), true);
+    return exportPictures(this, path, QStringLiteral(".png"), QStringLiteral("png16m"), true,
+                          [this](const QTemporaryDir &dir) { return sourcePdf(dir); });
 }
 
 bool Scene::exportJpg(const QString &path)
 {
-    return exportPictures(this, path, QStringLiteral(".jpg"), QStringLiteral("jpeg"), true);
+    return exportPictures(this, path, QStringLiteral(".jpg"), QStringLiteral("jpeg"), true,
+                          [this](const QTemporaryDir &dir) { return sourcePdf(dir); });
 }
 
 bool Scene::exportTiff(const QString &path)
 {
-    return exportPictures(this, path, QStringLiteral(".tiff"), QStringLiteral("tiff24nc"), false);
+    return exportPictures(this, path, QStringLiteral(".tiff"), QStringLiteral("tiff24nc"), false,
+                          [this](const QTemporaryDir &dir) { return sourcePdf(dir); });
 }
 
 bool Scene::exportDocx(const QString &path)
 {
-    return exportOffice(this, path, QStringLiteral(".docx"), QStringLiteral("convert_orvane_doc.sh"));
+    return exportOffice(this, path, QStringLiteral(".docx"), QStringLiteral("convert_orvane_doc.sh"),
+                        [this](const QTemporaryDir &dir) { return sourcePdf(dir); });
 }
 
 bool Scene::exportOdt(const QString &path)
 {
-    return exportOffice(this, path, QStringLiteral(".odt"), QStringLiteral("convert_orvane_odt.sh"));
+    return exportOffice(this, path, QStringLiteral(".odt"), QStringLiteral("convert_orvane_odt.sh"),
+                        [this](const QTemporaryDir &dir) { return sourcePdf(dir); });
 }
 
 bool Scene::exportRtf(const QString &path)
 {
-    return exportOffice(this, path, QStringLiteral(".rtf"), QStringLiteral("convert_orvane_rtf.sh"));
+    return exportOffice(this, path, QStringLiteral(".rtf"), QStringLiteral("convert_orvane_rtf.sh"),
+                        [this](const QTemporaryDir &dir) { return sourcePdf(dir); });
 }
 
 bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolution, int quality)
@@ -284,7 +303,7 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
         return false;
     }
     QTemporaryDir dir;
-    const QString source = sourcePdf(this, dir);
+    const QString source = sourcePdf(dir);
     if (source.isEmpty())
         return false;
     const QString gs = carriedscripts::ghostscript();
@@ -310,10 +329,12 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
          QStringLiteral("-dColorImageResolution=") + QString::number(colorResolution),
          QStringLiteral("-dGrayImageResolution=") + QString::number(grayResolution),
          QStringLiteral("-dMonoImageResolution=") + QString::number(monoResolution), QStringLiteral("-dNOPAUSE"),
-         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + written, source},
+         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(written), source},
         options);
     logExit(result);
-    if (!result.ok() || !exporttools::isPdf(written)) {
+    // The copy of a protected document is protected with the same passwords.
+    if (!result.ok() || !exporttools::isPdf(written)
+        || (passwordProtected && !setPasswordFile(written, ownerPassword, userPassword, false))) {
         prompt::information(this, tr("Information"), tr("The operation was completed not successfully"));
         return false;
     }

@@ -76,12 +76,27 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
                 painted = false;
                 break;
             }
+            // A page already in the page cache with its background comes back unchanged from
+            // painting: it is emptied again instead of being stored a second time. A page read
+            // from the PDF for the first time is stored, so that later exports and showings
+            // decode it instead of drawing it again.
+            const bool wasFilled = filledPages.contains(keys.at(i));
             loadScene(keys.at(i));
-            if (GraphicsScene *scene = getGraphicsScene()) {
+            // The next page's background is drawn on the second reader's thread meanwhile.
+            if (i + 1 < keys.size())
+                prefetchBackground(keys.at(i + 1));
+            GraphicsScene *scene = getGraphicsScene();
+            if (scene) {
                 const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
                 paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(keys.at(i)));
             }
-            clearScene(keys.at(i));
+            if (!wasFilled && scene && scene == pages.value(keys.at(i), nullptr)
+                && storedBackgrounds.contains(keys.at(i)) && filledPages.remove(keys.at(i))) {
+                scene->clearItems(false);
+                storedBackgrounds.remove(keys.at(i));
+            } else {
+                clearScene(keys.at(i));
+            }
             if (i + 1 < keys.size()) {
                 device->setPageOrientation(orientation(keys.at(i + 1)));
                 device->newPage();

@@ -177,5 +177,9 @@ Output directory is %0_*</source>
         <source>&quot;%1&quot; cannot be saved: the name must end in .pdf or .orvane.</source>
         <translation>&quot;%1&quot; невозможно сохранить: имя должно оканчиваться на .pdf или .orvane.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; cannot be exported: the name must end in .%2.</source>
+        <translation>&quot;%1&quot; невозможно экспортировать: имя должно оканчиваться на .%2.</translation>
+    </message>
 </context>
 </TS>

@@ -56,12 +56,16 @@ private slots:
     void exportFilters();
     void exportWritesTheChosenFormat();
     void protectedDocumentStaysProtected();
+    void protectedDocumentGivesPicturesAndCopies_data();
+    void protectedDocumentGivesPicturesAndCopies();
     void newPasswordsOfTheOwnFileAreUsedOnSave();
     void passwordForAnotherFileLeavesTheDocument();
 
 private:
     // A tab holding the generated PDF (named) or a new document of one blank page.
     void openTab(bool named);
+    // A tab holding locked.pdf, two pages protected with "ownerpw" and "userpw".
+    void openLocked();
     QString work(const QString &name) const { return tmp->filePath(name); }
 
     QTemporaryDir cache;
@@ -104,6 +108,16 @@ void TestEditorSave::openTab(bool named)
     tab->setModified(true);
 }
 
+void TestEditorSave::openLocked()
+{
+    doctest::writePdf(work("plain.pdf"), 2);
+    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
+                 .exitCode,
+             0);
+    prompts->dialogHandler = passwords("ownerpw", "userpw");
+    QVERIFY(tab->setNameFile(work("locked.pdf")));
+}
+
 void TestEditorSave::saving_data()
 {
     QTest::addColumn<bool>("named");
@@ -120,6 +134,7 @@ void TestEditorSave::saving_data()
     QTest::newRow("new, own format added") << false << "save" << "doc" << own << "doc.orvane" << "orvane" << 0;
     QTest::newRow("new, pdf added") << false << "save" << "doc" << pdf << "doc.pdf" << "pdf" << 0;
     QTest::newRow("new, cancelled") << false << "save" << "" << own << "" << "" << 0;
+    QTest::newRow("new, unknown suffix") << false << "save" << "doc.txt" << own << "" << "" << 1;
     QTest::newRow("new, missing directory") << false << "save" << "gone/doc.pdf" << pdf << "" << "" << 1;
     QTest::newRow("named pdf saved in place") << true << "save" << "" << "" << "doc.pdf" << "pdf" << 0;
     QTest::newRow("as, name ending in a dot") << true << "saveAs" << "copy." << pdf << "copy.pdf" << "pdf" << 0;
@@ -223,6 +238,14 @@ void TestEditorSave::exportWritesTheChosenFormat()
     files->selectedFilter = "Export PDF/A-3b (*.pdf)";
     tab->exportFile();
     QVERIFY(output("pdfinfo", {"-meta", work("copy.pdf")}).contains("pdfaid:part"));
+    // A name the chosen format cannot be written under is refused aloud.
+    prompts->messages.clear();
+    files->answers.enqueue({work("shot.jpg")});
+    files->selectedFilter = "Export PNG (*.png)";
+    tab->exportFile();
+    QCOMPARE(prompts->messages.size(), 1);
+    QVERIFY(prompts->messages.first().text.contains("cannot be exported"));
+    QVERIFY(QDir(tmp->path()).entryList({"shot*"}).isEmpty());
     // An export is not a save: the tab keeps its name and its changes.
     QCOMPARE(tab->getNameFile(), work("doc.pdf"));
     QVERIFY(tab->isModified());
@@ -230,12 +253,7 @@ void TestEditorSave::exportWritesTheChosenFormat()
 
 void TestEditorSave::protectedDocumentStaysProtected()
 {
-    doctest::writePdf(work("plain.pdf"), 2);
-    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
-                 .exitCode,
-             0);
-    prompts->dialogHandler = passwords("ownerpw", "userpw");
-    QVERIFY(tab->setNameFile(work("locked.pdf")));
+    openLocked();
     tab->setModified(true);
     QVERIFY(tab->save());
     files->answers.enqueue({work("exported.pdf")});
@@ -246,6 +264,28 @@ void TestEditorSave::protectedDocumentStaysProtected()
         QVERIFY(opensWith(work(name), "userpw"));
         QVERIFY(text(work(name), 2, {"-upw", "userpw"}).contains("Page 2"));
     }
+}
+
+void TestEditorSave::protectedDocumentGivesPicturesAndCopies_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("from its own file") << false;
+    QTest::newRow("painted first") << true;
+}
+
+void TestEditorSave::protectedDocumentGivesPicturesAndCopies()
+{
+    QFETCH(bool, modified);
+    openLocked();
+    tab->setModified(modified);
+    prompts->messages.clear();
+    QVERIFY(tab->scene()->exportPng(work("scan.png")));
+    QCOMPARE(QDir(tmp->path()).entryList({"scan_*"}, QDir::Files), (QStringList{"scan_001.png", "scan_002.png"}));
+    QCOMPARE(prompts->messages.last().text, QString("The operation was completed successfully"));
+    // A compressed copy is protected like the document.
+    QVERIFY(tab->scene()->compressPdf(72, 72, 72, 3));
+    QVERIFY(!opensWith(work("locked_compress.pdf"), QString()));
+    QVERIFY(text(work("locked_compress.pdf"), 2, {"-upw", "userpw"}).contains("Page 2"));
 }
 
 void TestEditorSave::newPasswordsOfTheOwnFileAreUsedOnSave()

@@ -6,6 +6,7 @@
 #include "core/atomicfile.h"
 #include "core/settingshandler.h"
 #include "document/scene.h"
+#include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/textitem.h"
 #include "support/scriptedprompts.h"
@@ -34,6 +35,7 @@ private slots:
     void cleanup();
 
     void pdfKeepsOrientationTextAndHidesGuides();
+    void exportKeepsEveryPageWhole();
     void pdfA3bIsWhatItSays();
     void pdfA3bWithoutGhostscript();
     void failuresKeepTheTarget_data();
@@ -42,6 +44,7 @@ private slots:
     void pictures_data();
     void pictures();
     void modifiedDocumentIsPaintedFirst();
+    void temporaryDirectoryWithPercent();
     void office_data();
     void office();
     void officeSuiteMissing();
@@ -87,6 +90,18 @@ void TestExport::cleanup()
     tmp.reset();
 }
 
+namespace {
+
+TextItem *wordItem(GraphicsScene *scene, const QString &start)
+{
+    for (QGraphicsItem *item : scene->items())
+        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->toPlainText().startsWith(start))
+            return static_cast<TextItem *>(item);
+    return nullptr;
+}
+
+} // namespace
+
 void TestExport::checkTurnedDocument(const QString &pdf)
 {
     QCOMPARE(pageSizes(pdf), (QList<QSize>{{595, 842}, {842, 595}, {595, 842}}));
@@ -104,10 +119,7 @@ void TestExport::pdfKeepsOrientationTextAndHidesGuides()
 {
     const QString pdf = doctest::writePdf(work("three.pdf"), 3);
     openGenerated(*view, pdf);
-    TextItem *word = nullptr;
-    for (QGraphicsItem *item : view->getGraphicsScene()->items())
-        if (item->type() == TextItem::Type && static_cast<TextItem *>(item)->toPlainText().startsWith("Page"))
-            word = static_cast<TextItem *>(item);
+    TextItem *word = wordItem(view->getGraphicsScene(), "Page");
     QVERIFY(word);
     word->setPlainText("Zanzibar");
     view->rotatePage(2, 90);
@@ -128,6 +140,30 @@ void TestExport::pdfKeepsOrientationTextAndHidesGuides()
     QVERIFY(view->getGraphicsScene()->items().size() > itemsWithoutGuides);
     QCOMPARE(view->getNameFile(), pdf);
     QVERIFY(prompts->messages.isEmpty());
+}
+
+void TestExport::exportKeepsEveryPageWhole()
+{
+    // Page 2 is edited and goes to the page cache; page 3 is never shown before the export.
+    openGenerated(*view, doctest::writePdf(work("three.pdf"), 3));
+    view->loadScene(2);
+    QVERIFY(wordItem(view->getGraphicsScene(), "Page"));
+    wordItem(view->getGraphicsScene(), "Page")->setPlainText("Zanzibar");
+    view->loadScene(1);
+    QVERIFY(view->exportPdfFile(work("first.pdf"), "PDF"));
+
+    view->loadScene(3);
+    QVERIFY(wordItem(view->getGraphicsScene(), "Page"));
+    QVERIFY(view->getGraphicsScene()->backgroundItem());
+    QVERIFY(!view->getGraphicsScene()->backgroundItem()->pixmap().isNull());
+    view->loadScene(2);
+    QVERIFY(wordItem(view->getGraphicsScene(), "Zanzibar"));
+    QVERIFY(view->exportPdfFile(work("second.pdf"), "PDF"));
+    for (const QString &pdf : {work("first.pdf"), work("second.pdf")}) {
+        QVERIFY(text(pdf, 2).contains("Zanzibar"));
+        QVERIFY(text(pdf, 3).contains("Page 3"));
+    }
+    QCOMPARE(render(work("second.pdf"), 3, tmp->path()), render(work("first.pdf"), 3, tmp->path()));
 }
 
 void TestExport::pdfA3bIsWhatItSays()
@@ -310,6 +346,26 @@ void TestExport::modifiedDocumentIsPaintedFirst()
     QVERIFY2(qAbs(first.width() - 3508) <= 1 && qAbs(first.height() - 2480) <= 1, qPrintable(QString::number(first.height())));
     QVERIFY(qAbs(second.width() - 2480) <= 1 && qAbs(second.height() - 3508) <= 1);
     QVERIFY(view->isModified());
+}
+
+void TestExport::temporaryDirectoryWithPercent()
+{
+    openGenerated(*view, doctest::writePdf(work("doc.pdf"), 2));
+    view->rotatePage(1, 90); // painted into a temporary PDF first
+    QVERIFY(QDir().mkpath(work("tmp%d")));
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray old = qgetenv("TMPDIR");
+    qputenv("TMPDIR", work("tmp%d").toUtf8());
+    const bool pictures = view->exportPng(work("scan.png"));
+    const bool compressed = view->compressPdf(72, 72, 72, 3);
+    if (hadTmpdir)
+        qputenv("TMPDIR", old);
+    else
+        qunsetenv("TMPDIR");
+    QVERIFY(pictures && compressed);
+    QCOMPARE(QDir(tmp->path()).entryList({"scan_*"}, QDir::Files), (QStringList{"scan_001.png", "scan_002.png"}));
+    QCOMPARE(pageCount(work("doc_compress.pdf")), 2);
+    QVERIFY(QDir(work("tmp%d")).isEmpty());
 }
 
 void TestExport::office_data()
