@@ -4,6 +4,7 @@
 #include "document/scene.h"
 #include "core/settingshandler.h"
 #include "app/startup.h"
+#include "core/version.h"
 #include "tools/addimagedialog.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
     // Translated before any translator is installed, so it always keeps this text.
     QApplication::setOrganizationName(QObject::tr("OOO \"ORVANE Group\""));
     QApplication::setApplicationName(QString::fromUtf8("ОРВАНЕ ПДФ Редактор"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1.12-12"));
+    QApplication::setApplicationVersion(QStringLiteral(PDFEDITOR_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QApplication::applicationName());

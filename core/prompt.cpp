@@ -12,25 +12,12 @@ public:
     QMessageBox::StandardButton message(QWidget *parent, const Message &m,
                                         QMessageBox::StandardButton defaultButton) override
     {
-        if (m.format != Qt::AutoText) {
-            static const QMessageBox::Icon icons[] = {QMessageBox::Critical, QMessageBox::Warning,
-                                                      QMessageBox::Information, QMessageBox::Question};
-            QMessageBox box(icons[int(m.kind)], m.title, m.text, m.buttons, parent);
-            box.setTextFormat(m.format);
-            box.setDefaultButton(defaultButton);
-            return QMessageBox::StandardButton(box.exec());
-        }
-        switch (m.kind) {
-        case Kind::Critical:
-            return QMessageBox::critical(parent, m.title, m.text, m.buttons, defaultButton);
-        case Kind::Warning:
-            return QMessageBox::warning(parent, m.title, m.text, m.buttons, defaultButton);
-        case Kind::Information:
-            return QMessageBox::information(parent, m.title, m.text, m.buttons, defaultButton);
-        case Kind::Question:
-            return QMessageBox::question(parent, m.title, m.text, m.buttons, defaultButton);
-        }
-        return QMessageBox::NoButton;
+        static const QMessageBox::Icon icons[] = {QMessageBox::Critical, QMessageBox::Warning,
+                                                  QMessageBox::Information, QMessageBox::Question};
+        QMessageBox box(icons[int(m.kind)], m.title, m.text, m.buttons, parent);
+        box.setTextFormat(m.format);
+        box.setDefaultButton(defaultButton);
+        return QMessageBox::StandardButton(box.exec());
     }
     QString text(QWidget *parent, const QString &title, const QString &label, QLineEdit::EchoMode echo,
                  const QString &value, bool *ok) override

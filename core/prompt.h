@@ -20,7 +20,8 @@ struct Message {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
-    Qt::TextFormat format = Qt::AutoText;
+    // Messages quote file names and outside text: never let Qt guess they are markup.
+    Qt::TextFormat format = Qt::PlainText;
 };
 
 class Handler {

@@ -23,6 +23,7 @@
 #include <QTextCodec>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -57,7 +58,8 @@ double boundedDpi(double w, double h, double dpi)
     return bounded;
 }
 
-int pageTimeLimitMs = 15000;
+// Read by readers on other threads too.
+std::atomic<int> pageTimeLimitMs{15000};
 
 struct PageDeadline {
     QDeadlineTimer deadline;
@@ -236,7 +238,8 @@ int CXpdfParser::pageTimeLimit()
 
 bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
 {
-    PageDeadline deadline{QDeadlineTimer(pageTimeLimitMs), false};
+    const int limitMs = pageTimeLimitMs;
+    PageDeadline deadline{QDeadlineTimer(limitMs), false};
     m_doc->displayPage(device, page, dpi, dpi, 0, false, true, false, pageDeadlinePassed, &deadline);
     if (!deadline.stopped) {
         m_lastError.clear();
@@ -244,7 +247,7 @@ bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
     }
     m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 took longer than %2 s to read and is shown empty.")
                       .arg(page)
-                      .arg(pageTimeLimitMs / 1000.0);
+                      .arg(limitMs / 1000.0);
     qWarning().noquote() << m_lastError;
     return false;
 }
@@ -338,16 +341,23 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
     const int rowSize = bitmap->getRowSize();
     if (!full) {
         const unsigned char *data = bitmap->getDataPtr();
-        auto *image = new QImage(width, height, QImage::Format_RGB888);
+        auto image = std::make_unique<QImage>(width, height, QImage::Format_RGB888);
+        if (image->isNull()) // memory refused: the caller shows a blank page
+            return nullptr;
         for (int y = 0; y < height; ++y)
             memcpy(image->scanLine(y), data + y * rowSize, size_t(width) * 3);
-        return image;
+        return image.release();
     }
     // Moves the alpha plane into the fourth byte: B, G, R, A in memory, Qt's ARGB32.
     if (!bitmap->convertToXBGR(SplashBitmap::conversionAlpha))
         return nullptr;
     unsigned char *data = bitmap->takeData();
     auto *image = new QImage(data, width, height, rowSize, QImage::Format_ARGB32, gfree, data);
+    if (image->isNull()) {
+        delete image; // a null picture does not own the data
+        gfree(data);
+        return nullptr;
+    }
 #if Q_BYTE_ORDER == Q_BIG_ENDIAN
     for (int y = 0; y < height; ++y) {
         quint32 *row = reinterpret_cast<quint32 *>(image->scanLine(y));

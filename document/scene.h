@@ -126,6 +126,8 @@ public:
 
     // The top (or bottom) 80 pixels of the page at position index, for the header/footer preview.
     void renderKolontitulStrip(int index, QPixmap &strip, bool bottom);
+    // Both strips of that page, showing the page once.
+    void renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom);
 
 signals:
     void signalModified(bool modified);

@@ -5,6 +5,7 @@
 #include "document/loaderpagewalk.h"
 #include "document/pagestore.h"
 #include "document/xpdfparser.h"
+#include "pageitemformat.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 
@@ -129,7 +130,7 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     }
     scene->fromJson(pair.second);
     scene->setFields(fields, fieldsShown);
-    const QJsonValue rotate = page.value(QLatin1String("sceneRotate"));
+    const QJsonValue rotate = page.value(pagekey::SceneRotate);
     const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {
@@ -205,7 +206,7 @@ bool Scene::loadJsonFile(const QString &path)
         fileName.clear();
         return false;
     }
-    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("doc")).toArray();
+    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
     file.close();
     clearPasswords();
     emit signalFileOpen(path);
@@ -214,8 +215,8 @@ bool Scene::loadJsonFile(const QString &path)
     for (int k = 0; k < doc.size(); ++k) {
         const QByteArray pageJson = doc.at(k).toString().toUtf8();
         const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
-        pageSize = QSizeF(page.value(QLatin1String("scenerectW")).toDouble(),
-                          page.value(QLatin1String("scenerectH")).toDouble());
+        pageSize = QSizeF(page.value(pagekey::SceneRectW).toDouble(),
+                          page.value(pagekey::SceneRectH).toDouble());
         GraphicsScene *scene = addPage(k, true);
         const qint64 key = keyOf(scene);
         scene->fromJson(pageJson);

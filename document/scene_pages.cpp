@@ -155,30 +155,43 @@ void Scene::delAllPage()
 
 void Scene::renderKolontitulStrip(int index, QPixmap &strip, bool bottom)
 {
+    QPixmap unused;
+    if (bottom)
+        renderKolontitulStrips(index, unused, strip);
+    else
+        renderKolontitulStrips(index, strip, unused);
+}
+
+void Scene::renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom)
+{
+    GraphicsScene *onScreen = getGraphicsScene();
+    if (!onScreen || index < 0 || index >= order.size())
+        return;
     const bool shown = fieldsShown;
     fieldsShown = false;
-    GraphicsScene *onScreen = getGraphicsScene();
-    if (onScreen && index >= 0 && index < order.size()) {
-        const qint64 key = keyOf(onScreen);
-        clearScene(key);
-        const double width = pageSize.width();
-        const double height = pageSize.height();
+    const qint64 key = keyOf(onScreen);
+    clearScene(key);
+    const double width = pageSize.width();
+    const double height = pageSize.height();
+    // The page is shown once for both strips: showing it is what costs.
+    const qint64 shownKey = order.at(index);
+    loadScene(shownKey);
+    GraphicsScene *page = getGraphicsScene();
+    auto stripAt = [&](double y) {
         QPixmap pixmap(int(width), 80);
         pixmap.fill(Qt::white);
-        const qint64 shownKey = order.at(index);
-        loadScene(shownKey);
-        if (GraphicsScene *page = getGraphicsScene()) {
+        if (page) {
             QPainter painter(&pixmap);
             painter.setRenderHint(QPainter::LosslessImageRendering, true);
-            const QRectF source = bottom ? QRectF(0, height - 80, width, 80) : QRectF(0, 0, width, 80);
-            page->render(&painter, QRectF(), source, Qt::KeepAspectRatio);
+            page->render(&painter, QRectF(), QRectF(0, y, width, 80), Qt::KeepAspectRatio);
         }
-        clearScene(shownKey);
-        fieldsShown = shown; // the page on screen comes back with its guides
-        loadScene(key);
-        strip = pixmap;
-    }
-    fieldsShown = shown;
+        return pixmap;
+    };
+    top = stripAt(0);
+    bottom = stripAt(height - 80);
+    clearScene(shownKey);
+    fieldsShown = shown; // the page on screen comes back with its guides
+    loadScene(key);
 }
 
 void Scene::resetDocument()

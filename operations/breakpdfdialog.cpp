@@ -110,23 +110,12 @@ BreakPdfDialog::BreakPdfDialog(QAbstractItemModel *pageModel, QWidget *parent)
     auto *pageTab = new QWidget;
     pageTab->setObjectName(QStringLiteral("page"));
     auto *pageLayout = new QGridLayout(pageTab);
-    m_allPage = new QRadioButton(tr("All Page"), pageTab);
-    m_allPage->setObjectName(QStringLiteral("allPageRB"));
-    m_allPage->setChecked(true);
-    m_rangeCB = new QComboBox(pageTab);
-    m_rangeCB->setObjectName(QStringLiteral("rangeCB"));
-    m_rangePage = new QRadioButton(tr("Range page"), pageTab);
-    m_rangePage->setObjectName(QStringLiteral("rangePageRB"));
-    m_rangeLE = new QLineEdit(pageTab);
-    m_rangeLE->setObjectName(QStringLiteral("rangeLE"));
-    m_rangeLE->setToolTip(tr("Example: 1,3-9,48"));
+    m_choice = addPageChoice(pageTab, pageLayout,
+                             {tr("All Page"), tr("Range page"), tr("Example: 1,3-9,48"), tr("AllState"),
+                              tr("EvenState"), tr("NotEvenState")});
     m_combinePage = new QCheckBox(tr("Combine"), pageTab);
     m_combinePage->setObjectName(QStringLiteral("combinePageCheckBox"));
     m_combinePage->setChecked(true);
-    pageLayout->addWidget(m_allPage, 0, 0);
-    pageLayout->addWidget(m_rangeCB, 0, 1);
-    pageLayout->addWidget(m_rangePage, 1, 0);
-    pageLayout->addWidget(m_rangeLE, 1, 1);
     pageLayout->addWidget(m_combinePage, 2, 0, 1, 2);
     pageLayout->setRowStretch(3, 1);
     m_tabWidget->addTab(pageTab, tr("Page"));
@@ -139,9 +128,6 @@ BreakPdfDialog::BreakPdfDialog(QAbstractItemModel *pageModel, QWidget *parent)
     layout->addLayout(body);
     addOkCancelButtons(this, layout);
 
-    auto *pageGroup = new QButtonGroup(this);
-    pageGroup->addButton(m_allPage);
-    pageGroup->addButton(m_rangePage);
     auto *rangeGroup = new QButtonGroup(this);
     rangeGroup->addButton(m_userTB);
     rangeGroup->addButton(m_fixedTB);
@@ -150,17 +136,12 @@ BreakPdfDialog::BreakPdfDialog(QAbstractItemModel *pageModel, QWidget *parent)
     m_fixedFrame->hide();
     m_userTB->setChecked(true);
 
-    m_rangeCB->addItems({tr("AllState"), tr("EvenState"), tr("NotEvenState")});
-    m_rangeCB->setEnabled(true);
-    m_rangeLE->setEnabled(false);
-
-    connect(m_allPage, &QRadioButton::clicked, this, &BreakPdfDialog::clickedRB);
-    connect(m_rangePage, &QRadioButton::clicked, this, &BreakPdfDialog::clickedRB);
-    connect(m_rangeLE, &QLineEdit::textChanged, this, &BreakPdfDialog::textChanged);
-    connect(m_rangeCB, QOverload<int>::of(&QComboBox::activated), this, &BreakPdfDialog::reSelectItem);
+    connect(m_choice.allPage, &QRadioButton::clicked, this, &BreakPdfDialog::clickedRB);
+    connect(m_choice.rangePage, &QRadioButton::clicked, this, &BreakPdfDialog::clickedRB);
+    connect(m_choice.rangeLE, &QLineEdit::textChanged, this, &BreakPdfDialog::textChanged);
+    connect(m_choice.rangeCB, QOverload<int>::of(&QComboBox::activated), this, &BreakPdfDialog::reSelectItem);
     connect(addRange, &QToolButton::clicked, this, &BreakPdfDialog::addRangeFrame);
 
-    m_rangeLE->setValidator(newPageListValidator(m_rangeLE));
     m_divide->setMinimum(1);
     m_divide->setMaximum(qMax(1, pageCount()));
     m_divide->setValue(1);
@@ -177,9 +158,7 @@ bool BreakPdfDialog::isCombineRange() const { return m_combineRange->isChecked()
 
 void BreakPdfDialog::clickedRB()
 {
-    const bool all = m_allPage->isChecked();
-    m_rangeCB->setEnabled(all);
-    m_rangeLE->setEnabled(!all);
+    m_choice.follow();
     reSelectItem();
 }
 
@@ -190,10 +169,10 @@ void BreakPdfDialog::reSelectItem()
     QItemSelectionModel *selection = m_listView->selectionModel();
     if (!selection)
         return;
-    const int mode = rangeStateOf(m_allPage->isChecked(), m_rangeCB->currentIndex());
+    const int mode = m_choice.rangeState();
     const int count = pageCount();
     // Pages are the rows' positions (row + 1); the list is parsed once, within the document.
-    const QSet<int> listed = mode == LimitedRangeState ? parsePageRange(m_rangeLE->text(), count) : QSet<int>();
+    const QSet<int> listed = mode == LimitedRangeState ? parsePageRange(m_choice.rangeLE->text(), count) : QSet<int>();
     QItemSelection chosen;
     int runStart = -1;
     for (int row = 0; row <= count; ++row) {

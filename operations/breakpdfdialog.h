@@ -2,17 +2,16 @@
 // How a saved PDF is cut into files: pages chosen in the thumbnail list (all, even, odd or a
 // typed list), fixed groups of N pages, or ranges the user adds as rows. It only builds the
 // page-range text; the document tab hands it to the split.
+#include "operations/dialogparts.h"
+
 #include <QDialog>
 
 class ListView;
 class QAbstractItemModel;
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QFrame;
-class QLineEdit;
 class QListWidget;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class QToolButton;
@@ -53,9 +52,6 @@ private:
     QListWidget *m_rangeList;
     QCheckBox *m_combineRange;
     QSpinBox *m_divide;
-    QLineEdit *m_rangeLE;
-    QRadioButton *m_allPage;
-    QRadioButton *m_rangePage;
-    QComboBox *m_rangeCB;
+    PageChoice m_choice;
     QCheckBox *m_combinePage;
 };

@@ -3,21 +3,28 @@
 #include "document/rangestate.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-QValidator *newPageListValidator(QObject *parent)
+void PageChoice::follow() const
 {
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,()-]*")), parent);
+    const bool all = allPage->isChecked();
+    rangeCB->setEnabled(all);
+    rangeLE->setEnabled(!all);
 }
 
-int rangeStateOf(bool allPages, int comboIndex)
+int PageChoice::rangeState() const
 {
-    if (!allPages)
+    if (!allPage->isChecked())
         return LimitedRangeState;
-    switch (comboIndex) {
+    switch (rangeCB->currentIndex()) {
     case 1:
         return EvenState;
     case 2:
@@ -25,6 +32,38 @@ int rangeStateOf(bool allPages, int comboIndex)
     default:
         return AllState;
     }
+}
+
+PageChoice addPageChoice(QWidget *parent, QGridLayout *grid, const QStringList &texts)
+{
+    PageChoice choice;
+    choice.allPage = new QRadioButton(texts.value(0), parent);
+    choice.allPage->setObjectName(QStringLiteral("allPageRB"));
+    choice.allPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    choice.allPage->setChecked(true);
+    choice.rangeCB = new QComboBox(parent);
+    choice.rangeCB->setObjectName(QStringLiteral("rangeCB"));
+    choice.rangeCB->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    choice.rangeCB->addItems(texts.mid(3, 3));
+    choice.rangePage = new QRadioButton(texts.value(1), parent);
+    choice.rangePage->setObjectName(QStringLiteral("rangePageRB"));
+    choice.rangePage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    choice.rangeLE = new QLineEdit(parent);
+    choice.rangeLE->setObjectName(QStringLiteral("rangeLE"));
+    choice.rangeLE->setToolTip(texts.value(2));
+    choice.rangeLE->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+    choice.rangeLE->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,()-]*")), choice.rangeLE));
+    grid->addWidget(choice.allPage, 0, 0);
+    grid->addWidget(choice.rangeCB, 0, 1);
+    grid->addWidget(choice.rangePage, 1, 0);
+    grid->addWidget(choice.rangeLE, 1, 1);
+
+    auto *group = new QButtonGroup(parent);
+    group->addButton(choice.allPage);
+    group->addButton(choice.rangePage);
+    choice.follow();
+    return choice;
 }
 
 QDialogButtonBox *addOkCancelButtons(QDialog *dialog, QBoxLayout *layout)

@@ -259,8 +259,7 @@ void KolontitulyDialog::renderStrips(int index)
         return;
     QPixmap top;
     QPixmap bottom;
-    m_view->renderKolontitulStrip(index, top, false);
-    m_view->renderKolontitulStrip(index, bottom, true);
+    m_view->renderKolontitulStrips(index, top, bottom);
     // A view with no page on screen leaves the strips empty; the previews keep what they show.
     if (!top.isNull())
         drawStrip(m_topScene, top);

@@ -1,9 +1,7 @@
 #include "operations/rangepagedialog.h"
 
 #include "document/rangestate.h"
-#include "operations/dialogparts.h"
 
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -18,48 +16,20 @@ RangePageDialog::RangePageDialog(QWidget *parent)
     resize(544, 107);
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    m_allPage = new QRadioButton(tr("All Page"), this);
-    m_allPage->setObjectName(QStringLiteral("allPageRB"));
-    m_allPage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_allPage->setChecked(true);
-    m_rangeCB = new QComboBox(this);
-    m_rangeCB->setObjectName(QStringLiteral("rangeCB"));
-    m_rangeCB->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    m_rangePage = new QRadioButton(tr("Range page"), this);
-    m_rangePage->setObjectName(QStringLiteral("rangePageRB"));
-    m_rangePage->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_rangeLE = new QLineEdit(this);
-    m_rangeLE->setObjectName(QStringLiteral("rangeLE"));
-    m_rangeLE->setToolTip(tr("Example: 1,3-9,48"));
-    m_rangeLE->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
-    grid->addWidget(m_allPage, 0, 0);
-    grid->addWidget(m_rangeCB, 0, 1);
-    grid->addWidget(m_rangePage, 1, 0);
-    grid->addWidget(m_rangeLE, 1, 1);
+    m_choice = addPageChoice(this, grid,
+                             {tr("All Page"), tr("Range page"), tr("Example: 1,3-9,48"), tr("AllState"),
+                              tr("EvenState"), tr("NotEvenState")});
     layout->addLayout(grid);
     addOkCancelButtons(this, layout);
-
-    auto *group = new QButtonGroup(this);
-    group->addButton(m_allPage);
-    group->addButton(m_rangePage);
-    m_rangeCB->addItems({tr("AllState"), tr("EvenState"), tr("NotEvenState")});
-    m_rangeCB->setEnabled(true);
-    m_rangeLE->setEnabled(false);
-    connect(m_allPage, &QRadioButton::clicked, this, &RangePageDialog::clickedRB);
-    connect(m_rangePage, &QRadioButton::clicked, this, &RangePageDialog::clickedRB);
-    m_rangeLE->setValidator(newPageListValidator(m_rangeLE));
+    connect(m_choice.allPage, &QRadioButton::clicked, this, &RangePageDialog::clickedRB);
+    connect(m_choice.rangePage, &QRadioButton::clicked, this, &RangePageDialog::clickedRB);
 }
 
-void RangePageDialog::clickedRB()
-{
-    const bool all = m_allPage->isChecked();
-    m_rangeCB->setEnabled(all);
-    m_rangeLE->setEnabled(!all);
-}
+void RangePageDialog::clickedRB() { m_choice.follow(); }
 
-void RangePageDialog::setRangeAll(bool all) { (all ? m_allPage : m_rangePage)->setChecked(true); }
+void RangePageDialog::setRangeAll(bool all) { (all ? m_choice.allPage : m_choice.rangePage)->setChecked(true); }
 
-int RangePageDialog::getRangeState() const { return rangeStateOf(m_allPage->isChecked(), m_rangeCB->currentIndex()); }
+int RangePageDialog::getRangeState() const { return m_choice.rangeState(); }
 
 void RangePageDialog::setRangeState(int state)
 {
@@ -67,7 +37,7 @@ void RangePageDialog::setRangeState(int state)
     case AllState:
     case EvenState:
     case NotEvenState:
-        m_rangeCB->setCurrentIndex(state - AllState);
+        m_choice.rangeCB->setCurrentIndex(state - AllState);
         setRangeAll(true);
         break;
     case LimitedRangeState:
@@ -79,5 +49,5 @@ void RangePageDialog::setRangeState(int state)
     clickedRB();
 }
 
-QString RangePageDialog::getRangePage() const { return m_rangeLE->text(); }
-void RangePageDialog::setRangePage(const QString &list) { m_rangeLE->setText(list); }
+QString RangePageDialog::getRangePage() const { return m_choice.rangeLE->text(); }
+void RangePageDialog::setRangePage(const QString &list) { m_choice.rangeLE->setText(list); }

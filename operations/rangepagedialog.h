@@ -1,10 +1,8 @@
 #pragma once
 // Chooses which pages get the headers and footers: all, even, odd, or a typed list.
-#include <QDialog>
+#include "operations/dialogparts.h"
 
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
+#include <QDialog>
 
 class RangePageDialog : public QDialog {
     Q_OBJECT
@@ -21,8 +19,5 @@ public slots:
     void setRangeAll(bool all);
 
 private:
-    QRadioButton *m_allPage;
-    QRadioButton *m_rangePage;
-    QComboBox *m_rangeCB;
-    QLineEdit *m_rangeLE;
+    PageChoice m_choice;
 };

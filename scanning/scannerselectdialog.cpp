@@ -219,6 +219,8 @@ void ScannerSelectDialog::reloadDevices()
     saveSettings();
     m_available->clear();
     m_favorites->clear();
+    // Until the new list arrives, a save (at program exit, say) must not lose the favourites.
+    m_unseenFavorites = readStoredFavorites();
     startSearch();
 }
 

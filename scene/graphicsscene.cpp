@@ -49,23 +49,10 @@ GraphicsScene::~GraphicsScene()
 void GraphicsScene::setSceneRect()
 {
     setBackgroundBrush(QBrush(QColor(QStringLiteral("#b4b4b4"))));
-    const QRectF page(0, 0, m_width * m_scale, m_height * m_scale);
+    const QRectF page(0, 0, m_width * kScale, m_height * kScale);
     QGraphicsScene::setSceneRect(page);
     QGraphicsRectItem *sheet = addRect(page, QPen(QColor(255, 0, 0, 0)), QBrush(Qt::white));
     sheet->setZValue(0);
-}
-
-void GraphicsScene::setScale(double scale)
-{
-    m_scale = scale;
-    resetScene();
-}
-
-void GraphicsScene::setPageSize(double width, double height)
-{
-    m_width = width;
-    m_height = height;
-    setSceneRect();
 }
 
 void GraphicsScene::setMode(GraphicsScene::Mode mode)

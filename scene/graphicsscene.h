@@ -45,7 +45,7 @@ public:
     using QGraphicsScene::setSceneRect;
 
     // --- accessors
-    double pageScale() const { return m_scale; }
+    double pageScale() const { return kScale; }
     double pageWidth() const { return m_width; }
     double pageHeight() const { return m_height; }
     Mode mode() const { return m_mode; }
@@ -109,10 +109,6 @@ public:
                             const QPointF &offsets, int position);
     int removeKolontituly();
     int removeExtractText();
-
-    // Not called anywhere in the program; kept with the class.
-    void setScale(double scale);
-    void setPageSize(double width, double height);
 
 signals:
     void itemSelected(QGraphicsItem *item);
@@ -181,7 +177,7 @@ private:
 
     double m_width;
     double m_height;
-    double m_scale = 1.0;
+    static constexpr double kScale = 1.0; // the page's scale factor: pages are never scaled here
     Mode m_mode = CursorMode;
     int m_alignment = 0;
     QFont m_font;

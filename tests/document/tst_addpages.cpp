@@ -86,6 +86,7 @@ private slots:
     void pagesFromFilesInOneChoice();
     void openThroughALoaderIgnoresLetterCase();
     void jsonPageWithoutSizeIsLeftOut();
+    void pictureThatIsNoneGivesAnEmptyPage();
     void passwordDialog();
     void blankPageAtTheBeginningThroughTheTab();
     void cancelledLoaderOpenKeepsItsPages();
@@ -224,6 +225,20 @@ void TestAddPages::jsonPageWithoutSizeIsLeftOut()
     QVERIFY(view.addJsonPage(-1, -1, JsonPagePair(QSizeF(300, 200), "{\"scene\": [], \"sceneRotate\": 90}")));
     QCOMPARE(view.pageCount(), 1);
     QCOMPARE(view.getRotatePage(view.pageOrder().first()), 90);
+}
+
+void TestAddPages::pictureThatIsNoneGivesAnEmptyPage()
+{
+    Scene view;
+    QVERIFY(view.addImagePage(-1, -1, QImage()));
+    QVERIFY(view.addImagePage(-1, -1, QImage()));
+    QCOMPARE(view.pageCount(), 2);
+    // Stored and shown again like any page.
+    for (qint64 key : view.pageOrder()) {
+        view.loadScene(key);
+        const QSizeF size = view.pageScene(key)->sceneRect().size();
+        QVERIFY(size.height() > size.width());
+    }
 }
 
 void TestAddPages::passwordDialog()

@@ -222,6 +222,12 @@ void TestKolontitulyDialog::stripsOfTheChosenPage()
     QVERIFY(!stripHasInk(dialog, false));
     QVERIFY(stripHasInk(dialog, true));
     QCOMPARE(view.currentPageKey(), 1); // the page on screen is shown again
+
+    // Both strips come from one showing of the chosen page, then the page on screen comes back.
+    QList<qint64> shown;
+    connect(&view, &Scene::signalLoadScene, this, [&](GraphicsScene *) { shown << view.currentPageKey(); });
+    page->setValue(2);
+    QCOMPARE(shown, (QList<qint64>{2, 1}));
 }
 
 void TestKolontitulyDialog::guidesFollowMarginsAndUnits_data()

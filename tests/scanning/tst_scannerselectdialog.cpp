@@ -353,6 +353,9 @@ private slots:
         d->reloadDevices();
         QVERIFY(!d->isEnabled());
         QCOMPARE(favorites(d)->rowCount(), 0);
+        d->saveSettings(); // as at program exit while the new search runs: nothing is lost
+        QCOMPARE(storedFavorites().size(), 1);
+        QCOMPARE(storedFavorites().first().name, QString("test:1"));
         QTRY_VERIFY_WITH_TIMEOUT(d->isEnabled(), kSearchTimeout);
         QCOMPARE(texts(favorites(d)), QStringList({"frontend-tester [test:1]"}));
         QVERIFY(flag(available(d), 1));

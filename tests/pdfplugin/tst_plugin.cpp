@@ -250,4 +250,4 @@ void PluginTest::programExportsThePromptFacade()
 }
 
 QTEST_MAIN(PluginTest)
-#include "plugin_test.moc"
+#include "tst_plugin.moc"

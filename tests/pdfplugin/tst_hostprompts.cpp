@@ -51,4 +51,4 @@ void HostPromptsTest::passwordsComeFromTheProgramsDialog()
 }
 
 QTEST_MAIN(HostPromptsTest)
-#include "hostprompts_test.moc"
+#include "tst_hostprompts.moc"

@@ -888,4 +888,4 @@ void EngineTest::getFontEmbedsOnlyTheChosenFont()
 }
 
 QTEST_GUILESS_MAIN(EngineTest)
-#include "engine_test.moc"
+#include "tst_engine.moc"
