@@ -147,6 +147,7 @@ void Scene::loadScene(qlonglong numberPage)
         ui->graphicsView->setRotate(getRotatePage(numberPage));
         scaleCB(QString::number(zoom));
         setCurrentCB(zoom);
+        ui->graphicsView->showTop();
         emit signalLoadScene(scene);
         enabledTB();
     }

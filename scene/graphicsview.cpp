@@ -3,6 +3,7 @@
 #include "scene/graphicsscene.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace {
@@ -40,6 +41,23 @@ double GraphicsView::setScale(double percent)
     t.rotate(m_rotation);
     setTransform(t);
     return getScale();
+}
+
+// A newly shown page starts at its top. Qt keeps the old scroll position for a new scene, and a
+// view that is not on screen yet centres its scene when it comes on screen.
+void GraphicsView::showTop()
+{
+    m_topOnShow = !isVisible();
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void GraphicsView::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    if (m_topOnShow) {
+        m_topOnShow = false;
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    }
 }
 
 void GraphicsView::zoomIn()

@@ -21,6 +21,7 @@ public slots:
     void zoomOut();
     void zoomBase();
     void setRotate(int degrees);
+    void showTop();
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
@@ -28,10 +29,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setUp();
     bool pageLocked() const;
 
     int m_rotation = 0;
+    bool m_topOnShow = false;
 };

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -50,6 +51,8 @@ private slots:
     void zoomTextsAndItems();
     void fitPageAndFitWidth();
     void navigationButtonsStopAtTheEnds();
+    void aPageOpensAtItsTop_data();
+    void aPageOpensAtItsTop();
 
 private:
     GraphicsScene *show(qint64 key);
@@ -438,3 +441,37 @@ void TestScene::navigationButtonsStopAtTheEnds()
 
 QTEST_MAIN(TestScene)
 #include "tst_scene.moc"
+
+void TestScene::aPageOpensAtItsTop_data()
+{
+    QTest::addColumn<bool>("showLater");
+    QTest::newRow("view already on screen") << false;
+    QTest::newRow("view shown after the page was put into it") << true;
+}
+
+// A page taller than the view starts with its top on screen: after the page before was read to its
+// end, and when the view comes on screen only after the first page was put into it (start-up).
+void TestScene::aPageOpensAtItsTop()
+{
+    QFETCH(bool, showLater);
+    const QString pdf = doctest::writePdf(dir.filePath("two.pdf"), 2);
+    view->resize(700, 500);
+    if (!showLater) {
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    for (qint64 key : {qint64(1), qint64(2)}) {
+        GraphicsScene *page = show(key);
+        if (!view->isVisible()) {
+            view->show();
+            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        }
+        auto *graphicsView = view->findChild<GraphicsView *>("graphicsView");
+        QVERIFY(graphicsView->mapFromScene(page->sceneRect()).boundingRect().height()
+                > graphicsView->viewport()->height());
+        QCOMPARE(graphicsView->mapToScene(QPoint(0, 0)).y(), page->sceneRect().top());
+        // read down to the page's end: the next page still starts at its top
+        graphicsView->verticalScrollBar()->setValue(graphicsView->verticalScrollBar()->maximum());
+    }
+}
