@@ -110,6 +110,7 @@ public:
     };
     struct Request {
         QString path;
+        QString host;       // the Host header: the address the client was told to use
         QString clientName; // common name of the client certificate, empty without one
         QList<Part> parts;
     };
@@ -212,6 +213,7 @@ private:
         buffer.clear();
         Request request;
         request.path = QString::fromLatin1(head.left(head.indexOf("\r\n")).split(' ').value(1));
+        request.host = QString::fromLatin1(header(head, "host"));
         request.clientName = socket->peerCertificate().subjectInfo(QSslCertificate::CommonName).value(0);
         request.parts = multipart(header(head, "content-type"), body);
         requests << request;

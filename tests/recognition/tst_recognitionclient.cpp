@@ -167,6 +167,8 @@ void TestRecognitionClient::exchangeDeliversThePdf()
     QStringList paths;
     for (const RecognitionServer::Request &request : qAsConst(server->requests)) {
         paths << request.path;
+        // Host, port, bundle and pass phrase all came from the settings store.
+        QCOMPARE(request.host, QString("127.0.0.1:%1").arg(server->serverPort()));
         QCOMPARE(request.clientName, QString("client"));
     }
     QStringList expected{"/upload"};
@@ -269,8 +271,8 @@ void TestRecognitionClient::certificateProblemsSendNothing_data()
     QTest::addColumn<QString>("pass");
     QTest::addColumn<QString>("message");
     QTest::newRow("wrong pass phrase") << "client.p12" << "wrong" << "Error importing Pkcs12 file";
-    QTest::newRow("missing file") << "absent.p12" << "x" << "Error: pksc12 file is missing at %1";
-    QTest::newRow("damaged file") << "client.pem" << "x" << "Error importing Pkcs12 file";
+    QTest::newRow("missing file") << "absent.p12" << "secret-7f3" << "Error: pksc12 file is missing at %1";
+    QTest::newRow("damaged file") << "client.pem" << "secret-7f3" << "Error importing Pkcs12 file";
 }
 
 void TestRecognitionClient::certificateProblemsSendNothing()
@@ -282,8 +284,11 @@ void TestRecognitionClient::certificateProblemsSendNothing()
     settings::SettingsHandler::instance()->setSslPass(pass);
     ScriptedPrompts prompts;
     ConvertPNGtoPDF client;
+    LogCapture log;
     QVERIFY(!client.convert(pictures(1)));
     QVERIFY(!client.isRunning());
+    for (const QString &line : qAsConst(log.lines))
+        QVERIFY2(!line.contains(pass), "the pass phrase was logged");
     QCOMPARE(prompts.messages.size(), 1);
     QCOMPARE(prompts.messages.first().text, message.contains("%1") ? message.arg(certs.path(file)) : message);
     QTest::qWait(100);

@@ -20,6 +20,20 @@ using recognitiontest::RecognitionServer;
 
 namespace {
 
+// Points the temporary directory of the process somewhere else while it lives.
+struct TempPathOverride {
+    QByteArray previous = qgetenv("TMPDIR");
+    bool hadPrevious = qEnvironmentVariableIsSet("TMPDIR");
+    explicit TempPathOverride(const QString &path) { qputenv("TMPDIR", QFile::encodeName(path)); }
+    ~TempPathOverride()
+    {
+        if (hadPrevious)
+            qputenv("TMPDIR", previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+};
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -114,7 +128,15 @@ void TestRecognizeAll::recognizedPdfReplacesTheDocument()
 {
     ScriptedPrompts prompts;
     ScriptedFileDialogs fileDialogs; // the document has a name: nothing is asked
-    QVERIFY(recognizeToTheEnd());
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    {
+        TempPathOverride temp(tmp.path());
+        QVERIFY(recognizeToTheEnd());
+    }
+    // The pictures and the description lived in private temporary directories, now gone.
+    QVERIFY(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(QDir(dir.path()).entryList({"*.png", "file.json"}).isEmpty());
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(view->pageCount(), 2);
     QCOMPARE(readAll(file), twoPages);
