@@ -167,19 +167,31 @@ bool Scene::setPasswordFile(QString path, QString owner, QString user, bool mess
             prompt::warning(this, tr("Warning"), tr("password_orvane set utility not found."));
         return false;
     }
-    // The passwords travel on standard input, never in the arguments of a process.
-    ProcessOptions options;
-    options.timeoutMs = timeoutForFile(path);
-    options.standardInput = owner.toUtf8() + '\0' + user.toUtf8() + '\0';
-    const ProcessResult result = runProcess(script, {path}, options);
-    options.standardInput.fill('\0');
+    // The script rewrites a private copy; the file itself is replaced only once that copy is
+    // protected and opens only with the passwords, so a failed or wrong rewrite leaves it as it was.
+    QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("protect.pdf"));
+    QString error;
+    bool protectedOk = work.isValid() && copyFileAtomically(path, copy, &error);
+    if (protectedOk) {
+        // The passwords travel on standard input, never in the arguments of a process.
+        ProcessOptions options;
+        options.timeoutMs = timeoutForFile(path);
+        options.standardInput = owner.toUtf8() + '\0' + user.toUtf8() + '\0';
+        const ProcessResult result = runProcess(script, {copy}, options);
+        options.standardInput.fill('\0');
+        protectedOk = result.ok() && QFile::exists(copy) && opensOnlyWithPasswords(copy, owner, user)
+                      && copyFileAtomically(copy, path, &error);
+    }
     QFile::remove(script);
-    const bool protectedOk = result.ok() && QFile::exists(path) && opensOnlyWithPasswords(path, owner, user);
     if (messShow) {
+        QString failed = tr("The operation was completed not successfully");
+        if (!error.isEmpty())
+            failed += QLatin1Char('\n') + error;
         if (protectedOk)
             prompt::information(this, tr("Information"), tr("The operation was completed successfully"));
         else
-            prompt::warning(this, tr("Warning"), tr("The operation was completed not successfully"));
+            prompt::warning(this, tr("Warning"), failed);
     }
     return protectedOk;
 }

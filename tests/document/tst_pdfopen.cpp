@@ -56,6 +56,16 @@ bool encrypt(const QString &in, const QString &out, const QString &user, const Q
     return qpdf.waitForFinished(30000) && qpdf.exitCode() == 0;
 }
 
+// A stand-in Ghostscript in dir: body runs with $out set to the output file.
+bool writeGhostscript(const QString &dir, const QString &body)
+{
+    const QString gs = dir + "/gs";
+    return writeAll(gs, ("#!/bin/bash\nfor a in \"$@\"; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
+                         + body + "\n")
+                            .toUtf8())
+           && QFile::setPermissions(gs, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+}
+
 // Replaces PATH for the life of the object.
 struct SearchPath {
     QByteArray saved = qgetenv("PATH");
@@ -95,6 +105,9 @@ private slots:
     void protectFile_data();
     void protectFile();
     void protectWithoutGhostscript();
+    void failedProtectionKeepsTheFile_data();
+    void failedProtectionKeepsTheFile();
+    void failedProtectionKeepsTheExportTarget();
     void passwordQuestionNeedsAPdfAndAPassword();
     void deliveredPdfReplacesTheFile();
 
@@ -348,6 +361,57 @@ void TestPdfOpen::protectWithoutGhostscript()
     QCOMPARE(prompts.messages[0].kind, prompt::Kind::Warning);
     QVERIFY(prompts.messages[0].text.startsWith("Ghostscript utility not found."));
     QCOMPARE(readAll(file), before);
+}
+
+void TestPdfOpen::failedProtectionKeepsTheFile_data()
+{
+    // What a stand-in Ghostscript does with its output ($out) and its input (the last argument).
+    QTest::addColumn<QString>("ghostscript");
+    QTest::newRow("unencrypted result") << "cp -- \"${@: -1}\" \"$out\"; exit 0";
+    QTest::newRow("not a PDF") << "printf 'garbage' > \"$out\"; exit 0";
+    QTest::newRow("Ghostscript fails") << "cp -- \"${@: -1}\" \"$out\"; exit 1";
+}
+
+void TestPdfOpen::failedProtectionKeepsTheFile()
+{
+    QFETCH(QString, ghostscript);
+    QTemporaryDir target;
+    const QString file = target.filePath("keep.pdf");
+    QVERIFY(QFile::copy(path("three.pdf"), file));
+    const QByteArray before = readAll(file);
+
+    QTemporaryDir bin;
+    QVERIFY(writeGhostscript(bin.path(), ghostscript));
+    SearchPath standIn(bin.path() + ":" + QString::fromLocal8Bit(qgetenv("PATH")));
+
+    ScriptedPrompts prompts;
+    QVERIFY(!view->setPasswordFile(file, "o", "u", true));
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages[0].kind, prompt::Kind::Warning);
+    QCOMPARE(readAll(file), before);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{"keep.pdf"});
+}
+
+void TestPdfOpen::failedProtectionKeepsTheExportTarget()
+{
+    // A protected document is protected again when exported; an unprotected result never
+    // takes the target's place.
+    ScriptedPrompts prompts;
+    prompts.dialogHandler = passwords("", "userpw");
+    QVERIFY(view->openPdfFile(path("locked.pdf")));
+    view->loadScene(view->pageOrder().value(0));
+    QTemporaryDir target;
+    const QString file = target.filePath("export.pdf");
+    QVERIFY(writeAll(file, "old export"));
+
+    QTemporaryDir bin;
+    QVERIFY(writeGhostscript(bin.path(), "cp -- \"${@: -1}\" \"$out\"; exit 0"));
+    SearchPath standIn(bin.path() + ":" + QString::fromLocal8Bit(qgetenv("PATH")));
+    QVERIFY(!view->exportPdfFile(file, "PDF"));
+    QCOMPARE(prompts.messages.size(), 1);
+    QCOMPARE(prompts.messages[0].kind, prompt::Kind::Warning);
+    QCOMPARE(readAll(file), QByteArray("old export"));
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{"export.pdf"});
 }
 
 void TestPdfOpen::passwordQuestionNeedsAPdfAndAPassword()
