@@ -2,7 +2,7 @@
 // thumbnails made), show page 1, change pages back and forth (each change stores the page on
 // screen and shows another, half of them pages already cached), add a text item and come back
 // to it, save as the own format. Prints the median and maximum of each phase and the peak
-// memory. Usage: scene-bench FILE.pdf [CHANGES]
+// memory. Usage: scene-bench FILE.pdf [CHANGES [SAVED]] (SAVED keeps the saved file there)
 #include "document/scene.h"
 #include "document/xpdfparser.h"
 #include "scene/graphicsscene.h"
@@ -78,12 +78,12 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    if (args.size() < 2 || args.size() > 3) {
-        QTextStream(stderr) << "usage: scene-bench FILE.pdf [CHANGES]\n";
+    if (args.size() < 2 || args.size() > 4) {
+        QTextStream(stderr) << "usage: scene-bench FILE.pdf [CHANGES [SAVED]]\n";
         return 2;
     }
     const QString file = args.at(1);
-    const int changes = args.size() == 3 ? args.at(2).toInt() : 50;
+    const int changes = args.size() >= 3 ? args.at(2).toInt() : 50;
 
     // The page cache in a file of its own, as the main window opens it.
     QTemporaryDir dir;
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     out << summary(edit) << (kept ? "" : " (THE ITEM WAS LOST)") << Qt::endl;
 
     out << "peak memory before saving: " << memoryLine("VmHWM:") << Qt::endl;
-    const QString target = dir.filePath(QStringLiteral("bench.orvane"));
+    const QString target = args.size() == 4 ? args.at(3) : dir.filePath(QStringLiteral("bench.orvane"));
     timer.restart();
     const bool saved = view->saveJsonFile(target);
     Phase save{QStringLiteral("saved as the own format"), {ms(timer)}};
