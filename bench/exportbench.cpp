@@ -3,7 +3,7 @@
 // input's. Usage: export-bench FILE.pdf OUTPUT-DIRECTORY
 #include "core/processrunner.h"
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 
 #include <QApplication>
 #include <QDir>

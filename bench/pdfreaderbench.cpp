@@ -1,6 +1,6 @@
 // Times the PDF reader on one file, phase by phase, so it can be compared with poppler-utils
 // (pdftoppm -r 72, pdftotext) on the same file. Usage: pdfreader-bench FILE.pdf [PAGE]
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

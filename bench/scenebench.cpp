@@ -4,7 +4,7 @@
 // to it, save as the own format. Prints the median and maximum of each phase and the peak
 // memory. Usage: scene-bench FILE.pdf [CHANGES [SAVED]] (SAVED keeps the saved file there)
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"
 #include "scene/structurecommands.h"

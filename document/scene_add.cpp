@@ -4,7 +4,7 @@
 #include "core/prompt.h"
 #include "document/loaderpagewalk.h"
 #include "document/pagestore.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "pageitemformat.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"

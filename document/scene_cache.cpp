@@ -2,7 +2,7 @@
 #include "document/scene.h"
 
 #include "document/pagestore.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"

@@ -10,7 +10,7 @@
 #include "document/carriedscripts.h"
 #include "document/inputpassworddialog.h"
 #include "document/loaderpagewalk.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 
 #include <QDebug>
 #include <QDir>

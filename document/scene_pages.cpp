@@ -3,7 +3,7 @@
 
 #include "document/pagestore.h"
 #include "document/thumbnailworkers.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
 

@@ -3,7 +3,7 @@
 #include "document/scene.h"
 
 #include "core/prompt.h"
-#include "document/convertpngtopdf.h"
+#include "recognition/convertpngtopdf.h"
 #include "scene/graphicsscene.h"
 
 #include <QTemporaryDir>

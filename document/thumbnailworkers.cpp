@@ -1,6 +1,6 @@
 #include "document/thumbnailworkers.h"
 
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,6 +1,6 @@
 // The PDF reader on damaged files: open, sizes, pictures, words, pictures of a page, info.
-#include "document/cxpdfparser.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "fuzzsupport.h"
 
 #include <memory>

@@ -14,9 +14,10 @@ int levelOf(const QString &folder)
     static const QHash<QString, int> levels{
         {"core", 0}, {"plugins/common", 0},
         {"scene", 1}, {"scanning", 1},
-        {"document", 2},
-        {"tools", 3}, {"operations", 3}, {"signature", 3}, {"sysinfo", 3},
-        {"app", 4},
+        {"pdfreader", 2}, {"recognition", 2},
+        {"document", 3},
+        {"tools", 4}, {"operations", 4}, {"signature", 4}, {"sysinfo", 4},
+        {"app", 5},
     };
     return levels.value(folder, -1);
 }
@@ -64,7 +65,7 @@ QStringList violationsIn(const QDir &root)
     static const QRegularExpression includeLine("^\\s*#\\s*include\\s*\"([^\"]+)\"",
                                                 QRegularExpression::MultilineOption);
     QStringList found;
-    const QStringList folders{"core", "scene", "scanning", "document", "tools", "operations",
+    const QStringList folders{"core", "scene", "scanning", "pdfreader", "recognition", "document", "tools", "operations",
                               "signature", "sysinfo", "app", "plugins"};
     for (const QString &folder : folders) {
         QDirIterator it(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -97,7 +98,7 @@ private slots:
         QTest::addColumn<bool>("allowed");
         QTest::newRow("scene to core") << "scene/a.cpp" << "core/prompt.h" << true;
         QTest::newRow("scene to app") << "scene/a.cpp" << "app/mainwindow.h" << false;
-        QTest::newRow("scene to document") << "scene/a.cpp" << "document/xpdfparser.h" << false;
+        QTest::newRow("scene to document") << "scene/a.cpp" << "pdfreader/xpdfparser.h" << false;
         QTest::newRow("document to scene") << "document/a.cpp" << "scene/textitem.h" << true;
         QTest::newRow("document to tools") << "document/a.cpp" << "tools/x.h" << false;
         QTest::newRow("core to scene") << "core/a.cpp" << "scene/textitem.h" << false;

@@ -5,7 +5,7 @@
 
 #include "core/processrunner.h"
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 
 #include <QDir>
 #include <QFile>

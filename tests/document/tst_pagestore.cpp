@@ -3,7 +3,7 @@
 
 #include "document/pagestore.h"
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"

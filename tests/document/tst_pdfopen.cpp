@@ -8,7 +8,7 @@
 #include "document/inputpassworddialog.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 
 #include "document/intvalidator.h"
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
 #include "scene/itemjson.h"

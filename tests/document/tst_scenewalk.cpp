@@ -3,7 +3,7 @@
 #include "documenttestutil.h"
 
 #include "document/scene.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "loaderpages.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"

@@ -1,6 +1,6 @@
 // Document information of a PDF: the Info/XMP table and the fonts table.
-#include "document/cxpdfparser.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "pdffixtures.h"
 
 #include <QTranslator>

@@ -1,7 +1,7 @@
 // Pictures of a PDF page and the search for a picture inside another.
-#include "document/cxpdfparser.h"
-#include "document/findsubimage.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
+#include "pdfreader/findsubimage.h"
+#include "pdfreader/xpdfparser.h"
 #include "pdffixtures.h"
 
 #include <QBuffer>

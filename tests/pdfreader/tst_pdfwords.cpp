@@ -1,8 +1,8 @@
 // Words and fonts of a PDF page as page JSON.
-#include "document/cxpdfparser.h"
-#include "document/pdfpictureloader.h"
-#include "document/pdftextrules.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
+#include "pdfreader/pdfpictureloader.h"
+#include "pdfreader/pdftextrules.h"
+#include "pdfreader/xpdfparser.h"
 #include "loaderpages.h"
 #include "pdffixtures.h"
 #include "scene/graphicsscene.h"

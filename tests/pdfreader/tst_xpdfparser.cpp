@@ -1,6 +1,6 @@
 // The PDF reader: opening, page count, page sizes and renders.
-#include "document/cxpdfparser.h"
-#include "document/xpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 #include "pdffixtures.h"
 #include "scene/pointstopixels.h"
 

@@ -4,8 +4,8 @@
 #include "support/scriptedprompts.h"
 
 #include "core/settingshandler.h"
-#include "document/convertpngtopdf.h"
-#include "document/networkmanager.h"
+#include "recognition/convertpngtopdf.h"
+#include "recognition/networkmanager.h"
 
 #include <QImage>
 #include <QJsonDocument>

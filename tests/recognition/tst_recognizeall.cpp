@@ -4,8 +4,8 @@
 #include "recognitionserver.h"
 #include "support/scriptedprompts.h"
 
-#include "document/convertpngtopdf.h"
-#include "document/networkmanager.h"
+#include "recognition/convertpngtopdf.h"
+#include "recognition/networkmanager.h"
 #include "document/scene.h"
 #include "scene/graphicsscene.h"
 

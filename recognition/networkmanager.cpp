@@ -1,4 +1,4 @@
-#include "document/networkmanager.h"
+#include "recognition/networkmanager.h"
 
 #include <QBuffer>
 #include <QDebug>

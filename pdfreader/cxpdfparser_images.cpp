@@ -1,8 +1,8 @@
 // Pictures of a page: listed natively, or placed on the page next to the words.
-#include "document/cxpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
 
-#include "document/cimageoutputdev.h"
-#include "document/cxpdfparser_p.h"
+#include "pdfreader/cimageoutputdev.h"
+#include "pdfreader/cxpdfparser_p.h"
 
 #include <GfxState.h>
 #include <PDFDoc.h>

@@ -1,8 +1,8 @@
-#include "document/cxpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
 
-#include "document/cxpdfparser_p.h"
-#include "document/pdfpictureloader.h"
-#include "document/pdftextrules.h"
+#include "pdfreader/cxpdfparser_p.h"
+#include "pdfreader/pdfpictureloader.h"
+#include "pdfreader/pdftextrules.h"
 #include "scene/fontweight.h"
 #include "loaderpages.h"
 

@@ -1,8 +1,8 @@
-#include "document/convertpngtopdf.h"
+#include "recognition/convertpngtopdf.h"
 
 #include "core/prompt.h"
 #include "core/settingshandler.h"
-#include "document/networkmanager.h"
+#include "recognition/networkmanager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Fonts of words: a Qt font per PDF font, with embedded programs exported and registered.
-#include "document/cxpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
 
 #include "core/atomicfile.h"
-#include "document/cxpdfparser_p.h"
-#include "document/pdftextrules.h"
+#include "pdfreader/cxpdfparser_p.h"
+#include "pdfreader/pdftextrules.h"
 
 #include <PDFDoc.h>
 #include <XRef.h>

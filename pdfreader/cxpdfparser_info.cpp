@@ -1,7 +1,7 @@
 // Document information: the Info/XMP table and the fonts table, as HTML.
-#include "document/cxpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
 
-#include "document/pdftextrules.h"
+#include "pdfreader/pdftextrules.h"
 
 #include <Annot.h>
 #include <Catalog.h>

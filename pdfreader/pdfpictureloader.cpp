@@ -1,4 +1,4 @@
-#include "document/pdfpictureloader.h"
+#include "pdfreader/pdfpictureloader.h"
 
 #include "core/pluginshandler.h"
 

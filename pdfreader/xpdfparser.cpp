@@ -1,6 +1,6 @@
-#include "document/xpdfparser.h"
+#include "pdfreader/xpdfparser.h"
 
-#include "document/cxpdfparser.h"
+#include "pdfreader/cxpdfparser.h"
 #include "scene/pointstopixels.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "document/findsubimage.h"
+#include "pdfreader/findsubimage.h"
 
 #include <QVector>
 #include <QtConcurrent/QtConcurrentMap>

@@ -1,4 +1,4 @@
-#include "document/pdftextrules.h"
+#include "pdfreader/pdftextrules.h"
 
 #include "scene/pointstopixels.h"
 
