@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -17,6 +18,7 @@ class TestFontFrame : public QObject {
 private slots:
     void sizeBox();
     void setFontShowsWithoutSignal();
+    void fontListRefreshIsNoChange();
     void boldRoundTrip_data();
     void boldRoundTrip();
     void colourDialog();
@@ -49,7 +51,30 @@ void TestFontFrame::sizeBox()
     QTest::keyClicks(sizes->lineEdit(), QStringLiteral("409"));
     QCOMPARE(sizes->currentText(), QStringLiteral("40")); // the third digit is refused
     QCOMPARE(frame.currentFont().pointSize(), 40);
-    QCOMPARE(changes.count(), 3); // cleared, "4", "40": every text change, partial ones too
+    // "4" on the way to "40" is never reported: a size counts when typing ends...
+    QCOMPARE(changes.count(), 0);
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QCOMPARE(changes.count(), 1);
+    // ... or pauses.
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("12"));
+    QTRY_COMPARE(changes.count(), 2);
+    QCOMPARE(frame.currentFont().pointSize(), 12);
+    // The same size again is no change.
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestFontFrame::fontListRefreshIsNoChange()
+{
+    FontFrame frame;
+    frame.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    QSignalSpy changes(&frame, &FontFrame::signalHandleFontChange);
+    // Registering a font (as opening a PDF with embedded fonts does) rebuilds the font list.
+    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) >= 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(frame.currentFont().family(), QStringLiteral("DejaVu Serif"));
 }
 
 void TestFontFrame::setFontShowsWithoutSignal()
