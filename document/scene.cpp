@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPen>
+#include <QTemporaryDir>
 
 namespace {
 

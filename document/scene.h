@@ -64,6 +64,10 @@ public:
     QString getNamePath() const { return namePath; }
     void setNamePath(const QString &path);
     bool isModified() const { return modified; }
+    // True while the document holds fewer pages than its file (its load was cancelled): it must
+    // not be written over that file.
+    bool isPartial() const { return partialFile; }
+    void setPartial(bool value) { partialFile = value; }
     void setModified(bool value);
     QString docInfo() const;
     int pageCount() const { return order.size(); }
@@ -85,6 +89,8 @@ public:
 
     // --- own document file
     bool saveJsonFile(const QString &fileName);
+    // Why the last saveJsonFile failed, as the system said it; empty after a cancel.
+    QString lastWriteError() const { return writeError; }
     bool loadJsonFile(const QString &path);
 
     // --- opening (PDF through the reader, other files through the loader plug-ins)
@@ -238,8 +244,9 @@ private:
     void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
-    // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
-    bool repairPdf(const QString &path);
+    // Offers the repair of a damaged PDF into a copy in `work` (the original is left as it is);
+    // the copy's path when it opens with something on its pages, else empty after a message.
+    QString repairPdf(const QString &path, const QTemporaryDir &work);
     // A new page scene from a loader, under a new key at the end of the document.
     GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
     // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
@@ -263,6 +270,11 @@ private:
     // one reads the page's words; used by one thread at a time, never by two at once.
     std::unique_ptr<XpdfParser> backgroundReader;
     QString pdfPath;
+    // The repaired copy of a damaged file, which the open document reads.
+    std::unique_ptr<QTemporaryDir> repairedCopy;
+    // The document holds fewer pages than its file (the load was cancelled).
+    bool partialFile = false;
+    QString writeError;
     int backgroundRenders = 0;
     // A background being drawn ahead for the page a walk shows next.
     qint64 pendingKey = -1;

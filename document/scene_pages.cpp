@@ -213,6 +213,7 @@ void Scene::resetDocument()
     delete parser;
     parser = nullptr;
     pdfPath.clear();
+    partialFile = false;
     enabledTB();
 }
 

@@ -2,6 +2,7 @@
 // document writer, which walks the pages the same way.
 #include "document/scene.h"
 
+#include "core/atomicfile.h"
 #include "document/kolontitulytext.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
@@ -192,13 +193,14 @@ bool Scene::saveJsonFile(const QString &path)
     // JSON writer, so the document is never held in memory whole. The old file stays as it was
     // until every byte of the new one is on disk.
     QSaveFile file(path);
+    writeError.clear();
     // Unbuffered: every failed write is seen where it happens.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        writeError = file.errorString();
         return false;
+    }
     bool written = true;
-    auto write = [&file, &written](const QByteArray &bytes) {
-        written = written && file.write(bytes) == bytes.size();
-    };
+    auto write = [&file, &written](const QByteArray &bytes) { written = written && writeFully(file, bytes); };
 
     const bool shown = fieldsShown;
     fieldsShown = false;
@@ -245,8 +247,13 @@ bool Scene::saveJsonFile(const QString &path)
     }
     fieldsShown = shown;
     if (!written || !file.flush()) {
+        writeError = file.errorString();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        writeError = file.errorString();
+        return false;
+    }
+    return true;
 }
