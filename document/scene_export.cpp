@@ -213,7 +213,7 @@ bool Scene::exportPdfFile(const QString &path, const QString &version)
 bool Scene::writePdf(const QString &path, const QString &version, bool protect)
 {
     const QSignalBlocker silent(ui->sbCurrPageNum);
-    if (order.isEmpty()) {
+    if (pageCount() == 0) {
         reportWriteFailure(this, path, tr("The document has no pages."));
         return false;
     }
