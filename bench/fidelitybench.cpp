@@ -10,6 +10,7 @@
 #include "core/processrunner.h"
 #include "document/kolontitulytext.h"
 #include "document/scene.h"
+#include "pdfreader/fonttypename.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 
@@ -42,24 +43,6 @@ struct Word {
     QRectF box; // points, top-left origin, as the page is shown
     QString font; // "name (type, embedded)"
 };
-
-QString fontTypeName(GfxFontType type)
-{
-    switch (type) {
-    case fontType1: return QStringLiteral("Type 1");
-    case fontType1C: return QStringLiteral("Type 1C");
-    case fontType1COT: return QStringLiteral("Type 1C (OT)");
-    case fontType3: return QStringLiteral("Type 3");
-    case fontTrueType: return QStringLiteral("TrueType");
-    case fontTrueTypeOT: return QStringLiteral("TrueType (OT)");
-    case fontCIDType0: return QStringLiteral("CID Type 0");
-    case fontCIDType0C: return QStringLiteral("CID Type 0C");
-    case fontCIDType0COT: return QStringLiteral("CID Type 0C (OT)");
-    case fontCIDType2: return QStringLiteral("CID TrueType");
-    case fontCIDType2OT: return QStringLiteral("CID TrueType (OT)");
-    default: return QStringLiteral("unknown");
-    }
-}
 
 // The text device that also remembers the fonts the page draws with, so that each word can
 // name its font's type and whether the font is embedded.
@@ -94,7 +77,8 @@ public:
             if (name.size() > 7 && name.at(6) == QLatin1Char('+'))
                 name = name.mid(7);
             Ref id;
-            const bool embedded = font->getEmbeddedFontID(&id);
+            // A Type 3 font's glyphs are drawings inside the file: always embedded.
+            const bool embedded = font->getType() == fontType3 || font->getEmbeddedFontID(&id);
             return QStringLiteral("%1 (%2, %3)").arg(name, fontTypeName(font->getType()),
                                                      embedded ? QStringLiteral("embedded")
                                                               : QStringLiteral("not embedded"));
@@ -268,6 +252,7 @@ struct Tally {
     QString mode;
     int words = 0;
     int faithful = 0;
+    int moved = 0; // unfaithful, but the same within a few pixels
     QMap<QString, FontScore> fonts;
 
     // Scores the page's words on both pictures; answers the page's faithful count.
@@ -308,6 +293,7 @@ struct Tally {
             ++font.unfaithful;
             const Offset offset = nearestMatch(a, b, box);
             if (offset.found) {
+                ++moved;
                 ++font.offsetOnly;
                 font.dx << offset.shift.x();
                 font.dy << offset.shift.y();
@@ -325,7 +311,9 @@ struct Tally {
     void print(QTextStream &out) const
     {
         out << mode << " total: " << faithful << " of " << words << " words faithful ("
-            << QString::number(words ? 100.0 * faithful / words : 100.0, 'f', 1) << "%)\n";
+            << QString::number(words ? 100.0 * faithful / words : 100.0, 'f', 1) << "%); " << moved
+            << " more only moved by up to " << kSearch << " px ("
+            << QString::number(words ? 100.0 * (faithful + moved) / words : 100.0, 'f', 1) << "% in all)\n";
         QList<QPair<QString, FontScore>> rows;
         for (auto it = fonts.begin(); it != fonts.end(); ++it)
             if (it.value().unfaithful > 0)
