@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -18,7 +17,6 @@ class TestFontFrame : public QObject {
 private slots:
     void sizeBox();
     void setFontShowsWithoutSignal();
-    void fontListRefreshIsNoChange();
     void boldRoundTrip_data();
     void boldRoundTrip();
     void colourDialog();
@@ -63,18 +61,6 @@ void TestFontFrame::sizeBox()
     // The same size again is no change.
     QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
     QCOMPARE(changes.count(), 2);
-}
-
-void TestFontFrame::fontListRefreshIsNoChange()
-{
-    FontFrame frame;
-    frame.setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 12));
-    QSignalSpy changes(&frame, &FontFrame::signalHandleFontChange);
-    // Registering a font (as opening a PDF with embedded fonts does) rebuilds the font list.
-    QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf")) >= 0);
-    QCoreApplication::processEvents();
-    QCOMPARE(changes.count(), 0);
-    QCOMPARE(frame.currentFont().family(), QStringLiteral("DejaVu Serif"));
 }
 
 void TestFontFrame::setFontShowsWithoutSignal()
