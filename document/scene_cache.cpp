@@ -1,6 +1,7 @@
 // Storing a page in the page cache and showing it again.
 #include "document/scene.h"
 
+#include "document/backgroundworkers.h"
 #include "document/pagestore.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/backgrounditem.h"
@@ -81,14 +82,15 @@ void Scene::prefetchBackground(qint64 key)
         backgroundReader = std::make_unique<XpdfParser>(pdfPath, ownerPassword, userPassword);
     if (!backgroundReader->isOk())
         return;
-    const QSizeF size = parser->sizePage(int(key));
-    const QSize target(int(size.width()) + 1, int(size.height()) + 1);
+    const QSize target = keptBackgroundSize(parser->sizePage(int(key)));
     XpdfParser *reader = backgroundReader.get();
     ++backgroundRenders;
     pendingKey = key;
     pendingBackground = std::async(std::launch::async, [reader, key, target] {
-        std::unique_ptr<QImage> image(reader->getPageFull(int(key)));
-        return image ? image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
+        // A page that draws nothing gets no background picture.
+        bool transparent = false;
+        QImage image = reader->getPageSized(int(key), target, &transparent);
+        return transparent ? QImage() : image;
     });
 }
 
@@ -118,12 +120,12 @@ void Scene::loadScene(qlonglong numberPage)
                     pendingKey = -1;
                 } else {
                     // Without a second reader: drawn here.
-                    const QSizeF size = parser->sizePage(int(numberPage));
-                    std::unique_ptr<QImage> image(parser->getPageFull(int(numberPage)));
+                    bool transparent = false;
+                    const QImage image = parser->getPageSized(
+                        int(numberPage), keptBackgroundSize(parser->sizePage(int(numberPage))), &transparent);
                     ++backgroundRenders;
-                    if (image)
-                        pixmap = QPixmap::fromImage(image->scaled(int(size.width()) + 1, int(size.height()) + 1,
-                                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                    if (!transparent && !image.isNull())
+                        pixmap = QPixmap::fromImage(image);
                 }
             }
             scene->setBackgroundItem(&pixmap, background);
