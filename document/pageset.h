@@ -1,0 +1,160 @@
+#pragma once
+// The pages of one document view: their page scenes, order and rotations, where each page's
+// content lives, and the PDF reader that fills a page shown for the first time. The rules
+// that tie these together are kept here:
+//   - a key is in the order exactly when it has a page scene;
+//   - a page is Unread (nothing of it made yet: a PDF page never shown), Read (its row holds
+//     the reader's words, its background is still to be drawn), Filled (its page scene holds
+//     its content) or Stored (its row does, and its scene is empty);
+//   - only a Filled page is stored: an emptied page would overwrite its row with nothing;
+//   - a background the reader could not draw is never stored: the page is drawn again.
+// Walks that need only a page's data (the own file, search) take it from where it is and
+// build no items for pages that are not filled.
+#include "scene/pagefields.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+class GraphicsScene;
+class PageStore;
+class XpdfParser;
+
+class PageSet {
+public:
+    explicit PageSet(const QString &viewId);
+    ~PageSet();
+    PageSet(const PageSet &) = delete;
+    PageSet &operator=(const PageSet &) = delete;
+
+    // How a page is laid out when it is filled.
+    struct Look {
+        PageFields fields;
+        bool fieldsShown = false;
+        bool editMode = false;
+    };
+
+    // --- the pages
+    const QList<qint64> &order() const { return m_order; }
+    int count() const { return m_order.size(); }
+    bool contains(qint64 key) const { return m_scenes.contains(key); }
+    GraphicsScene *scene(qint64 key) const { return m_scenes.value(key, nullptr); }
+    qint64 keyOf(const GraphicsScene *scene) const;
+    // The first key from `key` on that no page has.
+    qint64 freeKey(qint64 key) const;
+    // Adds a page at the end; the set owns its scene from now on.
+    void append(qint64 key, GraphicsScene *scene);
+    // Removes a page and everything known of it; the caller deletes the scene returned.
+    GraphicsScene *take(qint64 key);
+    // Swaps two pages' places in the order; nothing of either page is stored or read.
+    bool swap(qint64 first, qint64 second);
+    int rotation(qint64 key) const { return m_rotations.value(key, 0); }
+    void setRotation(qint64 key, int rotation) { m_rotations.insert(key, rotation); }
+    // Deletes every page, the page cache's rows of this view and the reader.
+    void clear();
+
+    // --- the reader of a PDF document (owned)
+    void setReader(XpdfParser *reader, const QString &path, const QString &owner, const QString &user);
+    XpdfParser *reader() const { return m_reader; }
+    // How many page backgrounds were drawn from the PDF.
+    int renders() const { return m_renders; }
+
+    // --- showing and storing
+    // Rows are named by the view's id, or by the document's file name without one.
+    void setFileName(const QString &name) { m_fileName = name; }
+    bool isFilled(qint64 key) const { return m_state.value(key, Unread) == Filled; }
+    // A page built in its scene by the caller.
+    void markFilled(qint64 key) { m_state.insert(key, Filled); }
+    // Makes the page's scene hold its content: from its row, or from the reader. The scene.
+    GraphicsScene *fill(qint64 key, const Look &look);
+    // Moves a filled page's content into its row and empties its scene; false when the page
+    // was not filled or the row could not be written (the scene then keeps the content).
+    bool store(qint64 key);
+    // Empties a filled page whose row already holds exactly its content, writing nothing.
+    bool release(qint64 key);
+    bool rowIsCurrent(qint64 key) const { return m_storedBackgrounds.contains(key); }
+    // A row for a page made elsewhere (a loader's page).
+    bool storeRow(qint64 key, const QByteArray &background, const QByteArray &pageJson);
+    // Starts drawing the background of a PDF page that has none yet on the second reader's
+    // thread; the page's next filling takes it.
+    void prefetch(qint64 key);
+    // Waits for a background drawn ahead and drops it.
+    void dropPending();
+    // Why the page's background could not be drawn when it was filled last; empty when it was.
+    QString drawError(qint64 key) const { return m_drawErrors.value(key); }
+    // How many items were built into page scenes.
+    int itemsBuilt() const { return m_itemsBuilt; }
+
+    // --- walks over every page in order
+    // Told of every page a walk fills, as showing it would tell the tools.
+    void setWalkHook(std::function<void(GraphicsScene *)> hook) { m_walkHook = std::move(hook); }
+    // Told each page's position before its turn; false stops the walk.
+    using Progress = std::function<bool(int index)>;
+    using Work = std::function<void(int index, qint64 key, GraphicsScene *scene)>;
+    enum class Purpose {
+        Change, // each page is filled, changed and stored (stamping, removing, recognition)
+        Paint   // each page is filled and painted; a page nobody showed is not kept
+    };
+    // False when the walk was stopped, or a page could not be drawn (`failed` names its position
+    // and the reason).
+    bool walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
+              QPair<int, QString> *failed = nullptr);
+    // The page as the own file holds it (page JSON with its background among the items), from
+    // its scene, its row or the reader, building no items for a page that is not filled. Empty,
+    // with the reason in `error`, when its background could not be drawn.
+    // `next` (or -1) is the page asked for after it, drawn ahead meanwhile.
+    QByteArray pageJson(qint64 key, qint64 next, QString *error);
+    // The page's texts that match, topmost first, as GraphicsScene::search finds them; a page
+    // never shown is searched in the reader's words, which are kept for its showing.
+    QVector<QPair<qint64, QString>> search(qint64 key, const QString &text, bool caseSensitive, bool wholeText);
+
+private:
+    enum State { Unread, Read, Filled, Stored };
+    struct Drawn {
+        QImage image;
+        QString error;
+    };
+    static Drawn draw(XpdfParser *reader, qint64 key, const QSize &target);
+    // The background of a PDF page at the size it is kept: the one drawn ahead, or drawn here.
+    Drawn drawBackground(qint64 key);
+    // The page JSON of a page that is not filled: its row's items, or the reader's words (with
+    // ids, so that a search hit is found again once the page is built).
+    QByteArray unbuiltItems(qint64 key, QByteArray *background);
+    // Empties a filled page without writing it; its row (if any) stays as it was.
+    void drop(qint64 key, State state);
+    // fill() for a walk.
+    GraphicsScene *fillForWalk(qint64 key, const Look &look);
+
+    QString m_viewId;
+    QString m_fileName;
+    QMap<qint64, GraphicsScene *> m_scenes;
+    QList<qint64> m_order;
+    QMap<qint64, int> m_rotations;
+    QHash<qint64, State> m_state;
+    // Picture (cache key) of each filled page whose row already holds that background.
+    QHash<qint64, qint64> m_storedBackgrounds;
+    std::unique_ptr<PageStore> m_store;
+
+    XpdfParser *m_reader = nullptr;
+    QString m_pdfPath;
+    QString m_owner;
+    QString m_user;
+    // A second reader of the open PDF that draws backgrounds on another thread while the first
+    // reads the page's words; used by one thread at a time, never by two at once.
+    std::unique_ptr<XpdfParser> m_backgroundReader;
+    int m_renders = 0;
+    qint64 m_pendingKey = -1;
+    std::future<Drawn> m_pending;
+    QHash<qint64, QString> m_drawErrors;
+    std::function<void(GraphicsScene *)> m_walkHook;
+    int m_itemsBuilt = 0;
+};
