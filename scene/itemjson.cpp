@@ -1,6 +1,7 @@
 #include "scene/itemjson.h"
 
 #include "scene/backgrounditem.h"
+#include "scene/exportedfonts.h"
 #include "scene/fontweight.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemids.h"
@@ -226,8 +227,11 @@ TextItem *readText(const QJsonObject &o)
         QFont f;
         if (present(o, pagekey::FontStyleHint))
             f.setStyleHint(QFont::StyleHint(int(number(o, pagekey::FontStyleHint, 0))));
-        if (present(o, pagekey::FontFamily))
-            f.setFamily(o.value(pagekey::FontFamily).toString());
+        if (present(o, pagekey::FontFamily)) {
+            const QString family = o.value(pagekey::FontFamily).toString();
+            exportedfonts::ensureFamily(family); // a PDF's own font, from an earlier session
+            f.setFamily(family);
+        }
         if (present(o, pagekey::FontBold))
             f.setWeight(weightForBold(o.value(pagekey::FontBold).toBool()));
         if (present(o, pagekey::FontItalic))
