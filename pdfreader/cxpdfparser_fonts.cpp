@@ -90,6 +90,15 @@ bool isTrueType(GfxFontType type)
     return type == fontTrueType || type == fontTrueTypeOT || type == fontCIDType2 || type == fontCIDType2OT;
 }
 
+// Characters Qt lays out without drawing a glyph: a code the PDF maps to one of them is left
+// to the picture, where its glyph shows.
+bool drawnByQt(uint u)
+{
+    return u >= 0x20 && !(u >= 0x7F && u < 0xA0) && u != 0xAD && !(u >= 0x200B && u <= 0x200F)
+           && !(u >= 0x2028 && u <= 0x202E) && !(u >= 0x2060 && u <= 0x206F) && !(u >= 0xD800 && u <= 0xDFFF)
+           && u != 0xFEFF && !(u >= 0xFFF0 && u <= 0xFFFF) && u <= 0x10FFFF;
+}
+
 // Unicode -> glyph of an embedded program, read the way the PDF reads its codes, with the
 // advances the PDF gives. Single characters only: a ligature's pieces come from their own codes.
 struct GlyphMap {
@@ -99,7 +108,7 @@ struct GlyphMap {
 
     void add(const Unicode *u, int uLen, unsigned glyph, double width, unsigned em)
     {
-        if (!glyph || uLen != 1)
+        if (!glyph || uLen != 1 || !drawnByQt(u[0]))
             return;
         if (!cmap.contains(u[0]))
             cmap.insert(u[0], glyph);
@@ -330,9 +339,11 @@ bool CXpdfParser::charBecomesItem(GfxState *state, double x, double y, double dx
         || y0 > cy1 + slack)
         return false;
     const FontChoice &choice = fontChoice(font.get());
-    for (int i = 0; i < uLen; ++i)
-        if (!choice.covers(pdfPlainCodePoint(u[i])))
+    for (int i = 0; i < uLen; ++i) {
+        const uint c = pdfPlainCodePoint(u[i]);
+        if (!drawnByQt(c) || !choice.covers(c))
             return false;
+    }
     return true;
 }
 
