@@ -82,6 +82,8 @@ public:
     QSizeF getPageSize() const { return pageSize; }
     // How many page backgrounds were drawn from the PDF (each a full-resolution render).
     int pageRenders() const;
+    // How many items were built into page scenes (a page written or searched unshown builds none).
+    int pageItemsBuilt() const;
 
     // --- own document file
     bool saveJsonFile(const QString &fileName);
