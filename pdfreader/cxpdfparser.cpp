@@ -64,12 +64,16 @@ std::atomic<int> pageTimeLimitMs{15000};
 struct PageDeadline {
     QDeadlineTimer deadline;
     bool stopped = false;
+    const std::atomic<bool> *cancel = nullptr;
+    bool cancelled = false;
 };
 
 // The renderer asks this between operators.
 bool pageDeadlinePassed(void *data)
 {
     auto *d = static_cast<PageDeadline *>(data);
+    if (!d->stopped && d->cancel && *d->cancel)
+        d->stopped = d->cancelled = true;
     if (!d->stopped && d->deadline.hasExpired())
         d->stopped = true;
     return d->stopped;
@@ -222,6 +226,7 @@ CXpdfParser::~CXpdfParser()
     m_textDevice.reset();
     m_thumbnailDevice.reset();
     m_fullDevice.reset();
+    m_sizedDevice.reset();
     m_doc.reset();
 }
 
@@ -250,14 +255,20 @@ int CXpdfParser::pageTimeLimit()
     return pageTimeLimitMs;
 }
 
-bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
+bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi,
+                                     const std::atomic<bool> *cancel)
 {
     const int limitMs = pageTimeLimitMs;
-    PageDeadline deadline{QDeadlineTimer(limitMs), false};
-    m_doc->displayPage(device, page, dpi, dpi, 0, false, true, false, pageDeadlinePassed, &deadline);
+    PageDeadline deadline{QDeadlineTimer(limitMs), false, cancel, false};
+    m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, pageDeadlinePassed,
+                       &deadline);
     if (!deadline.stopped) {
         m_lastError.clear();
         return true;
+    }
+    if (deadline.cancelled) {
+        m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 was not finished: it was cancelled.").arg(page);
+        return false;
     }
     m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 took longer than %2 s to read and is shown empty.")
                       .arg(page)
@@ -398,6 +409,67 @@ QImage *CXpdfParser::getPageThumbnail(int page)
 QImage *CXpdfParser::getPageFull(int page)
 {
     return pageInRange(page) ? renderPage(page, fullDpi(page), true) : nullptr;
+}
+
+QImage CXpdfParser::getPageSized(int page, const QSize &size, bool *transparent, const std::atomic<bool> *cancel)
+{
+    if (transparent)
+        *transparent = false;
+    if (!pageInRange(page))
+        return QImage();
+    Page *p = m_doc->getPage(page);
+    QSizeF box = believableBox(p);
+    const QSize target = picturelimits::pageSizeWithinBudget(size.width(), size.height());
+    if (!box.isValid() || target.isEmpty())
+        return QImage();
+    // The renderer sizes its bitmap from the box as shown (a quarter turn swaps the sides) and
+    // a resolution per axis: these give exactly the target's pixels.
+    if (p->getRotate() == 90 || p->getRotate() == 270)
+        box.transpose();
+    const double hDpi = target.width() * 72.0 / box.width();
+    const double vDpi = target.height() * 72.0 / box.height();
+    if (!m_sizedDevice) {
+        // No paper colour: the renderer keeps the page's transparency in its alpha plane.
+        m_sizedDevice = std::make_unique<BoundedSplashDevice>(splashModeXBGR8, 4, false, nullptr, true);
+        m_sizedDevice->setFontAntialias(true);
+        m_sizedDevice->setVectorAntialias(true);
+        m_sizedDevice->setSkipText(true, false);
+        m_sizedDevice->startDoc(m_doc.get());
+    }
+    if (!displayWithinLimit(m_sizedDevice.get(), page, hDpi, vDpi, cancel))
+        return QImage();
+    const SplashBitmap *bitmap = m_sizedDevice->getBitmap();
+    if (!bitmap || !bitmap->getDataPtr() || !bitmap->getAlphaPtr())
+        return QImage();
+    QImage image(target, QImage::Format_ARGB32);
+    if (image.isNull()) // memory refused
+        return QImage();
+    const int width = std::min(target.width(), bitmap->getWidth());
+    const int height = std::min(target.height(), bitmap->getHeight());
+    if (width < target.width() || height < target.height())
+        image.fill(Qt::transparent);
+    unsigned char anyAlpha = 0;
+    unsigned char allAlpha = 255;
+    for (int y = 0; y < height; ++y) {
+        // B, G, R, unused in the colour plane; alpha in a plane of its own.
+        const unsigned char *colour = bitmap->getDataPtr() + qptrdiff(y) * bitmap->getRowSize();
+        const unsigned char *alpha = bitmap->getAlphaPtr() + qptrdiff(y) * bitmap->getWidth();
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const unsigned char a = alpha[x];
+            anyAlpha |= a;
+            allAlpha &= a;
+            row[x] = qRgba(colour[4 * x + 2], colour[4 * x + 1], colour[4 * x], a);
+        }
+    }
+    if (anyAlpha == 0) {
+        if (transparent)
+            *transparent = true;
+    } else if (allAlpha == 255 && width == target.width() && height == target.height()) {
+        // Nothing shows through: no alpha channel to carry or encode.
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    return image;
 }
 
 QByteArray CXpdfParser::getPageObject(int page)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -60,6 +61,14 @@ public:
     // New pictures the caller owns; none when the document did not open or the page is not in it.
     QImage *getPageThumbnail(int page);
     QImage *getPageFull(int page);
+    // The page's background as getPageFull draws it (upright text left out, transparency kept),
+    // drawn straight at `size` pixels (the size it is kept at) instead of at 300 dpi and shrunk.
+    // The reader's bitmap for it is reused from page to page. A page that draws nothing sets
+    // *transparent; a fully opaque picture comes as Format_RGB32, any other as Format_ARGB32. A
+    // size beyond the pixel budget is brought within it, proportions kept. Null when the page
+    // could not be drawn: lastError() then says why. `cancel`, when set, stops the drawing.
+    QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
+                        const std::atomic<bool> *cancel = nullptr);
 
     QByteArray getPageObject(int page);
     QByteArray getTextObject(int page, TextOutputDev *textDevice);
@@ -93,7 +102,8 @@ private:
     static QSizeF believableBox(Page *p);
     // Runs the device over the page within the time limit; false, with lastError() set, when
     // the page was stopped.
-    bool displayWithinLimit(OutputDev *device, int page, double dpi);
+    bool displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi = 0,
+                            const std::atomic<bool> *cancel = nullptr);
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
     QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
@@ -112,6 +122,8 @@ private:
     // drawn once, not again for every page.
     std::unique_ptr<SplashOutputDev> m_thumbnailDevice;
     std::unique_ptr<SplashOutputDev> m_fullDevice;
+    // Keeps its bitmap between pages: pages of one size are drawn into the same memory.
+    std::unique_ptr<SplashOutputDev> m_sizedDevice;
     QMap<int, QSize> m_renderSizes;
     QMap<QString, QStringList> m_fontCache;
 
