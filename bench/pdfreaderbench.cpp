@@ -1,5 +1,8 @@
 // Times the PDF reader on one file, phase by phase, so it can be compared with poppler-utils
-// (pdftoppm -r 72, pdftotext) on the same file. Usage: pdfreader-bench FILE.pdf [PAGE]
+// (pdftoppm -r 72, pdftotext) on the same file. Then, over up to 20 pages spread through the
+// document, the page backgrounds drawn at the size they are kept at against the 300-dpi
+// pictures shrunk to it: the time of each, and how far they look apart on white paper.
+// Usage: pdfreader-bench FILE.pdf [PAGE]
 #include "pdfreader/xpdfparser.h"
 
 #include <QByteArray>
@@ -33,6 +36,40 @@ double ms(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
 }
+
+// Differences of a colour channel between two pictures laid on white.
+struct Difference {
+    qint64 sum = 0;
+    qint64 channels = 0;
+    int max = 0;
+    qint64 far = 0; // pixels off by more than a quarter of the range
+    qint64 pixels = 0;
+
+    void add(const QImage &a, const QImage &b)
+    {
+        const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < qMin(pa.height(), pb.height()); ++y) {
+            const QRgb *ra = reinterpret_cast<const QRgb *>(pa.constScanLine(y));
+            const QRgb *rb = reinterpret_cast<const QRgb *>(pb.constScanLine(y));
+            for (int x = 0; x < qMin(pa.width(), pb.width()); ++x) {
+                int worst = 0;
+                for (int shift : {16, 8, 0}) {
+                    // Premultiplied colour plus the white that shows through.
+                    const int ca = int(ra[x] >> shift & 0xff) + 255 - qAlpha(ra[x]);
+                    const int cb = int(rb[x] >> shift & 0xff) + 255 - qAlpha(rb[x]);
+                    const int diff = qAbs(ca - cb);
+                    sum += diff;
+                    worst = qMax(worst, diff);
+                }
+                channels += 3;
+                max = qMax(max, worst);
+                far += worst > 64;
+                ++pixels;
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -90,6 +127,40 @@ int main(int argc, char **argv)
     const double jsonTime = ms(timer);
     const int items = QJsonDocument::fromJson(json).object().value(QStringLiteral("scene")).toArray().size();
     out << QStringLiteral("page %1 JSON: %2 ms (%3 items)\n").arg(page).arg(jsonTime, 0, 'f', 1).arg(items);
+
+    const int samples = qMin(pages, 20);
+    double shrinkTime = 0;
+    double sizedTime = 0;
+    int sampled = 0;
+    int transparent = 0;
+    Difference difference;
+    for (int k = 0; k < samples; ++k) {
+        const int i = samples > 1 ? 1 + k * (pages - 1) / (samples - 1) : 1;
+        const QSizeF size = parser.sizePage(i);
+        const QSize kept(int(size.width()) + 1, int(size.height()) + 1);
+        timer.restart();
+        std::unique_ptr<QImage> big(parser.getPageFull(i));
+        const QImage shrunk = big->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        big.reset();
+        shrinkTime += ms(timer);
+        timer.restart();
+        bool empty = false;
+        const QImage sized = parser.getPageSized(i, kept, &empty);
+        sizedTime += ms(timer);
+        transparent += empty;
+        difference.add(sized, shrunk);
+        ++sampled;
+    }
+    out << QStringLiteral("backgrounds of %1 pages: 300 dpi and shrunk %2 ms a page, at the kept size %3 ms a page "
+                          "(%4 transparent)\n")
+               .arg(sampled)
+               .arg(shrinkTime / sampled, 0, 'f', 1)
+               .arg(sizedTime / sampled, 0, 'f', 1)
+               .arg(transparent);
+    out << QStringLiteral("their difference on white: mean %1, max %2, pixels off by more than 64: %3%\n")
+               .arg(double(difference.sum) / qMax<qint64>(1, difference.channels), 0, 'f', 3)
+               .arg(difference.max)
+               .arg(100.0 * difference.far / qMax<qint64>(1, difference.pixels), 0, 'f', 3);
 
     out << "peak memory: " << peakMemory() << "\n";
     return 0;

@@ -1,4 +1,5 @@
 #include "document/pageset.h"
+#include "document/backgroundworkers.h"
 
 #include "document/pagestore.h"
 #include "pdfreader/xpdfparser.h"
@@ -247,8 +248,7 @@ void PageSet::prefetch(qint64 key)
         m_backgroundReader = std::make_unique<XpdfParser>(m_pdfPath, m_owner, m_user);
     if (!m_backgroundReader->isOk())
         return;
-    const QSizeF size = m_reader->sizePage(int(key));
-    const QSize target(int(size.width()) + 1, int(size.height()) + 1);
+    const QSize target = keptBackgroundSize(m_reader->sizePage(int(key)));
     XpdfParser *reader = m_backgroundReader.get();
     ++m_renders;
     m_pendingKey = key;
@@ -257,20 +257,23 @@ void PageSet::prefetch(qint64 key)
 
 PageSet::Drawn PageSet::draw(XpdfParser *reader, qint64 key, const QSize &target)
 {
-    std::unique_ptr<QImage> image(reader->getPageFull(int(key)));
     Drawn drawn;
+    bool transparent = false;
+    const QImage image = reader->getPageSized(int(key), target, &transparent);
     // Read at once: the next thing this reader does clears it.
     drawn.error = reader->lastError();
-    if (image)
-        drawn.image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    else if (drawn.error.isEmpty())
+    // A page that draws nothing has no background picture to keep or paint.
+    if (transparent)
+        return drawn;
+    drawn.image = image;
+    if (image.isNull() && drawn.error.isEmpty())
         drawn.error = QStringLiteral("The page could not be drawn.");
     return drawn;
 }
 
 PageSet::Drawn PageSet::drawBackground(qint64 key)
 {
-    // The page is drawn (and scaled) on another thread while its words are read here; a walk
+    // The page is drawn on another thread while its words are read here; a walk
     // has it drawn ahead while the page before is worked on.
     if (m_pendingKey != key)
         prefetch(key);
@@ -279,9 +282,8 @@ PageSet::Drawn PageSet::drawBackground(qint64 key)
         return m_pending.get();
     }
     // Without a second reader: drawn here.
-    const QSizeF size = m_reader->sizePage(int(key));
     ++m_renders;
-    return draw(m_reader, key, QSize(int(size.width()) + 1, int(size.height()) + 1));
+    return draw(m_reader, key, keptBackgroundSize(m_reader->sizePage(int(key))));
 }
 
 GraphicsScene *PageSet::fill(qint64 key, const Look &look)

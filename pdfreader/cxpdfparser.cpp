@@ -64,12 +64,16 @@ std::atomic<int> pageTimeLimitMs{15000};
 struct PageDeadline {
     QDeadlineTimer deadline;
     bool stopped = false;
+    const std::atomic<bool> *cancel = nullptr;
+    bool cancelled = false;
 };
 
 // The renderer asks this between operators.
 bool pageDeadlinePassed(void *data)
 {
     auto *d = static_cast<PageDeadline *>(data);
+    if (!d->stopped && d->cancel && *d->cancel)
+        d->stopped = d->cancelled = true;
     if (!d->stopped && d->deadline.hasExpired())
         d->stopped = true;
     return d->stopped;
@@ -85,6 +89,17 @@ bool believable(double side)
 class BoundedSplashDevice : public SplashOutputDev {
 public:
     using SplashOutputDev::SplashOutputDev;
+
+    // The reader whose text items go over this picture: their characters are left out.
+    void setItemJudge(CXpdfParser *reader) { m_reader = reader; }
+
+    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX, double originY,
+                  CharCode code, int nBytes, const Unicode *u, int uLen) override
+    {
+        if (m_reader && m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, 1.0))
+            return;
+        SplashOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+    }
 
     void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height, bool invert,
                        bool interpolate, bool inlineImg) override
@@ -117,6 +132,7 @@ public:
 
 private:
     static bool fits(int width, int height) { return picturelimits::sizeAllowed(QSize(width, height)); }
+    CXpdfParser *m_reader = nullptr;
 };
 
 GooString toGoo(const QString &text)
@@ -134,7 +150,8 @@ QByteArray pageJsonOf(const QJsonArray &items)
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-WordTextDevice::WordTextDevice() : TextOutputDev(nullptr, false, 0, false, false)
+WordTextDevice::WordTextDevice(CXpdfParser *reader)
+    : TextOutputDev(nullptr, false, 0, false, false), m_reader(reader)
 {
     enableHTMLExtras(true);
 }
@@ -157,7 +174,8 @@ void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, do
                               double originX, double originY, CharCode c, int nBytes,
                               const Unicode *u, int uLen)
 {
-    if (!isUprightText(state, m_renderDpi / state->getHDPI()))
+    const double scale = m_renderDpi / state->getHDPI();
+    if (m_reader ? !m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, scale) : !isUprightText(state, scale))
         return;
     const std::shared_ptr<GfxFont> &font = state->getFont();
     if (font && (m_fonts.empty() || m_fonts.back() != font)) {
@@ -198,7 +216,7 @@ CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
     // Empty passwords are passed as empty strings, never as absent ones.
     m_doc = std::make_shared<PDFDoc>(std::move(name), std::optional<GooString>(toGoo(ownerPassword)),
                                      std::optional<GooString>(toGoo(userPassword)));
-    m_textDevice = std::make_unique<WordTextDevice>();
+    m_textDevice = std::make_unique<WordTextDevice>(this);
 }
 
 CXpdfParser::~CXpdfParser()
@@ -208,6 +226,7 @@ CXpdfParser::~CXpdfParser()
     m_textDevice.reset();
     m_thumbnailDevice.reset();
     m_fullDevice.reset();
+    m_sizedDevice.reset();
     m_doc.reset();
 }
 
@@ -236,14 +255,20 @@ int CXpdfParser::pageTimeLimit()
     return pageTimeLimitMs;
 }
 
-bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi)
+bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi,
+                                     const std::atomic<bool> *cancel)
 {
     const int limitMs = pageTimeLimitMs;
-    PageDeadline deadline{QDeadlineTimer(limitMs), false};
-    m_doc->displayPage(device, page, dpi, dpi, 0, false, true, false, pageDeadlinePassed, &deadline);
+    PageDeadline deadline{QDeadlineTimer(limitMs), false, cancel, false};
+    m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, pageDeadlinePassed,
+                       &deadline);
     if (!deadline.stopped) {
         m_lastError.clear();
         return true;
+    }
+    if (deadline.cancelled) {
+        m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 was not finished: it was cancelled.").arg(page);
+        return false;
     }
     m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 took longer than %2 s to read and is shown empty.")
                       .arg(page)
@@ -321,12 +346,14 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
         paper[0] = paper[1] = paper[2] = 255;
         // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
         // without a paper colour the renderer keeps the page's transparency in its alpha plane.
-        device = std::make_unique<BoundedSplashDevice>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
-                                                       full ? nullptr : paper, true);
+        auto bounded = std::make_unique<BoundedSplashDevice>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1,
+                                                             false, full ? nullptr : paper, true);
+        // Text that becomes items is left out of the page picture under them.
+        if (full)
+            bounded->setItemJudge(this);
+        device = std::move(bounded);
         device->setFontAntialias(true);
         device->setVectorAntialias(true);
-        // Upright text becomes text items; the page picture under them must not show it again.
-        device->setSkipText(full, false);
         device->startDoc(m_doc.get());
     }
     const bool drawn = displayWithinLimit(device.get(), page, drawDpi);
@@ -384,6 +411,67 @@ QImage *CXpdfParser::getPageFull(int page)
     return pageInRange(page) ? renderPage(page, fullDpi(page), true) : nullptr;
 }
 
+QImage CXpdfParser::getPageSized(int page, const QSize &size, bool *transparent, const std::atomic<bool> *cancel)
+{
+    if (transparent)
+        *transparent = false;
+    if (!pageInRange(page))
+        return QImage();
+    Page *p = m_doc->getPage(page);
+    QSizeF box = believableBox(p);
+    const QSize target = picturelimits::pageSizeWithinBudget(size.width(), size.height());
+    if (!box.isValid() || target.isEmpty())
+        return QImage();
+    // The renderer sizes its bitmap from the box as shown (a quarter turn swaps the sides) and
+    // a resolution per axis: these give exactly the target's pixels.
+    if (p->getRotate() == 90 || p->getRotate() == 270)
+        box.transpose();
+    const double hDpi = target.width() * 72.0 / box.width();
+    const double vDpi = target.height() * 72.0 / box.height();
+    if (!m_sizedDevice) {
+        // No paper colour: the renderer keeps the page's transparency in its alpha plane.
+        m_sizedDevice = std::make_unique<BoundedSplashDevice>(splashModeXBGR8, 4, false, nullptr, true);
+        m_sizedDevice->setFontAntialias(true);
+        m_sizedDevice->setVectorAntialias(true);
+        m_sizedDevice->setSkipText(true, false);
+        m_sizedDevice->startDoc(m_doc.get());
+    }
+    if (!displayWithinLimit(m_sizedDevice.get(), page, hDpi, vDpi, cancel))
+        return QImage();
+    const SplashBitmap *bitmap = m_sizedDevice->getBitmap();
+    if (!bitmap || !bitmap->getDataPtr() || !bitmap->getAlphaPtr())
+        return QImage();
+    QImage image(target, QImage::Format_ARGB32);
+    if (image.isNull()) // memory refused
+        return QImage();
+    const int width = std::min(target.width(), bitmap->getWidth());
+    const int height = std::min(target.height(), bitmap->getHeight());
+    if (width < target.width() || height < target.height())
+        image.fill(Qt::transparent);
+    unsigned char anyAlpha = 0;
+    unsigned char allAlpha = 255;
+    for (int y = 0; y < height; ++y) {
+        // B, G, R, unused in the colour plane; alpha in a plane of its own.
+        const unsigned char *colour = bitmap->getDataPtr() + qptrdiff(y) * bitmap->getRowSize();
+        const unsigned char *alpha = bitmap->getAlphaPtr() + qptrdiff(y) * bitmap->getWidth();
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const unsigned char a = alpha[x];
+            anyAlpha |= a;
+            allAlpha &= a;
+            row[x] = qRgba(colour[4 * x + 2], colour[4 * x + 1], colour[4 * x], a);
+        }
+    }
+    if (anyAlpha == 0) {
+        if (transparent)
+            *transparent = true;
+    } else if (allAlpha == 255 && width == target.width() && height == target.height()) {
+        // Nothing shows through: no alpha channel to carry or encode.
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    return image;
+}
+
 QByteArray CXpdfParser::getPageObject(int page)
 {
     if (!pageInRange(page))
@@ -439,7 +527,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     item.insert(pagekey::FontFamily, font.family());
                     item.insert(pagekey::FontBold, isBoldWeight(font.weight()));
                     item.insert(pagekey::FontItalic, font.style() != QFont::StyleNormal);
-                    item.insert(pagekey::FontUnderline, word->isUnderlined());
+                    item.insert(pagekey::FontUnderline, font.underline());
                     item.insert(pagekey::FontPointSizeF, font.pointSizeF());
                     item.insert(pagekey::Color, colorWord(word).name());
                     item.insert(pagekey::PosX, box.x());

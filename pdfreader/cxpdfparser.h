@@ -14,7 +14,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
+#include <utility>
 
 #include "picturelimits.h"
 
@@ -25,8 +27,9 @@ class SplashOutputDev;
 class TextOutputDev;
 class TextWord;
 class GfxFont;
+class GfxState;
 class WordTextDevice;
-struct FontFace;
+struct FontChoice;
 
 class CXpdfParser {
 public:
@@ -58,6 +61,14 @@ public:
     // New pictures the caller owns; none when the document did not open or the page is not in it.
     QImage *getPageThumbnail(int page);
     QImage *getPageFull(int page);
+    // The page's background as getPageFull draws it (upright text left out, transparency kept),
+    // drawn straight at `size` pixels (the size it is kept at) instead of at 300 dpi and shrunk.
+    // The reader's bitmap for it is reused from page to page. A page that draws nothing sets
+    // *transparent; a fully opaque picture comes as Format_RGB32, any other as Format_ARGB32. A
+    // size beyond the pixel budget is brought within it, proportions kept. Null when the page
+    // could not be drawn: lastError() then says why. `cancel`, when set, stops the drawing.
+    QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
+                        const std::atomic<bool> *cancel = nullptr);
 
     QByteArray getPageObject(int page);
     QByteArray getTextObject(int page, TextOutputDev *textDevice);
@@ -66,6 +77,13 @@ public:
     bool registerFont(const GfxFont *font, QString &family);
     bool saveFont(const GfxFont *font, const QString &fontsDirectory, QString &family);
     void prepareFonts();
+
+    // Whether a character drawn with this state becomes part of a word's item, or is left to
+    // the page picture: upright, visible and unclipped text in a font that can draw it. Both
+    // the text device and the page renderer ask, so each character shows exactly once.
+    // scale turns the state's device space into the 300-dpi picture's.
+    bool charBecomesItem(GfxState *state, double x, double y, double dx, double dy, const unsigned int *u,
+                         int uLen, double scale);
 
     QString getInfo();
     QString getFontsInfo();
@@ -84,12 +102,16 @@ private:
     static QSizeF believableBox(Page *p);
     // Runs the device over the page within the time limit; false, with lastError() set, when
     // the page was stopped.
-    bool displayWithinLimit(OutputDev *device, int page, double dpi);
+    bool displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi = 0,
+                            const std::atomic<bool> *cancel = nullptr);
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
     QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
-    // The word's characters can all be drawn by the font exported for this PDF font name.
-    bool coversText(const QString &pdfFontName, const QString &text);
+    // How words of this PDF font are drawn, decided once per font.
+    const FontChoice &fontChoice(GfxFont *font);
+    // Writes the font's program as a TrueType file of its own family and registers it; the
+    // characters its map covers go to unicodes.
+    bool exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes);
     const QSet<QString> &fontFamilies();
 
     QString m_fileName;
@@ -100,13 +122,18 @@ private:
     // drawn once, not again for every page.
     std::unique_ptr<SplashOutputDev> m_thumbnailDevice;
     std::unique_ptr<SplashOutputDev> m_fullDevice;
+    // Keeps its bitmap between pages: pages of one size are drawn into the same memory.
+    std::unique_ptr<SplashOutputDev> m_sizedDevice;
     QMap<int, QSize> m_renderSizes;
     QMap<QString, QStringList> m_fontCache;
 
     // Fonts that could not be exported, so later words do not try again.
     QSet<QString> m_failedFonts;
-    // Faces of exported fonts by PDF font name, for the glyph check.
-    QHash<QString, std::shared_ptr<FontFace>> m_fontFaces;
+    // By font object; none where the picture keeps the font's words.
+    QHash<QString, std::shared_ptr<FontChoice>> m_fontChoices;
+    const GfxFont *m_lastChoiceFont = nullptr;
+    std::pair<int, int> m_lastChoiceId;
+    const FontChoice *m_lastChoice = nullptr;
     // Each cached PDF font name with its family (the font cache read the other way round).
     QHash<QString, QString> m_familyOfName;
     // The font database's families, read once and dropped when this reader registers a font.

@@ -68,6 +68,13 @@ QImage *XpdfParser::getPageFull(int page)
     return image ? image : getPageBlank(page);
 }
 
+QImage XpdfParser::getPageSized(int page, const QSize &size, bool *transparent, const std::atomic<bool> *cancel)
+{
+    if (transparent)
+        *transparent = false;
+    return pageInRange(page) ? m_parser->getPageSized(page, size, transparent, cancel) : QImage();
+}
+
 QByteArray XpdfParser::getPageObject(int page)
 {
     return m_parser ? m_parser->getPageObject(page) : QByteArray();

@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class CXpdfParser;
@@ -26,6 +28,10 @@ public:
     QImage *getPageBlank(int page);
     QImage *getPageThumbnail(int page);
     QImage *getPageFull(int page);
+    // The page's background drawn at the pixel size it is kept at (see CXpdfParser); null, with
+    // lastError() saying why, when it could not be drawn, and for a page outside the document.
+    QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
+                        const std::atomic<bool> *cancel = nullptr);
     QByteArray getPageObject(int page);
     QString getInfo();
     QList<QImage> getPageImages(int page);

@@ -30,7 +30,8 @@ private slots:
         const QString output = QString::fromUtf8(bench.readAllStandardOutput());
         QCOMPARE(bench.exitCode(), 0);
         for (const char *phase : {"pages: 150\n", "open: ", "page sizes: ", "thumbnails at 72 dpi: ",
-                                     "page 2 at 300 dpi: ", "page 2 JSON: ", "(6 items)", "peak memory: "})
+                                     "page 2 at 300 dpi: ", "page 2 JSON: ", "(6 items)", "backgrounds of 20 pages: ",
+                                     "their difference on white: ", "peak memory: "})
             QVERIFY2(output.contains(phase), qPrintable(output));
 
         QProcess broken;

@@ -39,6 +39,44 @@ int darkPixels(const QImage &image)
     return n;
 }
 
+// How far two pages look apart on white paper: the mean and the largest difference of a colour
+// channel, and the share of pixels off by more than a quarter of the range.
+struct Difference {
+    double mean = 0;
+    int max = 0;
+    double farShare = 0;
+};
+
+Difference onWhite(const QImage &a, const QImage &b)
+{
+    Difference d;
+    const QImage pa = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage pb = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    qint64 sum = 0;
+    qint64 far = 0;
+    for (int y = 0; y < pa.height(); ++y) {
+        const QRgb *ra = reinterpret_cast<const QRgb *>(pa.constScanLine(y));
+        const QRgb *rb = reinterpret_cast<const QRgb *>(pb.constScanLine(y));
+        for (int x = 0; x < pa.width(); ++x) {
+            int worst = 0;
+            for (int shift : {16, 8, 0}) {
+                // Premultiplied colour plus the white that shows through.
+                const int ca = int(ra[x] >> shift & 0xff) + 255 - qAlpha(ra[x]);
+                const int cb = int(rb[x] >> shift & 0xff) + 255 - qAlpha(rb[x]);
+                const int diff = qAbs(ca - cb);
+                sum += diff;
+                worst = qMax(worst, diff);
+            }
+            d.max = qMax(d.max, worst);
+            far += worst > 64;
+        }
+    }
+    const double pixels = double(pa.width()) * pa.height();
+    d.mean = sum / (3 * pixels);
+    d.farShare = far / pixels;
+    return d;
+}
+
 } // namespace
 
 class TestXpdfParser : public QObject {
@@ -345,6 +383,87 @@ private slots:
         const QRgb square = full->pixel(35 * 300 / 72, full->height() - 35 * 300 / 72);
         QCOMPARE(square, qRgba(255, 0, 0, 255));
         QVERIFY(darkPixels(*full) > 500); // both turned words are drawn
+    }
+
+    void sizedRenderLooksLikeTheShrunkFullRender_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("rotate");
+        QTest::addColumn<QByteArray>("cropBox");
+        QTest::addColumn<bool>("transparent");
+        const QByteArray drawings = "1 0 0 rg 10 10 50 50 re f 0 0 1 RG 3 w 100 100 m 500 700 l S "
+                                    "BT /F1 24 Tf 0.9986 0.0523 -0.0523 0.9986 100 400 Tm (Tilted) Tj ET "
+                                    "q 200 0 0 150 300 500 cm /Im0 Do Q";
+        QTest::newRow("drawings, turned text, picture") << drawings << 0 << QByteArray() << false;
+        QTest::newRow("quarter turn, cropped") << drawings << 90 << QByteArray("20 30 590 770") << false;
+        QTest::newRow("opaque page") << QByteArray("0.9 0.9 0.8 rg 0 0 612 792 re f ") + drawings << 0 << QByteArray()
+                                     << false;
+        QTest::newRow("upright text only") << QByteArray("BT /F1 12 Tf 100 600 Td (Only words) Tj ET") << 0
+                                           << QByteArray() << true;
+    }
+    void sizedRenderLooksLikeTheShrunkFullRender()
+    {
+        // The background drawn at the size it is kept at matches the 300-dpi picture shrunk to
+        // that size, within the renderer's anti-aliasing, and says when it is transparent.
+        QFETCH(QByteArray, content);
+        QFETCH(int, rotate);
+        QFETCH(QByteArray, cropBox);
+        QFETCH(bool, transparent);
+        PdfBuilder builder;
+        QByteArray gradient;
+        for (int i = 0; i < 64 * 64; ++i)
+            gradient += char((i % 64) * 4);
+        const int picture = builder.addStream("/Type /XObject /Subtype /Image /Width 64 /Height 64 "
+                                              "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                              gradient);
+        PdfBuilder::Page page;
+        page.extraResources = "/XObject << /Im0 " + PdfBuilder::ref(picture) + " >>";
+        page.content = content;
+        page.rotate = rotate;
+        page.cropBox = cropBox;
+        const QString file = fixtures::write(path("sized.pdf"),
+                                             PdfBuilder::document({page}, QByteArray(), QByteArray(), &builder));
+        XpdfParser parser(file, QString(), QString());
+        const QSizeF pixels = parser.sizePage(1);
+        const QSize kept(int(pixels.width()) + 1, int(pixels.height()) + 1);
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        const QImage shrunk = full->scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        bool isTransparent = !transparent;
+        const QImage sized = parser.getPageSized(1, kept, &isTransparent);
+        QCOMPARE(sized.size(), kept);
+        QCOMPARE(isTransparent, transparent);
+        QCOMPARE(sized.hasAlphaChannel(), !content.startsWith("0.9"));
+        const Difference d = onWhite(sized, shrunk);
+        const QString report = QString("mean %1, max %2, far %3").arg(d.mean).arg(d.max).arg(d.farShare);
+        QVERIFY2(d.mean < 0.5 && d.farShare < 0.002, qPrintable(report));
+        // Not close by emptiness: the same picture three pixels lower is far from it.
+        if (!transparent) {
+            QImage shifted(kept, QImage::Format_ARGB32);
+            shifted.fill(Qt::transparent);
+            QPainter(&shifted).drawImage(0, 3, sized);
+            QVERIFY(onWhite(shifted, shrunk).farShare > 4 * d.farShare + 0.001);
+        }
+    }
+
+    void sizedRenderFailsWithAReason()
+    {
+        XpdfParser parser(m_plain, QString(), QString());
+        QVERIFY(parser.getPageSized(3, QSize(100, 100)).isNull());
+        EmptyFacade none;
+        QVERIFY(none.getPageSized(1, QSize(100, 100)).isNull());
+        PdfBuilder::Page page;
+        page.content = QByteArray("q Q\n").repeated(40) + "0 0 1 rg 0 0 612 792 re f";
+        XpdfParser slow(fixtures::write(path("slow-sized.pdf"), PdfBuilder::document({page})), QString(), QString());
+        const int limit = CXpdfParser::pageTimeLimit();
+        CXpdfParser::setPageTimeLimit(0);
+        const QImage stopped = slow.getPageSized(1, QSize(300, 400));
+        const QString why = slow.lastError();
+        CXpdfParser::setPageTimeLimit(limit);
+        QVERIFY(stopped.isNull()); // no blank stands in
+        QVERIFY(why.contains("Page 1"));
+        const QImage drawn = slow.getPageSized(1, QSize(300, 400));
+        QCOMPARE(drawn.format(), QImage::Format_RGB32);
+        QCOMPARE(drawn.pixel(10, 10), qRgb(0, 0, 255));
     }
 
     void blankForPagesOutside_data()

@@ -1,0 +1,330 @@
+// The operations that walk a whole document, each on a freshly opened tab, set beside the
+// command-line tools that do the same work on the same file: own-format save (and the memory it
+// takes) beside `mutool draw -r 100`, PDF export beside `gs -sDEVICE=pdfwrite`, a search of a
+// word beside `pdftotext`, stamping headers and footers on every page, and moving a page in the
+// page panel. A walk still running after the time cap is cancelled and reported with the pages
+// it reached, and its time is given for the whole document at the pace it kept.
+// Usage: walk-bench FILE.pdf [WORD [CAP-SECONDS [PHASES]]]
+// PHASES is a comma-separated subset of tools,save,export,search,stamp,move (default all).
+#include "app/editorwidget.h"
+#include "core/processrunner.h"
+#include "core/prompt.h"
+#include "document/pagewidget.h"
+#include "document/scene.h"
+#include "scene/graphicsscene.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).simplified().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Samples the resident memory on a thread of its own while a phase runs.
+class MemoryWatch {
+public:
+    MemoryWatch() : m_start(statusKiB("VmRSS:")), m_peak(m_start)
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const qint64 now = statusKiB("VmRSS:");
+                qint64 peak = m_peak;
+                while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~MemoryWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qint64 startMiB() const { return m_start / 1024; }
+    qint64 growthMiB() const { return (m_peak - m_start) / 1024; }
+
+private:
+    qint64 m_start;
+    std::atomic<qint64> m_peak;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Answers every question with its default, so nothing waits for a person.
+class Answers : public prompt::Handler {
+public:
+    QMessageBox::StandardButton message(QWidget *, const prompt::Message &, QMessageBox::StandardButton b) override
+    {
+        return b == QMessageBox::NoButton ? QMessageBox::Ok : b;
+    }
+    QString text(QWidget *, const QString &, const QString &, QLineEdit::EchoMode, const QString &, bool *ok) override
+    {
+        *ok = false;
+        return QString();
+    }
+    int exec(QDialog *) override { return 0; }
+    QString item(QWidget *, const QString &, const QString &, const QStringList &, int, bool, bool *ok) override
+    {
+        *ok = false;
+        return QString();
+    }
+    QColor color(const QColor &, QWidget *, const QString &) override { return QColor(); }
+};
+
+// Cancels the walk's progress dialog once the cap has passed; remembers how far it got.
+class Cap : public QObject {
+public:
+    Cap(QWidget *owner, int seconds) : m_owner(owner), m_ms(qint64(seconds) * 1000)
+    {
+        m_clock.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QProgressDialog *p : m_owner->findChildren<QProgressDialog *>()) {
+                m_reached = std::max(m_reached, p->value());
+                if (m_clock.elapsed() > m_ms && !p->wasCanceled()) {
+                    m_cancelled = true;
+                    p->cancel();
+                }
+            }
+        });
+        m_timer.start(200);
+    }
+    QString note(int pages) const
+    {
+        return m_cancelled ? QStringLiteral(" (CANCELLED at the cap, %1 of %2 pages)").arg(m_reached).arg(pages)
+                           : QString();
+    }
+    // The time the whole walk would have taken at the pace it kept until the cap.
+    double whole(double ms, int pages) const { return m_cancelled && m_reached > 0 ? ms * pages / m_reached : ms; }
+
+private:
+    QWidget *m_owner;
+    qint64 m_ms;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    int m_reached = 0;
+    bool m_cancelled = false;
+};
+
+struct Tab {
+    std::unique_ptr<EditorWidget> widget;
+    double openMs = 0;
+    Scene *scene() const { return widget->scene(); }
+};
+
+Tab openTab(const QString &file)
+{
+    Tab tab;
+    tab.widget = std::make_unique<EditorWidget>();
+    tab.widget->resize(1400, 900);
+    tab.widget->show();
+    QElapsedTimer timer;
+    timer.start();
+    if (!tab.widget->setNameFile(file))
+        tab.widget.reset();
+    else
+        tab.openMs = timer.nsecsElapsed() / 1e6;
+    return tab;
+}
+
+double runTool(const QString &program, const QStringList &arguments, QString *failure)
+{
+    ProcessOptions options;
+    options.timeoutMs = 3600000;
+    QElapsedTimer timer;
+    timer.start();
+    const ProcessResult result = runProcess(program, arguments, options);
+    if (!result.ok() && failure)
+        *failure = QStringLiteral(" (FAILED: exit %1 %2)").arg(result.exitCode).arg(QString::fromLocal8Bit(result.standardError.left(200)));
+    return timer.nsecsElapsed() / 1e6;
+}
+
+QString seconds(double ms)
+{
+    return QString::number(ms / 1000, 'f', 2) + QStringLiteral(" s");
+}
+
+QString ratio(double ours, double theirs)
+{
+    return theirs > 0 ? QStringLiteral("%1x").arg(ours / theirs, 0, 'f', 2) : QStringLiteral("-");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() < 2 || args.size() > 5) {
+        QTextStream(stderr) << "usage: walk-bench FILE.pdf [WORD [CAP-SECONDS [PHASES]]]\n";
+        return 2;
+    }
+    const QString file = QFileInfo(args.at(1)).absoluteFilePath();
+    const QString word = args.size() > 2 ? args.at(2) : QStringLiteral("the");
+    const int cap = args.size() > 3 ? args.at(3).toInt() : 600;
+    const QStringList phases = args.size() > 4 ? args.at(4).split(QLatin1Char(','))
+                                               : QStringList{"tools", "save", "export", "search", "stamp", "move"};
+    Answers answers;
+    prompt::setHandler(&answers);
+
+    QTemporaryDir dir;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("cache.sqlite")));
+    if (!dir.isValid() || !db.open()) {
+        QTextStream(stderr) << "cannot open the page cache\n";
+        return 1;
+    }
+    out << "document: " << file << ", " << QFileInfo(file).size() / 1024 << " KiB\n";
+
+    double mutoolMs = 0, gsMs = 0, textMs = 0;
+    qint64 gsBytes = 0;
+    if (phases.contains(QStringLiteral("tools"))) {
+        QString failed;
+        QDir(dir.path()).mkdir(QStringLiteral("mutool"));
+        mutoolMs = runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                                      QStringLiteral("100"), QStringLiteral("-o"),
+                                                      dir.filePath(QStringLiteral("mutool/page%d.png")), file},
+                           &failed);
+        out << "mutool draw -r 100 -o page%d.png: " << seconds(mutoolMs) << failed << Qt::endl;
+        failed.clear();
+        const QString gsOut = dir.filePath(QStringLiteral("gs.pdf"));
+        gsMs = runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                                              QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"),
+                                              QStringLiteral("-sOutputFile=") + gsOut, file},
+                       &failed);
+        gsBytes = QFileInfo(gsOut).size();
+        out << "gs -sDEVICE=pdfwrite: " << seconds(gsMs) << ", " << gsBytes / 1024 << " KiB" << failed << Qt::endl;
+        failed.clear();
+        textMs = runTool(QStringLiteral("pdftotext"), {file, dir.filePath(QStringLiteral("text.txt"))}, &failed);
+        out << "pdftotext: " << seconds(textMs) << failed << Qt::endl;
+    }
+
+    double saveMs = 0;
+    if (phases.contains(QStringLiteral("save"))) {
+        Tab tab = openTab(file);
+        if (!tab.widget) {
+            QTextStream(stderr) << "cannot open " << file << Qt::endl;
+            return 1;
+        }
+        const int pages = tab.scene()->pageCount();
+        out << "pages: " << pages << ", opened in " << seconds(tab.openMs) << Qt::endl;
+        const QString target = dir.filePath(QStringLiteral("saved.orvane"));
+        Cap limit(tab.scene(), cap);
+        bool saved = false;
+        qint64 before = 0, growth = 0;
+        QElapsedTimer timer;
+        {
+            MemoryWatch memory;
+            before = memory.startMiB();
+            timer.start();
+            saved = tab.scene()->saveJsonFile(target);
+            saveMs = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+            growth = memory.growthMiB();
+        }
+        out << "own-format save: " << seconds(saveMs) << (saved ? "" : " (FAILED)") << limit.note(pages) << ", "
+            << QFileInfo(target).size() / 1024 << " KiB, " << ratio(saveMs, mutoolMs) << " mutool draw -r 100"
+            << Qt::endl;
+        out << "memory during the save: " << before << " MiB before, +" << growth << " MiB at its peak" << Qt::endl;
+        QFile::remove(target);
+    }
+
+    if (phases.contains(QStringLiteral("export"))) {
+        Tab tab = openTab(file);
+        const int pages = tab.scene()->pageCount();
+        const QString target = dir.filePath(QStringLiteral("export.pdf"));
+        Cap limit(tab.scene(), cap);
+        QElapsedTimer timer;
+        timer.start();
+        const bool exported = tab.scene()->exportPdfFile(target, QStringLiteral("PDF"));
+        const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+        const qint64 bytes = QFileInfo(target).size();
+        out << "PDF export: " << seconds(ms) << (exported ? "" : " (FAILED)") << limit.note(pages) << ", "
+            << bytes / 1024 << " KiB, " << ratio(ms, gsMs) << " gs time, "
+            << (gsBytes ? QString::number(double(bytes) / gsBytes, 'f', 2) : QStringLiteral("-")) << "x gs size"
+            << Qt::endl;
+        QFile::remove(target);
+    }
+
+    if (phases.contains(QStringLiteral("search"))) {
+        Tab tab = openTab(file);
+        const int pages = tab.scene()->pageCount();
+        int found = 0;
+        QObject::connect(tab.scene(), &Scene::signalResultSearch, [&found](const SearchResults &results) {
+            for (const auto &hits : results)
+                found += hits.size();
+        });
+        Cap limit(tab.scene(), cap);
+        QElapsedTimer timer;
+        timer.start();
+        tab.scene()->search(word, false, false);
+        const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+        out << "search of \"" << word << "\": " << seconds(ms) << limit.note(pages) << ", " << found << " found, "
+            << ratio(ms, textMs) << " pdftotext" << Qt::endl;
+    }
+
+    if (phases.contains(QStringLiteral("stamp")) || phases.contains(QStringLiteral("move"))) {
+        Tab tab = openTab(file);
+        const int pages = tab.scene()->pageCount();
+        if (phases.contains(QStringLiteral("stamp"))) {
+            KolontitulyProfile profile;
+            profile.firstPage = 1;
+            profile.HC.text = QStringLiteral("Header");
+            profile.HC.color = Qt::black;
+            profile.HC.point = QPointF(20, 20);
+            profile.FC.text = QStringLiteral("<<Page 1 of n>>");
+            profile.FC.color = Qt::black;
+            profile.FC.point = QPointF(20, 20);
+            Cap limit(tab.scene(), cap);
+            QElapsedTimer timer;
+            timer.start();
+            tab.scene()->addKolontituly(profile);
+            const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+            out << "headers and footers on every page: " << seconds(ms) << limit.note(pages) << ", "
+                << ratio(ms, saveMs) << " the save" << Qt::endl;
+        }
+        if (phases.contains(QStringLiteral("move"))) {
+            // Down and up again from a page in the middle, as the panel's buttons do.
+            PageWidget *panel = tab.widget->pageWidget();
+            panel->setCurrentPage(tab.scene()->pageOrder().value(pages / 2));
+            QVector<double> times;
+            for (int i = 0; i < 10; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                i % 2 ? panel->on_upPageTB_clicked() : panel->on_downPageTB_clicked();
+                times << timer.nsecsElapsed() / 1e6;
+            }
+            std::sort(times.begin(), times.end());
+            out << "page move in the panel: median " << QString::number(times.at(times.size() / 2), 'f', 1)
+                << " ms, max " << QString::number(times.last(), 'f', 1) << " ms" << Qt::endl;
+        }
+    }
+    out << "peak memory of the process: " << statusKiB("VmHWM:") / 1024 << " MiB" << Qt::endl;
+    prompt::setHandler(nullptr);
+    return 0;
+}
