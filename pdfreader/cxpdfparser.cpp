@@ -4,6 +4,7 @@
 #include "pdfreader/pdfpictureloader.h"
 #include "pdfreader/pdftextrules.h"
 #include "scene/fontweight.h"
+#include "scene/pointstopixels.h"
 #include "loaderpages.h"
 
 #include <GlobalParams.h>
@@ -20,6 +21,8 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QDebug>
+#include <QFontMetricsF>
+#include <QTextDocument>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -505,6 +508,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     displayWithinLimit(textDevice, page, 72);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
+    static const double textMargin = QTextDocument().documentMargin();
     for (const TextFlow *flow = textDevice->getFlows(); flow; flow = flow->getNext()) {
         for (const TextBlock *block = flow->getBlocks(); block; block = block->getNext()) {
             for (const TextLine *line = block->getLines(); line; line = line->getNext()) {
@@ -518,7 +522,13 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     const QFont font = wordFont(wordDevice, word, wordText);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
-                    const QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
+                    QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
+                    // Qt puts a text item's baseline at its top + the document margin + the
+                    // font's ascent: the top is chosen so that it lands on the word's own.
+                    const double top = pointsToPixels(word->getBaseline()) - textMargin
+                                       - QFontMetricsF(font).ascent();
+                    if (std::isfinite(top) && std::abs(top) < 1e9)
+                        box.setTop(int(std::lround(top)));
                     QJsonObject item;
                     item.insert(pagekey::Type, TextItemType);
                     item.insert(pagekey::Text, wordText);
