@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -283,6 +284,8 @@ private slots:
         ScriptedFileDialogs files;
         MainWindow w;
         resetPeakRss();
+        QElapsedTimer clock;
+        clock.start();
         if (menu) {
             files.answers.enqueue({path});
             w.findChild<QAction *>("actionOpen")->trigger();
@@ -290,6 +293,8 @@ private slots:
             w.openFile(path);
         }
         const qint64 peak = peakRssMb();
+        // Told, not asserted: the figures of the run for whoever reads the log.
+        qInfo("%lld ms, peak memory %lld MB", clock.elapsed(), peak);
 
         QStringList criticals, warnings, all;
         for (const prompt::Message &m : prompts.messages) {
