@@ -2,7 +2,6 @@
 #include "document/scene.h"
 
 #include "document/intvalidator.h"
-#include "document/pagestore.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
@@ -32,7 +31,7 @@ QString nextViewId()
 Scene::Scene(QWidget *parent) : QFrame(parent), ui(new Ui::Scene), viewId(nextViewId())
 {
     ui->setupUi(this);
-    pageStore = new PageStore;
+    pageSet = std::make_unique<PageSet>(viewId);
 
     ui->graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
     ui->graphicsView->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
@@ -74,14 +73,7 @@ Scene::~Scene()
 {
     // The page view must not paint a page scene that is going away.
     ui->graphicsView->setScene(nullptr);
-    qDeleteAll(pages);
-    pages.clear();
-    order.clear();
-    rotations.clear();
-    delete pageStore;
-    dropPendingBackground();
-    backgroundReader.reset();
-    delete parser;
+    pageSet.reset();
     delete ui;
 }
 
@@ -97,13 +89,48 @@ qint64 Scene::currentPageKey() const
 
 qint64 Scene::keyOf(const GraphicsScene *scene) const
 {
-    if (!scene)
-        return -1;
-    for (auto it = pages.constBegin(); it != pages.constEnd(); ++it) {
-        if (it.value() == scene)
-            return it.key();
-    }
-    return -1;
+    return pageSet->keyOf(scene);
+}
+
+int Scene::pageCount() const
+{
+    return pageSet->count();
+}
+
+QList<qint64> Scene::pageOrder() const
+{
+    return pageSet->order();
+}
+
+GraphicsScene *Scene::pageScene(qint64 key) const
+{
+    return pageSet->scene(key);
+}
+
+XpdfParser *Scene::pdfParser() const
+{
+    return pageSet->reader();
+}
+
+int Scene::pageRenders() const
+{
+    return pageSet->renders();
+}
+
+int Scene::getRotatePage(qlonglong numberPage) const
+{
+    return pageSet->rotation(numberPage);
+}
+
+PageSet::Look Scene::pageLook() const
+{
+    return PageSet::Look{fields, fieldsShown, editMode};
+}
+
+void Scene::setNameFile(const QString &name)
+{
+    fileName = name;
+    pageSet->setFileName(name);
 }
 
 void Scene::setNamePath(const QString &path)
@@ -128,7 +155,7 @@ void Scene::markModified()
 
 QString Scene::docInfo() const
 {
-    return parser ? parser->getInfo() : infoHtml;
+    return pageSet->reader() ? pageSet->reader()->getInfo() : infoHtml;
 }
 
 void Scene::clearPasswords()

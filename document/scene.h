@@ -1,7 +1,7 @@
 #pragma once
-// The view of one open document: one page scene per page, the page order and rotations, one
-// page view that shows the page on screen, the page cache that holds every other page, and,
-// for a PDF, the PDF reader. The implementation is split by concern:
+// The view of one open document: the page set (one page scene per page, the page order and
+// rotations, the page cache that holds every page not filled, and, for a PDF, the PDF reader)
+// and one page view that shows the page on screen. The implementation is split by concern:
 //   scene.cpp            construction, names, zoom and navigation bar, selection and undo
 //   scene_pages.cpp      page keys, new pages, moving, deleting, rotating, page strips
 //   scene_cache.cpp      storing a page in the page cache and showing it again
@@ -14,6 +14,7 @@
 //   scene_export.cpp     PDF, picture and office exports, compression, splitting
 #include "document/extracttextsettings.h"
 #include "document/kolontitulyprofile.h"
+#include "document/pageset.h"
 #include "scene/pagefields.h"
 
 #include <QByteArray>
@@ -36,7 +37,6 @@
 
 class ConvertPNGtoPDF;
 class GraphicsScene;
-class PageStore;
 class QGraphicsItem;
 class QPagedPaintDevice;
 class QPrinter;
@@ -60,13 +60,13 @@ public:
     // --- names and state
     GraphicsScene *getGraphicsScene() const;
     QString getNameFile() const { return fileName; }
-    void setNameFile(const QString &name) { fileName = name; }
+    void setNameFile(const QString &name);
     QString getNamePath() const { return namePath; }
     void setNamePath(const QString &path);
     bool isModified() const { return modified; }
     void setModified(bool value);
     QString docInfo() const;
-    int pageCount() const { return order.size(); }
+    int pageCount() const;
     PageFields getFields() const { return fields; }
     void setFields(const PageFields &value) { fields = value; }
     bool isFieldsShown() const { return fieldsShown; }
@@ -76,12 +76,12 @@ public:
     QString getViewId() const { return viewId; }
     int getZoom() const { return zoom; }
     // Page keys in document order.
-    QList<qint64> pageOrder() const { return order; }
-    GraphicsScene *pageScene(qint64 key) const { return pages.value(key, nullptr); }
-    XpdfParser *pdfParser() const { return parser; }
+    QList<qint64> pageOrder() const;
+    GraphicsScene *pageScene(qint64 key) const;
+    XpdfParser *pdfParser() const;
     QSizeF getPageSize() const { return pageSize; }
     // How many page backgrounds were drawn from the PDF (each a full-resolution render).
-    int pageRenders() const { return backgroundRenders; }
+    int pageRenders() const;
 
     // --- own document file
     bool saveJsonFile(const QString &fileName);
@@ -154,7 +154,7 @@ public slots:
     // --- pages
     void rotatePage(qlonglong numberPage, int corner);
     void movingPage(qlonglong numberPage, qlonglong newNumberPage);
-    int getRotatePage(qlonglong numberPage) const { return rotations.value(numberPage, 0); }
+    int getRotatePage(qlonglong numberPage) const;
     void delPage(qlonglong number);
     void delAllPage();
     GraphicsScene *createGraphicsScene(QSizeF sizePage);
@@ -221,14 +221,10 @@ private:
     // The PDF the picture and office exports and the operations read: the document's own file
     // when it is a saved, unmodified, unprotected PDF, else the document painted into `dir`.
     QString sourcePdf(const QTemporaryDir &dir);
-    // Starts drawing the background of a PDF page that has none cached yet, on the second
-    // reader's thread; the page's next showing takes it.
-    void prefetchBackground(qint64 key);
-    // Waits for a background drawn ahead and drops it (before the second reader is used again).
-    void dropPendingBackground();
+    // How a page is laid out when it is filled.
+    PageSet::Look pageLook() const;
     // addPage with a thumbnail drawn ahead (null: draw it here).
     GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
-    qint64 freeKey(qint64 key) const;
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified();
     void fitAndShowZoom(bool expand);
@@ -260,22 +256,9 @@ private:
     QString namePath;
     QString infoHtml;
     QString viewId;
-    QMap<qint64, GraphicsScene *> pages;
-    QMap<qint64, int> rotations;
-    QList<qint64> order;
     QMap<QString, int> undoIndexes;
-    XpdfParser *parser = nullptr;
-    // A second reader of the open PDF that draws page backgrounds on another thread while this
-    // one reads the page's words; used by one thread at a time, never by two at once.
-    std::unique_ptr<XpdfParser> backgroundReader;
-    QString pdfPath;
-    int backgroundRenders = 0;
-    // A background being drawn ahead for the page a walk shows next.
-    qint64 pendingKey = -1;
-    std::future<QImage> pendingBackground;
-    // Pages whose row in the page cache holds their content.
-    QSet<qint64> storedPages;
-    PageStore *pageStore = nullptr;
+    // The pages, where their content lives, and the PDF reader.
+    std::unique_ptr<PageSet> pageSet;
     QSizeF pageSize = QSizeF(592, 842);
     int displayMode = 0;
     KolontitulyProfile profile;
@@ -290,9 +273,4 @@ private:
     bool fieldsShown = false;
     qint64 maxPageCount = 0;
     qint64 currentPage = 0;
-    // Pages whose page scene holds their content: the page on screen and pages just built.
-    // Only these may be stored; an emptied page would overwrite its cached row.
-    QSet<qint64> filledPages;
-    // Picture (cache key) of each shown page whose cached row already holds that background.
-    QHash<qint64, qint64> storedBackgrounds;
 };

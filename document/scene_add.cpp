@@ -3,7 +3,6 @@
 
 #include "core/prompt.h"
 #include "document/loaderpagewalk.h"
-#include "document/pagestore.h"
 #include "pdfreader/xpdfparser.h"
 #include "pageitemformat.h"
 #include "scene/backgrounditem.h"
@@ -47,11 +46,10 @@ QPixmap renderScene(GraphicsScene *scene)
 
 GraphicsScene *Scene::newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key)
 {
-    *key = freeKey(number == -1 ? QDateTime::currentMSecsSinceEpoch() : number);
+    *key = pageSet->freeKey(number == -1 ? QDateTime::currentMSecsSinceEpoch() : number);
     GraphicsScene *scene = createGraphicsScene(size);
-    pages.insert(*key, scene);
-    order.append(*key);
-    slot_updateMaxPageCount(order.size());
+    pageSet->append(*key, scene);
+    slot_updateMaxPageCount(pageSet->count());
     return scene;
 }
 
@@ -59,14 +57,14 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
                              bool stamp)
 {
     if (stamp) {
-        addKolontitulyPage(order.size() - 1, scene);
-        filledPages.insert(key);
+        addKolontitulyPage(pageSet->count() - 1, scene);
+        pageSet->markFilled(key);
         clearScene(key);
     }
     markModified();
     QPixmap small = thumbnailOf(thumbnail);
     emit signalAppendPage(key, &small, imagePage);
-    if (pages.size() < 2)
+    if (pageSet->count() < 2)
         emit signalSetCurrentPage(key);
     enabledTB();
 }
@@ -74,7 +72,7 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
 QPixmap Scene::blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const
 {
     const QSize size = pageSize.toSize();
-    if (parser) {
+    if (XpdfParser *parser = pageSet->reader()) {
         std::unique_ptr<QImage> image(number != -1 ? parser->getPageThumbnail(int(number))
                                                    : parser->getPageBlank(int(key)));
         if (image && !image->isNull())
@@ -143,7 +141,7 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {
-        rotations.insert(key, rotation);
+        pageSet->setRotation(key, rotation);
         thumbnail = thumbnail.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
     }
     finishLoaderPage(key, scene, thumbnail, imagePage, true);
@@ -159,9 +157,7 @@ GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::sh
     const QPixmap &picture = *pdfPageBase->page;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, picture.size(), &key);
-    if (pageStore)
-        pageStore->savePage(key, fileName, viewId, scene->backgroundJson(picture),
-                            pdfPageBase->items ? *pdfPageBase->items : QByteArray());
+    pageSet->storeRow(key, scene->backgroundJson(picture), pdfPageBase->items ? *pdfPageBase->items : QByteArray());
     finishLoaderPage(key, scene, pdfPageBase->thumbnail ? *pdfPageBase->thumbnail : QPixmap(), imagePage, false);
     return nullptr;
 }
@@ -227,8 +223,8 @@ bool Scene::openFile(const QString &path)
     if (!leftOut.isEmpty())
         prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
 
-    if (!order.isEmpty())
-        emit signalSetCurrentPage(order.first());
+    if (pageSet->count() > 0)
+        emit signalSetCurrentPage(pageSet->order().first());
     // A cancelled open keeps fewer pages than the file: a save must not pass for harmless.
     modified = handed < count;
     if (modified)
@@ -242,7 +238,7 @@ bool Scene::loadJsonFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         prompt::critical(nullptr, tr("Error open file"), tr("\"%1\" - the file is not available to reading").arg(path));
-        fileName.clear();
+        setNameFile(QString());
         return false;
     }
     const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
@@ -270,10 +266,10 @@ bool Scene::loadJsonFile(const QString &path)
         const qint64 key = keyOf(scene);
         scene->fromJson(pageJson);
         scene->setFields(fields, fieldsShown);
-        filledPages.insert(key);
+        pageSet->markFilled(key);
         clearScene(key);
     }
-    emit signalSetCurrentPage(pages.firstKey());
+    emit signalSetCurrentPage(pageSet->order().first());
     modified = false;
     emit signalFileChange(fileName);
     infoHtml += tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +

@@ -1,147 +1,21 @@
 // Storing a page in the page cache and showing it again.
 #include "document/scene.h"
 
-#include "document/pagestore.h"
-#include "pdfreader/xpdfparser.h"
-#include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
 
 #include "ui_scene.h"
 
-#include <future>
-#include <memory>
-
 void Scene::clearScene(qlonglong numberPage)
 {
-    GraphicsScene *scene = pages.value(numberPage, nullptr);
-    // Only a page whose scene holds its content is stored: an emptied page would overwrite
-    // its cached row with nothing.
-    if (!scene || !filledPages.contains(numberPage))
-        return;
-
-    BackgroundItem *background = scene->backgroundItem();
-    const bool backgroundCurrent = background && storedBackgrounds.value(numberPage, 0) != 0
-                                   && storedBackgrounds.value(numberPage) == background->pixmap().cacheKey();
-    bool stored = false;
-    if (backgroundCurrent) {
-        // The row already holds this very picture: write the items only, and keep the picture
-        // out of them while the page JSON is made.
-        scene->removeItem(background);
-        const QByteArray pageJson = scene->toJson(getRotatePage(numberPage));
-        stored = pageStore && pageStore->saveItems(numberPage, fileName, viewId, pageJson);
-        if (!stored && pageStore) {
-            scene->addItem(background);
-            const QByteArray backgroundJson = scene->takeBackgroundJson();
-            stored = pageStore->save(numberPage, fileName, viewId, backgroundJson, pageJson);
-            if (!stored) {
-                QPixmap pixmap;
-                scene->setBackgroundItem(&pixmap, backgroundJson);
-            }
-        } else if (!stored) {
-            scene->addItem(background);
-        } else {
-            scene->clearItems(false); // the background left the scene, so clear() keeps it
-            delete background;
-        }
-    } else {
-        const QByteArray backgroundJson = scene->takeBackgroundJson();
-        const QByteArray pageJson = scene->toJson(getRotatePage(numberPage));
-        stored = pageStore && pageStore->save(numberPage, fileName, viewId, backgroundJson, pageJson);
-        if (!stored && !backgroundJson.isEmpty()) {
-            // The content did not reach the table: the page keeps it.
-            QPixmap pixmap;
-            scene->setBackgroundItem(&pixmap, backgroundJson);
-        }
-        if (stored)
-            scene->clearItems(false);
-    }
-    storedBackgrounds.remove(numberPage);
-    if (stored) {
-        filledPages.remove(numberPage);
-        storedPages.insert(numberPage);
-    }
-}
-
-void Scene::dropPendingBackground()
-{
-    if (pendingBackground.valid())
-        pendingBackground.wait();
-    pendingBackground = std::future<QImage>();
-    pendingKey = -1;
-}
-
-void Scene::prefetchBackground(qint64 key)
-{
-    if (!parser || pdfPath.isEmpty() || !pages.contains(key) || filledPages.contains(key) || storedPages.contains(key)
-        || pendingKey == key)
-        return;
-    dropPendingBackground();
-    if (!backgroundReader)
-        backgroundReader = std::make_unique<XpdfParser>(pdfPath, ownerPassword, userPassword);
-    if (!backgroundReader->isOk())
-        return;
-    const QSizeF size = parser->sizePage(int(key));
-    const QSize target(int(size.width()) + 1, int(size.height()) + 1);
-    XpdfParser *reader = backgroundReader.get();
-    ++backgroundRenders;
-    pendingKey = key;
-    pendingBackground = std::async(std::launch::async, [reader, key, target] {
-        std::unique_ptr<QImage> image(reader->getPageFull(int(key)));
-        return image ? image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
-    });
+    pageSet->store(numberPage);
 }
 
 void Scene::loadScene(qlonglong numberPage)
 {
-    if (!pages.contains(numberPage))
+    if (!pageSet->contains(numberPage))
         return;
-    GraphicsScene *scene = pages.value(numberPage);
-    if (scene && !filledPages.contains(numberPage)) {
-        QPair<QByteArray, QByteArray> row;
-        if (pageStore)
-            row = pageStore->load(numberPage, fileName, viewId);
-        const QByteArray &background = row.first;
-        const QByteArray &pageJson = row.second;
-        if (parser) {
-            QPixmap pixmap;
-            QByteArray readJson = pageJson;
-            if (background.isEmpty()) {
-                // The page is drawn (and scaled) on another thread while its words are read here;
-                // a walk has it drawn ahead while the page before is worked on.
-                if (pendingKey != numberPage)
-                    prefetchBackground(numberPage);
-                if (pendingKey == numberPage && pendingBackground.valid()) {
-                    if (readJson.isEmpty())
-                        readJson = parser->getPageObject(int(numberPage));
-                    pixmap = QPixmap::fromImage(pendingBackground.get());
-                    pendingKey = -1;
-                } else {
-                    // Without a second reader: drawn here.
-                    const QSizeF size = parser->sizePage(int(numberPage));
-                    std::unique_ptr<QImage> image(parser->getPageFull(int(numberPage)));
-                    ++backgroundRenders;
-                    if (image)
-                        pixmap = QPixmap::fromImage(image->scaled(int(size.width()) + 1, int(size.height()) + 1,
-                                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-                }
-            }
-            scene->setBackgroundItem(&pixmap, background);
-            if (readJson.isEmpty())
-                readJson = parser->getPageObject(int(numberPage));
-            scene->fromJson(readJson);
-        } else {
-            QPixmap pixmap;
-            scene->setBackgroundItem(&pixmap, background);
-            scene->fromJson(pageJson);
-        }
-        if (!background.isEmpty() && scene->backgroundItem())
-            storedBackgrounds.insert(numberPage, scene->backgroundItem()->pixmap().cacheKey());
-        scene->setFields(fields, fieldsShown);
-        scene->cleanBackground();
-        scene->setEditMode(editMode);
-        filledPages.insert(numberPage);
-    }
+    GraphicsScene *scene = pageSet->fill(numberPage, pageLook());
     if (scene) {
         ui->graphicsView->setScene(scene);
         ui->graphicsView->setRotate(getRotatePage(numberPage));
@@ -151,5 +25,5 @@ void Scene::loadScene(qlonglong numberPage)
         emit signalLoadScene(scene);
         enabledTB();
     }
-    ui->sbCurrPageNum->setValue(order.indexOf(numberPage) + 1);
+    ui->sbCurrPageNum->setValue(pageSet->order().indexOf(numberPage) + 1);
 }

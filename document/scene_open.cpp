@@ -253,6 +253,6 @@ void Scene::unloadFile(QByteArray data)
                          tr("Unable to write file: %0.").arg(QDir::toNativeSeparators(target)) + QLatin1Char('\n') + error);
         return;
     }
-    fileName = target;
+    setNameFile(target);
     openPdfFile(target);
 }

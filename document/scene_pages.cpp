@@ -1,7 +1,6 @@
 // Page keys, new pages, moving, deleting and rotating pages, page strips.
 #include "document/scene.h"
 
-#include "document/pagestore.h"
 #include "document/thumbnailworkers.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
@@ -24,13 +23,6 @@ int thumbnailThreads()
 }
 
 } // namespace
-
-qint64 Scene::freeKey(qint64 key) const
-{
-    while (pages.contains(key))
-        ++key;
-    return key;
-}
 
 GraphicsScene *Scene::createGraphicsScene(QSizeF sizePage)
 {
@@ -55,10 +47,9 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
         markModified();
     }
     GraphicsScene *scene = createGraphicsScene(pageSize);
-    key = freeKey(key);
-    pages.insert(key, scene);
-    order.append(key);
-    slot_updateMaxPageCount(order.size());
+    key = pageSet->freeKey(key);
+    pageSet->append(key, scene);
+    slot_updateMaxPageCount(pageSet->count());
 
     QPixmap thumbnail;
     if (imagePage) {
@@ -66,7 +57,7 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
         const int h = int(pageSize.height());
         if (!prepared.isNull()) {
             thumbnail = QPixmap::fromImage(prepared);
-        } else if (parser) {
+        } else if (XpdfParser *parser = pageSet->reader()) {
             QImage *image = number != -1 ? parser->getPageThumbnail(int(key)) : parser->getPageBlank(int(key));
             if (image) {
                 thumbnail = QPixmap::fromImage(
@@ -88,7 +79,7 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
         }
     }
     emit signalAppendPage(key, &thumbnail, imagePage);
-    if (pages.size() < 2)
+    if (pageSet->count() < 2)
         emit signalSetCurrentPage(key);
     enabledTB();
     return scene;
@@ -97,8 +88,8 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
 void Scene::rotatePage(qlonglong numberPage, int corner)
 {
     // Kept within -270..270: four quarter turns come back to 0, never to 360 or 450.
-    int sum = (rotations.value(numberPage, 0) + corner) % 360;
-    rotations.insert(numberPage, sum);
+    int sum = (pageSet->rotation(numberPage) + corner) % 360;
+    pageSet->setRotation(numberPage, sum);
     // Only the page on screen is turned; another page gets its rotation when it is shown.
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen || keyOf(onScreen) == numberPage) {
@@ -110,24 +101,15 @@ void Scene::rotatePage(qlonglong numberPage, int corner)
 
 void Scene::movingPage(qlonglong numberPage, qlonglong newNumberPage)
 {
-    const int from = order.indexOf(numberPage);
-    const int to = order.indexOf(newNumberPage);
-    if (from < 0 || to < 0)
-        return;
-    order.swapItemsAt(from, to);
-    markModified();
+    if (pageSet->swap(numberPage, newNumberPage))
+        markModified();
 }
 
 void Scene::delPage(qlonglong number)
 {
-    if (!pages.contains(number) && !order.contains(number))
+    if (!pageSet->contains(number))
         return;
-    order.removeAll(number);
-    if (pendingKey == number)
-        dropPendingBackground();
-    GraphicsScene *scene = pages.take(number);
-    filledPages.remove(number);
-    storedPages.remove(number);
+    GraphicsScene *scene = pageSet->take(number);
     if (scene) {
         undoIndexes.remove(QString::number(quintptr(scene)));
         // The tools drop the page before it goes, and nothing of it reaches the view again.
@@ -139,17 +121,15 @@ void Scene::delPage(qlonglong number)
     } else {
         emit signalLoadScene(nullptr);
     }
-    rotations.remove(number);
     markModified();
     enabledTB();
 }
 
 void Scene::delAllPage()
 {
-    while (!order.isEmpty())
-        delPage(order.last());
+    while (pageSet->count() > 0)
+        delPage(pageSet->order().last());
     undoIndexes.clear();
-    rotations.clear();
     enabledTB();
 }
 
@@ -165,7 +145,7 @@ void Scene::renderKolontitulStrip(int index, QPixmap &strip, bool bottom)
 void Scene::renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom)
 {
     GraphicsScene *onScreen = getGraphicsScene();
-    if (!onScreen || index < 0 || index >= order.size())
+    if (!onScreen || index < 0 || index >= pageCount())
         return;
     const bool shown = fieldsShown;
     fieldsShown = false;
@@ -174,7 +154,7 @@ void Scene::renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom)
     const double width = pageSize.width();
     const double height = pageSize.height();
     // The page is shown once for both strips: showing it is what costs.
-    const qint64 shownKey = order.at(index);
+    const qint64 shownKey = pageSet->order().at(index);
     loadScene(shownKey);
     GraphicsScene *page = getGraphicsScene();
     auto stripAt = [&](double y) {
@@ -198,21 +178,8 @@ void Scene::resetDocument()
 {
     emit signalLoadScene(nullptr);
     ui->graphicsView->setScene(nullptr);
-    qDeleteAll(pages);
-    pages.clear();
-    order.clear();
-    rotations.clear();
+    pageSet->clear();
     undoIndexes.clear();
-    filledPages.clear();
-    storedBackgrounds.clear();
-    if (pageStore)
-        pageStore->deletePages();
-    dropPendingBackground();
-    backgroundReader.reset();
-    storedPages.clear();
-    delete parser;
-    parser = nullptr;
-    pdfPath.clear();
     enabledTB();
 }
 
@@ -221,10 +188,10 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
-    parser = reader;
-    if (!parser)
+    pageSet->setReader(reader, path, ownerPassword, userPassword);
+    if (!reader)
         return false;
-    pdfPath = path;
+    XpdfParser *parser = reader;
     const int count = parser->getNumPages();
     const bool thumbnails = count < 1001;
     QVector<QSizeF> sizes;
@@ -252,9 +219,9 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     workers.reset();
     progress.setValue(count);
     emit signalInstallSizePage(pageSize);
-    if (pages.isEmpty())
+    if (pageSet->count() == 0)
         return false;
-    emit signalSetCurrentPage(pages.firstKey());
+    emit signalSetCurrentPage(pageSet->order().first());
     modified = false;
     emit signalFileChange(path);
     return true;

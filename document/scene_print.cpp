@@ -56,9 +56,9 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
     const qint64 key = keyOf(onScreen);
     clearScene(key);
 
-    const QList<qint64> keys = order;
+    const QList<qint64> keys = pageSet->order();
     auto orientation = [this](qint64 page) {
-        GraphicsScene *scene = pages.value(page, nullptr);
+        GraphicsScene *scene = pageSet->scene(page);
         return scene ? orientationOf(scene->sceneRect(), getRotatePage(page)) : QPageLayout::Portrait;
     };
     if (!keys.isEmpty())
@@ -80,20 +80,17 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
             // painting: it is emptied again instead of being stored a second time. A page read
             // from the PDF for the first time is stored, so that later exports and showings
             // decode it instead of drawing it again.
-            const bool wasFilled = filledPages.contains(keys.at(i));
+            const bool wasFilled = pageSet->isFilled(keys.at(i));
             loadScene(keys.at(i));
             // The next page's background is drawn on the second reader's thread meanwhile.
             if (i + 1 < keys.size())
-                prefetchBackground(keys.at(i + 1));
+                pageSet->prefetch(keys.at(i + 1));
             GraphicsScene *scene = getGraphicsScene();
             if (scene) {
                 const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
                 paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(keys.at(i)));
             }
-            if (!wasFilled && scene && scene == pages.value(keys.at(i), nullptr)
-                && storedBackgrounds.contains(keys.at(i)) && filledPages.remove(keys.at(i))) {
-                scene->clearItems(false);
-                storedBackgrounds.remove(keys.at(i));
+            if (!wasFilled && scene && scene == pageSet->scene(keys.at(i)) && pageSet->release(keys.at(i))) {
             } else {
                 clearScene(keys.at(i));
             }

@@ -27,7 +27,7 @@ void Scene::recognizeAll()
             written << path;
     });
     // The result replaces the whole document: a part of it must never go up.
-    if (visited == 0 || visited < order.size())
+    if (visited == 0 || visited < pageCount())
         return;
     if (written.size() < visited) {
         prompt::critical(this, tr("Error"), tr("The pages could not be prepared for recognition."));

@@ -36,15 +36,15 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
         return false;
     const qint64 key = keyOf(onScreen);
     clearScene(key);
-    QProgressDialog *progress = progressDialog(this, label, cancel, order.size());
-    const QList<qint64> keys = order;
+    QProgressDialog *progress = progressDialog(this, label, cancel, pageCount());
+    const QList<qint64> keys = pageSet->order();
     for (int i = 0; i < keys.size(); ++i) {
         progress->setValue(i);
         if (progress->wasCanceled())
             break;
         loadScene(keys.at(i));
         if (i + 1 < keys.size())
-            prefetchBackground(keys.at(i + 1));
+            pageSet->prefetch(keys.at(i + 1));
         if (GraphicsScene *scene = getGraphicsScene())
             work(i, scene);
         clearScene(keys.at(i));
@@ -143,7 +143,7 @@ void Scene::recognizeDel()
 void Scene::search(QString text, bool caseSensitive, bool wholeText)
 {
     SearchResults results;
-    const QList<qint64> keys = order;
+    const QList<qint64> keys = pageSet->order();
     walkPages(tr("Search..."), tr("Cancel search"), [&](int index, GraphicsScene *scene) {
         const QVector<QPair<qint64, QString>> found = scene->search(text, caseSensitive, wholeText);
         if (!found.isEmpty())
@@ -160,7 +160,7 @@ void Scene::selectSearch(qlonglong numberPage, qlonglong itemId)
         onScreen->selectItem(qulonglong(itemId));
         return;
     }
-    if (!order.contains(numberPage))
+    if (!pageSet->contains(numberPage))
         return;
     // The page panel makes the page current (it stores the page on screen and shows this one),
     // so its current row and the page on screen stay the same.
@@ -204,12 +204,12 @@ bool Scene::saveJsonFile(const QString &path)
     fieldsShown = false;
     GraphicsScene *onScreen = getGraphicsScene();
     const qint64 key = keyOf(onScreen);
-    if (order.isEmpty()) {
+    if (pageCount() == 0) {
         write("{\n}\n");
     } else {
         clearScene(key);
-        QProgressDialog *progress = progressDialog(this, tr("Save file..."), tr("Abort save"), order.size());
-        const QList<qint64> keys = order;
+        QProgressDialog *progress = progressDialog(this, tr("Save file..."), tr("Abort save"), pageCount());
+        const QList<qint64> keys = pageSet->order();
         bool cancelled = false;
         int pagesWritten = 0;
         write("{\n    \"doc\": [\n");
@@ -221,7 +221,7 @@ bool Scene::saveJsonFile(const QString &path)
             }
             loadScene(keys.at(i));
             if (i + 1 < keys.size())
-                prefetchBackground(keys.at(i + 1));
+                pageSet->prefetch(keys.at(i + 1));
             if (GraphicsScene *scene = getGraphicsScene()) {
                 write((pagesWritten++ ? ",\n        " : "        ") + jsonString(scene->toJson(getRotatePage(keys.at(i)))));
             }
