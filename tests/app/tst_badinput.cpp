@@ -6,6 +6,7 @@
 #include "core/settingshandler.h"
 #include "document/scene.h"
 #include "pdfreader/pdffixtures.h"
+#include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
 
 #include <QAction>
@@ -18,36 +19,11 @@
 #include <QRandomGenerator>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <functional>
 
 namespace {
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-// A PNG chunk; declared is the length written in its header when it should lie.
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data, qint64 declared = -1)
-{
-    return be32(quint32(declared < 0 ? data.size() : declared)) + type + data + be32(crc32(type + data));
-}
 
 QByteArray smallPng()
 {
@@ -60,19 +36,11 @@ QByteArray smallPng()
     return bytes;
 }
 
-// A PNG whose header declares width x height pixels, with no picture data to speak of.
-QByteArray pngDeclaring(quint32 width, quint32 height)
-{
-    const QByteArray header = be32(width) + be32(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8))
-           + pngChunk("IEND", QByteArray());
-}
-
 // A small good PNG with, after its picture data, a text chunk claiming about a gigabyte.
 QByteArray pngWithGiantChunk()
 {
     const QByteArray png = smallPng();
-    return png.left(png.size() - 12) + be32(0x3ffffff0u) + "tEXtComment";
+    return png.left(png.size() - 12) + pngfixture::be32(0x3ffffff0u) + "tEXtComment";
 }
 
 QByteArray orvane(const QList<QByteArray> &pages)
@@ -237,10 +205,10 @@ private slots:
             {"folder", "folder", QByteArray(), 0, "It is a folder, not a file."},
             {"page tree claiming a billion pages", "billion.pdf", pdfClaimingPages(1000000000), 0, "No page"},
             {"100 MB of zeros named .pdf", "zeros.pdf", QByteArray(), 0, damagedPdf},
-            {"PNG of 30000 x 30000", "huge.png", pngDeclaring(30000, 30000), 0, "30000 x 30000"},
+            {"PNG of 30000 x 30000", "huge.png", pngfixture::declaring(30000, 30000), 0, "30000 x 30000"},
             {"TIFF of 100000 directories", "many.tif", tiff(100000, 1, 1, QByteArray(1, '\0'), 1), 0,
              "768"},
-            {"own format declaring a 2 GB picture", "huge.orvane", orvane({orvanePage(pngDeclaring(30000, 20000)), good}), 2,
+            {"own format declaring a 2 GB picture", "huge.orvane", orvane({orvanePage(pngfixture::declaring(30000, 20000)), good}), 2,
              "30000 x 20000"},
             {"own format with a damaged page", "damaged.orvane", orvane({good, "{\"scene\": [ {\"ty", good}), 2,
              "1 damaged page(s) were left out."},
