@@ -6,6 +6,7 @@
 #include "app/usedfilesitemdelegate.h"
 #include "app/editorwidget.h"
 #include "document/infodialog.h"
+#include "document/pagestore.h"
 #include "scene/graphicsscene.h"
 #include "scanning/scannerselectdialog.h"
 #include "signature/signform.h"
@@ -107,8 +108,11 @@ void MainWindow::openPageCache()
     if (db.isOpen())
         return;
     db.setDatabaseName(dir + QStringLiteral("orvane-pdf.sqlite"));
-    if (db.open())
+    if (db.open()) {
+        // Pages a crashed run left behind go now, not when a document is first opened.
+        PageStore::tidyAtStartUp();
         return;
+    }
     // Documents still open without the cache (their pages stay in memory); said once per run.
     static bool told = false;
     qWarning().noquote() << "Page cache not opened:" << db.databaseName() << "-" << db.lastError().text();

@@ -62,15 +62,20 @@ QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLan
 
 void Translators::install(const QStringList &uiLanguages, const QString &localeName)
 {
-    if (!loadProgramTranslation(program, uiLanguages).isEmpty())
+    const QString shown = loadProgramTranslation(program, uiLanguages);
+    if (!shown.isEmpty())
         QCoreApplication::installTranslator(&program);
-    // The others are installed whatever their load result.
     scanner.load(QStringLiteral(":/transfer/scannerselectdialog_ru_RU.qm"));
     QCoreApplication::installTranslator(&scanner);
-    qtRussian.load(QStringLiteral(":/transfer/qtbase_ru.qm"));
-    QCoreApplication::installTranslator(&qtRussian);
-    qtLocale.load(QStringLiteral("qt_") + localeName, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    QCoreApplication::installTranslator(&qtLocale);
+    // Qt's own buttons and dialogs speak the language the program shows: Russian with the
+    // Russian interface, the system locale's otherwise, never a mix of the two.
+    if (shown.startsWith(QLatin1String("ru"))) {
+        qtRussian.load(QStringLiteral(":/transfer/qtbase_ru.qm"));
+        QCoreApplication::installTranslator(&qtRussian);
+    } else {
+        qtLocale.load(QStringLiteral("qt_") + localeName, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+        QCoreApplication::installTranslator(&qtLocale);
+    }
 }
 
 void setUpSplash(QLabel &splash, const QPixmap &picture, const QRect &desktop)

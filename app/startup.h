@@ -24,9 +24,9 @@ QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLan
 QString startPicture(int loadLevel, const QString &installedEditor = QStringLiteral("/opt/OrvanePDFKantoril/screen/PDF-Kantoril.png"),
                      const QString &installedViewer = QStringLiteral("/opt/OrvanePDFReader/screen/Viewer.png"));
 
-// The four translators, installed in this order (the last installed is searched first): the
-// program's own for the first interface language that has one, the scanner dialog's, Qt's
-// Russian texts, then Qt's translation for the system locale.
+// The translators, installed in this order (the last installed is searched first): the
+// program's own for the first interface language that has one, the scanner dialog's, then Qt's
+// own texts: Russian when the program shows Russian, else Qt's translation for the system locale.
 struct Translators {
     QTranslator program;
     QTranslator scanner;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLibrary>
 #include <QPluginLoader>
 
 namespace {
@@ -52,12 +53,15 @@ void PluginsHandler::loadPluginsLoaderPage()
         return;
     }
     for (const QFileInfo &file : dir.entryInfoList(QDir::Files)) {
+        // Only shared libraries can be plug-ins; a build tree also holds a Makefile and the like.
+        if (!QLibrary::isLibrary(file.fileName()))
+            continue;
         // The loader object is dropped without unload(): the plug-ins stay for the process.
         QPluginLoader pluginLoader(file.absoluteFilePath());
         if (!pluginLoader.load()) {
             // Warned, not debugged: a plug-in that does not load takes a file format with it.
-            qWarning().noquote() << "Plug-in not loaded:" << QDir::toNativeSeparators(file.absoluteFilePath())
-                                 << "-" << pluginLoader.errorString();
+            qWarning().noquote() << tr("Plug-in not loaded: %1 - %2")
+                                        .arg(QDir::toNativeSeparators(file.absoluteFilePath()), pluginLoader.errorString());
             continue;
         }
         QObject *plugin = pluginLoader.instance();

@@ -71,9 +71,22 @@ QString ghostscript()
     return QStandardPaths::findExecutable(QStringLiteral("gs"));
 }
 
-int timeoutForPages(int pages)
+int timeoutForPages(int pages, qint64 bytes)
 {
-    return 30000 + 2000 * qMax(0, pages);
+    // One minute, ten seconds a page and four a megabyte, up to a day.
+    const qint64 ms = 60000 + 10000 * qint64(qMax(0, pages)) + 4 * qMax<qint64>(0, bytes) / 1000;
+    return int(qMin<qint64>(ms, 24LL * 3600 * 1000));
+}
+
+ProcessOptions toolRun(QWidget *parent, const QString &label, int timeoutMs, const QString &privateDir)
+{
+    ProcessOptions options;
+    options.timeoutMs = timeoutMs;
+    options.progressParent = parent;
+    options.progressLabel = label;
+    if (!privateDir.isEmpty())
+        options.extraEnvironment << QStringLiteral("TMPDIR=") + privateDir;
+    return options;
 }
 
 } // namespace carriedscripts

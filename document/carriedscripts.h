@@ -1,7 +1,11 @@
 #pragma once
 // The shell scripts the program carries as resources, and the external tools they and the
 // document view run. Every run goes through the one process runner.
+#include "core/processrunner.h"
+
 #include <QString>
+
+class QWidget;
 
 namespace carriedscripts {
 
@@ -16,7 +20,13 @@ QString withAlternative(const QString &script, const QString &alternative);
 // Where Ghostscript is found on the search path; empty when it is not installed.
 QString ghostscript();
 
-// The bounded wait for a run over a whole document: long enough for a healthy large one.
-int timeoutForPages(int pages);
+// The bounded wait for a tool's run over a document: it grows with the pages and the bytes, so
+// a healthy large document finishes; the user can cancel sooner in the progress dialog.
+int timeoutForPages(int pages, qint64 bytes = 0);
+
+// Options for a tool run over a document: the wait above, and a progress dialog on `parent`
+// showing `label`. Scripts keep their scratch files in `privateDir` (the caller's own
+// directory, removed on every way out) rather than in the shared temporary folder.
+ProcessOptions toolRun(QWidget *parent, const QString &label, int timeoutMs, const QString &privateDir = QString());
 
 } // namespace carriedscripts

@@ -4,8 +4,71 @@
 #include "pdfreader/xpdfparser.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
+#include "scene/itemids.h"
+#include "scene/picturedata.h"
+#include "pageitemformat.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPixmap>
+
+namespace {
+
+const QChar kZeroWidthSpace(0x200B);
+
+QJsonArray itemsOf(const QByteArray &pageJson)
+{
+    return QJsonDocument::fromJson(pageJson).object().value(pagekey::Scene).toArray();
+}
+
+bool holdsType(const QJsonArray &items, int type)
+{
+    for (const QJsonValue &item : items) {
+        if (pagejson::itemType(item.toObject()) == type)
+            return true;
+    }
+    return false;
+}
+
+// The size of a stored picture, read from its header alone.
+QSize pictureSize(const QString &base64)
+{
+    QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
+    QBuffer buffer(&bytes);
+    return QImageReader(&buffer).size();
+}
+
+// What GraphicsScene::toJson writes for the page: the background item (with a new id, as every
+// showing gives it) above the page's sheet and below its items.
+QByteArray composePage(const QByteArray &background, const QByteArray &pageJson, const QRectF &rect, int rotation)
+{
+    QJsonObject page = QJsonDocument::fromJson(pageJson).object();
+    QJsonArray items = page.value(pagekey::Scene).toArray();
+    if (!background.isEmpty()) {
+        QJsonObject item = QJsonDocument::fromJson(background).object();
+        item.remove(pagekey::Rotation);
+        const QJsonValue picture = item.value(pagekey::Pixmap);
+        const QSize size = picture.isString() ? pictureSize(picture.toString()) : QSize(0, 0);
+        item.insert(pagekey::Type, BackgroundItemType);
+        item.insert(pagekey::Id, qint64(itemids::allocate()));
+        item.insert(pagekey::BoundingW, qMax(0, size.width()));
+        item.insert(pagekey::BoundingH, qMax(0, size.height()));
+        int at = 0;
+        while (at < items.size() && items.at(at).toObject().isEmpty())
+            ++at;
+        items.insert(at, item);
+    }
+    page.insert(pagekey::Scene, items);
+    page.insert(pagekey::SceneRectW, rect.width());
+    page.insert(pagekey::SceneRectH, rect.height());
+    page.insert(pagekey::SceneRotate, rotation);
+    return QJsonDocument(page).toJson();
+}
+
+} // namespace
 
 PageSet::PageSet(const QString &viewId) : m_viewId(viewId), m_store(std::make_unique<PageStore>()) {}
 
@@ -98,6 +161,9 @@ bool PageSet::store(qint64 key)
     if (!scene || !isFilled(key))
         return false;
 
+    // A stand-in for a background the reader could not draw is not kept: the row is left
+    // without one, so the page is drawn again when it is next filled.
+    const bool undrawn = m_drawErrors.contains(key);
     BackgroundItem *background = scene->backgroundItem();
     const bool backgroundCurrent = background && m_storedBackgrounds.value(key, 0) != 0
                                    && m_storedBackgrounds.value(key) == background->pixmap().cacheKey();
@@ -123,7 +189,7 @@ bool PageSet::store(qint64 key)
     } else {
         const QByteArray backgroundJson = scene->takeBackgroundJson();
         const QByteArray pageJson = scene->toJson(rotation(key));
-        stored = m_store->save(key, m_fileName, m_viewId, backgroundJson, pageJson);
+        stored = m_store->save(key, m_fileName, m_viewId, undrawn ? QByteArray() : backgroundJson, pageJson);
         if (!stored && !backgroundJson.isEmpty()) {
             // The content did not reach the table: the page keeps it.
             QPixmap pixmap;
@@ -134,26 +200,31 @@ bool PageSet::store(qint64 key)
     }
     m_storedBackgrounds.remove(key);
     if (stored)
-        m_state.insert(key, Stored);
+        m_state.insert(key, undrawn ? Read : Stored);
     return stored;
 }
 
 bool PageSet::release(qint64 key)
 {
-    GraphicsScene *scene = m_scenes.value(key, nullptr);
-    if (!scene || !isFilled(key) || !m_storedBackgrounds.contains(key))
+    if (!m_scenes.value(key, nullptr) || !isFilled(key) || !m_storedBackgrounds.contains(key))
         return false;
-    scene->clearItems(false);
-    m_storedBackgrounds.remove(key);
-    m_state.insert(key, Stored);
+    drop(key, Stored);
     return true;
+}
+
+void PageSet::drop(qint64 key, State state)
+{
+    if (GraphicsScene *scene = m_scenes.value(key, nullptr))
+        scene->clearItems(false);
+    m_storedBackgrounds.remove(key);
+    m_state.insert(key, state);
 }
 
 bool PageSet::storeRow(qint64 key, const QByteArray &background, const QByteArray &pageJson)
 {
     if (!m_store->savePage(key, m_fileName, m_viewId, background, pageJson))
         return false;
-    m_state.insert(key, Stored);
+    m_state.insert(key, background.isEmpty() && m_reader ? Read : Stored);
     return true;
 }
 
@@ -161,13 +232,14 @@ void PageSet::dropPending()
 {
     if (m_pending.valid())
         m_pending.wait();
-    m_pending = std::future<QImage>();
+    m_pending = std::future<Drawn>();
     m_pendingKey = -1;
 }
 
 void PageSet::prefetch(qint64 key)
 {
-    if (!m_reader || m_pdfPath.isEmpty() || !m_scenes.contains(key) || m_state.value(key, Unread) != Unread
+    const State state = m_state.value(key, Unread);
+    if (!m_reader || m_pdfPath.isEmpty() || !m_scenes.contains(key) || (state != Unread && state != Read)
         || m_pendingKey == key)
         return;
     dropPending();
@@ -180,10 +252,36 @@ void PageSet::prefetch(qint64 key)
     XpdfParser *reader = m_backgroundReader.get();
     ++m_renders;
     m_pendingKey = key;
-    m_pending = std::async(std::launch::async, [reader, key, target] {
-        std::unique_ptr<QImage> image(reader->getPageFull(int(key)));
-        return image ? image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : QImage();
-    });
+    m_pending = std::async(std::launch::async, [reader, key, target] { return draw(reader, key, target); });
+}
+
+PageSet::Drawn PageSet::draw(XpdfParser *reader, qint64 key, const QSize &target)
+{
+    std::unique_ptr<QImage> image(reader->getPageFull(int(key)));
+    Drawn drawn;
+    // Read at once: the next thing this reader does clears it.
+    drawn.error = reader->lastError();
+    if (image)
+        drawn.image = image->scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else if (drawn.error.isEmpty())
+        drawn.error = QStringLiteral("The page could not be drawn.");
+    return drawn;
+}
+
+PageSet::Drawn PageSet::drawBackground(qint64 key)
+{
+    // The page is drawn (and scaled) on another thread while its words are read here; a walk
+    // has it drawn ahead while the page before is worked on.
+    if (m_pendingKey != key)
+        prefetch(key);
+    if (m_pendingKey == key && m_pending.valid()) {
+        m_pendingKey = -1;
+        return m_pending.get();
+    }
+    // Without a second reader: drawn here.
+    const QSizeF size = m_reader->sizePage(int(key));
+    ++m_renders;
+    return draw(m_reader, key, QSize(int(size.width()) + 1, int(size.height()) + 1));
 }
 
 GraphicsScene *PageSet::fill(qint64 key, const Look &look)
@@ -194,38 +292,24 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     const QPair<QByteArray, QByteArray> row = m_store->load(key, m_fileName, m_viewId);
     const QByteArray &background = row.first;
     const QByteArray &pageJson = row.second;
-    if (m_reader) {
-        QPixmap pixmap;
-        QByteArray readJson = pageJson;
-        if (background.isEmpty()) {
-            // The page is drawn (and scaled) on another thread while its words are read here;
-            // a walk has it drawn ahead while the page before is worked on.
-            if (m_pendingKey != key)
-                prefetch(key);
-            if (m_pendingKey == key && m_pending.valid()) {
-                if (readJson.isEmpty())
-                    readJson = m_reader->getPageObject(int(key));
-                pixmap = QPixmap::fromImage(m_pending.get());
-                m_pendingKey = -1;
-            } else {
-                // Without a second reader: drawn here.
-                const QSizeF size = m_reader->sizePage(int(key));
-                std::unique_ptr<QImage> image(m_reader->getPageFull(int(key)));
-                ++m_renders;
-                if (image)
-                    pixmap = QPixmap::fromImage(image->scaled(int(size.width()) + 1, int(size.height()) + 1,
-                                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            }
-        }
-        scene->setBackgroundItem(&pixmap, background);
+    QPixmap pixmap;
+    QByteArray readJson = pageJson;
+    m_drawErrors.remove(key);
+    if (m_reader && background.isEmpty()) {
+        // Started before the words are read, so that both run at once.
+        if (m_pendingKey != key)
+            prefetch(key);
         if (readJson.isEmpty())
             readJson = m_reader->getPageObject(int(key));
-        scene->fromJson(readJson);
-    } else {
-        QPixmap pixmap;
-        scene->setBackgroundItem(&pixmap, background);
-        scene->fromJson(pageJson);
+        const Drawn drawn = drawBackground(key);
+        pixmap = QPixmap::fromImage(drawn.image);
+        if (!drawn.error.isEmpty())
+            m_drawErrors.insert(key, drawn.error);
+    } else if (m_reader && readJson.isEmpty()) {
+        readJson = m_reader->getPageObject(int(key));
     }
+    scene->setBackgroundItem(&pixmap, background);
+    m_itemsBuilt += scene->fromJson(readJson);
     if (!background.isEmpty() && scene->backgroundItem())
         m_storedBackgrounds.insert(key, scene->backgroundItem()->pixmap().cacheKey());
     scene->setFields(look.fields, look.fieldsShown);
@@ -233,4 +317,151 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     scene->setEditMode(look.editMode);
     m_state.insert(key, Filled);
     return scene;
+}
+
+GraphicsScene *PageSet::fillForWalk(qint64 key, const Look &look)
+{
+    GraphicsScene *scene = fill(key, look);
+    if (scene && m_walkHook)
+        m_walkHook(scene);
+    return scene;
+}
+
+bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
+                   QPair<int, QString> *failed)
+{
+    const QList<qint64> keys = m_order;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!progress(i))
+            return false;
+        const qint64 key = keys.at(i);
+        if (isFilled(key) && m_drawErrors.contains(key))
+            store(key); // its background is drawn again below
+        const State before = m_state.value(key, Unread);
+        GraphicsScene *scene = fillForWalk(key, look);
+        if (i + 1 < keys.size())
+            prefetch(keys.at(i + 1));
+        if (!scene)
+            continue;
+        if (purpose == Purpose::Paint && m_drawErrors.contains(key)) {
+            // Never a blank page in place of one that could not be drawn.
+            if (failed)
+                *failed = qMakePair(i, m_drawErrors.value(key));
+            drop(key, before == Unread ? Unread : Read);
+            return false;
+        }
+        work(i, key, scene);
+        if (purpose == Purpose::Change || before == Filled)
+            store(key);
+        else if (!release(key))
+            drop(key, before); // read only to be painted: not kept in the page cache
+    }
+    return true;
+}
+
+QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background)
+{
+    const QPair<QByteArray, QByteArray> row = m_store->load(key, m_fileName, m_viewId);
+    *background = row.first;
+    if (!row.second.isEmpty() || !m_reader)
+        return row.second;
+    QJsonArray items = itemsOf(m_reader->getPageObject(int(key)));
+    for (int i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        if (!pagejson::present(item, pagekey::Id))
+            item.insert(pagekey::Id, qint64(itemids::allocate()));
+        items[i] = item;
+    }
+    QJsonObject page;
+    page.insert(pagekey::Scene, items);
+    return QJsonDocument(page).toJson();
+}
+
+QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
+{
+    GraphicsScene *scene = m_scenes.value(key, nullptr);
+    if (!scene)
+        return QByteArray();
+    // A filled page is written from its scene; one whose background could not be drawn goes to
+    // its row first and is drawn again.
+    if (isFilled(key) && (!m_drawErrors.contains(key) || !store(key)))
+        return scene->toJson(rotation(key));
+    QByteArray background;
+    const QByteArray items = unbuiltItems(key, &background);
+    if (background.isEmpty() && items.isEmpty() && !m_reader) {
+        // Nothing of the page was ever made: built as showing it would make it.
+        fillForWalk(key, Look());
+        const QByteArray json = scene->toJson(rotation(key));
+        store(key);
+        return json;
+    }
+    if (background.isEmpty() && m_reader) {
+        // Pictures in the page are cut out of its background when it is built: such a page
+        // is built once, as showing it would.
+        if (holdsType(itemsOf(items), PixmapItemType)) {
+            fillForWalk(key, Look());
+            if (next >= 0)
+                prefetch(next);
+            if (m_drawErrors.contains(key)) {
+                *error = m_drawErrors.value(key);
+                drop(key, Read);
+                return QByteArray();
+            }
+            const QByteArray json = scene->toJson(rotation(key));
+            store(key);
+            return json;
+        }
+        const Drawn drawn = drawBackground(key);
+        if (next >= 0)
+            prefetch(next);
+        if (!drawn.error.isEmpty()) {
+            *error = drawn.error;
+            storeRow(key, QByteArray(), items); // the words are kept, the background is drawn again
+            return QByteArray();
+        }
+        // As a built page keeps it: a page without pictures has nothing left to cut out.
+        QJsonObject made = QJsonDocument::fromJson(scene->backgroundJson(QPixmap::fromImage(drawn.image))).object();
+        made.insert(pagekey::CleanBackground, !drawn.image.isNull());
+        background = QJsonDocument(made).toJson();
+        storeRow(key, background, items);
+    }
+    return composePage(background, items, scene->sceneRect(), rotation(key));
+}
+
+QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text, bool caseSensitive, bool wholeText)
+{
+    GraphicsScene *scene = m_scenes.value(key, nullptr);
+    if (!scene)
+        return {};
+    QByteArray background;
+    const QByteArray items = isFilled(key) ? QByteArray() : unbuiltItems(key, &background);
+    const QJsonArray array = itemsOf(items);
+    // Rich text is matched as the page shows it: such a page is built for the search.
+    if (isFilled(key) || holdsType(array, WidgetItemType)) {
+        const bool wasFilled = isFilled(key);
+        const State before = m_state.value(key, Unread);
+        fillForWalk(key, Look());
+        const QVector<QPair<qint64, QString>> found = scene->search(text, caseSensitive, wholeText);
+        if (!wasFilled && !release(key))
+            drop(key, before);
+        return found;
+    }
+    if (m_state.value(key, Unread) == Unread && m_reader && !items.isEmpty())
+        storeRow(key, QByteArray(), items); // the ids found are the ids the page is built with
+    QVector<QPair<qint64, QString>> found;
+    for (int i = array.size() - 1; i >= 0; --i) {
+        const QJsonObject item = array.at(i).toObject();
+        if (pagejson::itemType(item) != TextItemType)
+            continue;
+        QString itemText = item.value(pagekey::Text).toString();
+        itemText.remove(kZeroWidthSpace);
+        bool match;
+        if (wholeText)
+            match = itemText.compare(text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+        else
+            match = itemText.contains(text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        if (match)
+            found.append(qMakePair(item.value(pagekey::Id).toVariant().toLongLong(), itemText));
+    }
+    return found;
 }

@@ -3,9 +3,13 @@
 // content lives, and the PDF reader that fills a page shown for the first time. The rules
 // that tie these together are kept here:
 //   - a key is in the order exactly when it has a page scene;
-//   - a page is Unread (nothing of it made yet: a PDF page never shown), Filled (its page scene
-//     holds its content) or Stored (its row in the page cache does, and its scene is empty);
-//   - only a Filled page is stored: an emptied page would overwrite its row with nothing.
+//   - a page is Unread (nothing of it made yet: a PDF page never shown), Read (its row holds
+//     the reader's words, its background is still to be drawn), Filled (its page scene holds
+//     its content) or Stored (its row does, and its scene is empty);
+//   - only a Filled page is stored: an emptied page would overwrite its row with nothing;
+//   - a background the reader could not draw is never stored: the page is drawn again.
+// Walks that need only a page's data (the own file, search) take it from where it is and
+// build no items for pages that are not filled.
 #include "scene/pagefields.h"
 
 #include <QByteArray>
@@ -15,7 +19,9 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -83,9 +89,50 @@ public:
     void prefetch(qint64 key);
     // Waits for a background drawn ahead and drops it.
     void dropPending();
+    // Why the page's background could not be drawn when it was filled last; empty when it was.
+    QString drawError(qint64 key) const { return m_drawErrors.value(key); }
+    // How many items were built into page scenes.
+    int itemsBuilt() const { return m_itemsBuilt; }
+
+    // --- walks over every page in order
+    // Told of every page a walk fills, as showing it would tell the tools.
+    void setWalkHook(std::function<void(GraphicsScene *)> hook) { m_walkHook = std::move(hook); }
+    // Told each page's position before its turn; false stops the walk.
+    using Progress = std::function<bool(int index)>;
+    using Work = std::function<void(int index, qint64 key, GraphicsScene *scene)>;
+    enum class Purpose {
+        Change, // each page is filled, changed and stored (stamping, removing, recognition)
+        Paint   // each page is filled and painted; a page nobody showed is not kept
+    };
+    // False when the walk was stopped, or a page could not be drawn (`failed` names its position
+    // and the reason).
+    bool walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
+              QPair<int, QString> *failed = nullptr);
+    // The page as the own file holds it (page JSON with its background among the items), from
+    // its scene, its row or the reader, building no items for a page that is not filled. Empty,
+    // with the reason in `error`, when its background could not be drawn.
+    // `next` (or -1) is the page asked for after it, drawn ahead meanwhile.
+    QByteArray pageJson(qint64 key, qint64 next, QString *error);
+    // The page's texts that match, topmost first, as GraphicsScene::search finds them; a page
+    // never shown is searched in the reader's words, which are kept for its showing.
+    QVector<QPair<qint64, QString>> search(qint64 key, const QString &text, bool caseSensitive, bool wholeText);
 
 private:
-    enum State { Unread, Filled, Stored };
+    enum State { Unread, Read, Filled, Stored };
+    struct Drawn {
+        QImage image;
+        QString error;
+    };
+    static Drawn draw(XpdfParser *reader, qint64 key, const QSize &target);
+    // The background of a PDF page at the size it is kept: the one drawn ahead, or drawn here.
+    Drawn drawBackground(qint64 key);
+    // The page JSON of a page that is not filled: its row's items, or the reader's words (with
+    // ids, so that a search hit is found again once the page is built).
+    QByteArray unbuiltItems(qint64 key, QByteArray *background);
+    // Empties a filled page without writing it; its row (if any) stays as it was.
+    void drop(qint64 key, State state);
+    // fill() for a walk.
+    GraphicsScene *fillForWalk(qint64 key, const Look &look);
 
     QString m_viewId;
     QString m_fileName;
@@ -106,5 +153,8 @@ private:
     std::unique_ptr<XpdfParser> m_backgroundReader;
     int m_renders = 0;
     qint64 m_pendingKey = -1;
-    std::future<QImage> m_pending;
+    std::future<Drawn> m_pending;
+    QHash<qint64, QString> m_drawErrors;
+    std::function<void(GraphicsScene *)> m_walkHook;
+    int m_itemsBuilt = 0;
 };

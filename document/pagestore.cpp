@@ -52,21 +52,70 @@ void bindView(QSqlQuery &query, const QString &viewId, const QString &fileName)
     query.addBindValue(fileName);
 }
 
+bool purged = false;
+
+// Rows are dropped in bulk (a closed document, a crashed process): free pages go back to the
+// file system then, not with every stored page.
+bool incrementalVacuum(QSqlDatabase &db)
+{
+    QSqlQuery mode(db);
+    return mode.exec(QStringLiteral("PRAGMA auto_vacuum;")) && mode.next() && mode.value(0).toInt() == 2;
+}
+
+void giveSpaceBack(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (incrementalVacuum(db)) {
+        // One page is freed per step: every step is taken.
+        if (query.exec(QStringLiteral("PRAGMA incremental_vacuum;")))
+            while (query.next()) {
+            }
+        return;
+    }
+    if (!query.exec(QStringLiteral("VACUUM;")))
+        qDebug() << query.lastError().text();
+}
+
+// Rows under this process's id before it stored anything were left by an earlier process
+// that had the same id, and a view here must not read them.
+int purgeOnce()
+{
+    if (purged)
+        return 0;
+    purged = true;
+    int removed = PageStore::purgeDeadProcesses();
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QLatin1String(kDeletePid));
+    query.addBindValue(ownPid());
+    if (exec(query, kDeletePid))
+        removed += qMax(0, query.numRowsAffected());
+    return removed;
+}
+
 } // namespace
 
 PageStore::PageStore()
 {
     createTable();
-    static bool purged = false;
-    if (!purged) {
-        purged = true;
-        purgeDeadProcesses();
-        // Nothing of this process is stored yet: rows under its id were left by an earlier
-        // process that had the same id, and a view here must not read them.
-        QSqlQuery query(QSqlDatabase::database());
-        query.prepare(QLatin1String(kDeletePid));
-        query.addBindValue(ownPid());
-        exec(query, kDeletePid);
+    purgeOnce();
+}
+
+void PageStore::tidyAtStartUp()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.isOpen())
+        return;
+    // Set before the table exists, this takes effect at once; an older file takes it with
+    // the one full compaction below.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL;"));
+    const int removed = purgeDeadProcesses() + purgeOnce();
+    PageStore().createTable();
+    if (!incrementalVacuum(db)) {
+        QSqlQuery vacuum(db);
+        if (!vacuum.exec(QStringLiteral("VACUUM;")))
+            qDebug() << vacuum.lastError().text();
+    } else if (removed > 0) {
+        giveSpaceBack(db);
     }
 }
 
@@ -96,14 +145,14 @@ bool PageStore::createTable()
     return true;
 }
 
-void PageStore::purgeDeadProcesses()
+int PageStore::purgeDeadProcesses()
 {
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.isOpen())
-        return;
+        return 0;
     QSqlQuery query(db);
     if (!query.exec(QLatin1String(kPids)))
-        return;
+        return 0;
     QList<qint64> dead;
     while (query.next()) {
         const qint64 pid = query.value(0).toLongLong();
@@ -111,12 +160,15 @@ void PageStore::purgeDeadProcesses()
             dead << pid;
     }
     query.finish();
+    int removed = 0;
     for (qint64 pid : qAsConst(dead)) {
         QSqlQuery remove(db);
         remove.prepare(QLatin1String(kDeletePid));
         remove.addBindValue(pid);
-        exec(remove, kDeletePid);
+        if (exec(remove, kDeletePid))
+            removed += qMax(0, remove.numRowsAffected());
     }
+    return removed;
 }
 
 bool PageStore::save(qint64 page, const QString &fileName, const QString &viewId, const QByteArray &images,
@@ -193,11 +245,8 @@ void PageStore::deletePages()
         qDebug() << "OK" << kDelete;
     else
         qDebug() << query.lastError().text();
-    QSqlQuery vacuum(db);
-    if (vacuum.exec(QStringLiteral("VACUUM;")))
-        qDebug() << "OK" << "VACUUM;";
-    else
-        qDebug() << vacuum.lastError().text();
+    query.finish();
+    giveSpaceBack(db);
     viewId.clear();
     fileName.clear();
 }

@@ -26,11 +26,14 @@ public:
     bool saveItems(qint64 page, const QString &fileName, const QString &viewId, const QByteArray &items);
     // (images, items); both empty when the page has no row.
     QPair<QByteArray, QByteArray> load(qint64 page, const QString &fileName, const QString &viewId);
-    // Deletes this view's rows and compacts the file.
+    // Deletes this view's rows and gives their space back to the file system.
     void deletePages();
 
-    // Deletes the rows of processes that are no longer running (left by a crash).
-    static void purgeDeadProcesses();
+    // Deletes the rows of processes that are no longer running (left by a crash); how many.
+    static int purgeDeadProcesses();
+    // Run when the cache opens at start-up: drops the rows earlier processes left behind and
+    // gives the file's free space back, once, before any document is open.
+    static void tidyAtStartUp();
 
 private:
     qint64 lastPage = 0;

@@ -269,8 +269,13 @@ void PageWidget::swapModelItem(qlonglong a, qlonglong b)
         return;
     const qlonglong otherKey = keyAt(int(a));
     const qlonglong movedKey = keyAt(int(b));
+    m_movingCurrent = currentRow() == int(b);
     m_model->insertRow(int(a), m_model->takeRow(int(b)));
     setCurrentPage(movedKey);
+    if (m_movingCurrent) {
+        m_movingCurrent = false;
+        emit signal_currentPage(int(a));
+    }
     emit signalMovingPage(movedKey, otherKey);
 }
 
@@ -283,6 +288,8 @@ void PageWidget::enabledTB()
 
 void PageWidget::currentChangedListView(const QModelIndex &current, const QModelIndex &previous)
 {
+    if (m_movingCurrent)
+        return;
     if (previous.isValid())
         emit signalClearPage(previous.data(PageKeyRole).toLongLong());
     if (current.isValid()) {

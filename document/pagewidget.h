@@ -123,4 +123,6 @@ private:
     QString m_namePath;
     QSizeF m_sizePage;
     bool m_insertBeginPage = false;
+    // While the current page's row moves, the page stays on screen: nothing is stored or shown.
+    bool m_movingCurrent = false;
 };

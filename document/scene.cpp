@@ -32,6 +32,8 @@ Scene::Scene(QWidget *parent) : QFrame(parent), ui(new Ui::Scene), viewId(nextVi
 {
     ui->setupUi(this);
     pageSet = std::make_unique<PageSet>(viewId);
+    // The tools follow the page a walk works on, as they follow the page on screen.
+    pageSet->setWalkHook([this](GraphicsScene *scene) { emit signalLoadScene(scene); });
 
     ui->graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
     ui->graphicsView->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
@@ -115,6 +117,11 @@ XpdfParser *Scene::pdfParser() const
 int Scene::pageRenders() const
 {
     return pageSet->renders();
+}
+
+int Scene::pageItemsBuilt() const
+{
+    return pageSet->itemsBuilt();
 }
 
 int Scene::getRotatePage(qlonglong numberPage) const

@@ -82,6 +82,8 @@ public:
     QSizeF getPageSize() const { return pageSize; }
     // How many page backgrounds were drawn from the PDF (each a full-resolution render).
     int pageRenders() const;
+    // How many items were built into page scenes (a page written or searched unshown builds none).
+    int pageItemsBuilt() const;
 
     // --- own document file
     bool saveJsonFile(const QString &fileName);
@@ -205,14 +207,14 @@ public slots:
 
 private:
     // Visits every page in order under a progress dialog: the page on screen is stored first,
-    // each page is shown, worked on and stored, and the first page is shown again at the end.
-    // Returns false when nothing was on screen (nothing visited).
+    // each page is filled (the tools are told, as when it is shown), worked on and stored, and
+    // the page on screen is shown again at the end. False when nothing was on screen.
     bool walkPages(const QString &label, const QString &cancel,
                    const std::function<void(int index, GraphicsScene *scene)> &work);
     // Paints every page in order onto a paged device (PDF writer or printer), each turned by its
     // rotation on a page of its own orientation, under a progress dialog; the page on screen is
-    // shown again afterwards. False when nothing was on screen, the device refused or the user
-    // cancelled.
+    // shown again afterwards. False when nothing was on screen, the device refused, the user
+    // cancelled or a page could not be drawn (a message names it).
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
     // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),

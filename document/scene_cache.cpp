@@ -1,6 +1,7 @@
 // Storing a page in the page cache and showing it again.
 #include "document/scene.h"
 
+#include "core/prompt.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
 
@@ -16,6 +17,7 @@ void Scene::loadScene(qlonglong numberPage)
     if (!pageSet->contains(numberPage))
         return;
     GraphicsScene *scene = pageSet->fill(numberPage, pageLook());
+    const QString undrawn = pageSet->drawError(numberPage);
     if (scene) {
         ui->graphicsView->setScene(scene);
         ui->graphicsView->setRotate(getRotatePage(numberPage));
@@ -26,4 +28,10 @@ void Scene::loadScene(qlonglong numberPage)
         enabledTB();
     }
     ui->sbCurrPageNum->setValue(pageSet->order().indexOf(numberPage) + 1);
+    // The stand-in is never kept: the page is drawn again when it is shown or written next.
+    if (!undrawn.isEmpty())
+        prompt::warning(this, tr("Warning"),
+                        tr("Page %1 could not be drawn and is shown blank:\n%2")
+                            .arg(pageSet->order().indexOf(numberPage) + 1)
+                            .arg(undrawn));
 }

@@ -33,11 +33,26 @@ void reportWriteFailure(QWidget *parent, const QString &path, const QString &rea
                     Scene::tr("Cannot write file %1:\n%2").arg(QDir::toNativeSeparators(path), reason));
 }
 
-void reportOutcome(QWidget *parent, bool ok)
+void reportOutcome(QWidget *parent, bool ok, const QString &reason = QString())
 {
-    prompt::information(parent, Scene::tr("Information"),
-                        Scene::tr("The operation was completed %0")
-                            .arg(ok ? Scene::tr("successfully") : Scene::tr("not successfully")));
+    QString text =
+        Scene::tr("The operation was completed %0").arg(ok ? Scene::tr("successfully") : Scene::tr("not successfully"));
+    if (!ok && !reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    prompt::information(parent, Scene::tr("Information"), text);
+}
+
+// "Not successfully", with the tool's reason when it has one.
+QString failedWith(const QString &reason)
+{
+    const QString failed = Scene::tr("The operation was completed not successfully");
+    return reason.isEmpty() ? failed : failed + QLatin1Char('\n') + reason;
+}
+
+// The size of the file a tool reads, for its time limit.
+qint64 bytesOf(const QString &path)
+{
+    return QFileInfo(path).size();
 }
 
 void logExit(const ProcessResult &result)
@@ -56,8 +71,10 @@ const char *const kPdfADefinition =
     "  /OutputConditionIdentifier (sRGB) >> /PUT pdfmark\n"
     "[{Catalog} << /OutputIntents [ {orvane_intent} ] >> /PUT pdfmark\n";
 
-// Converts a painted PDF to PDF/A-3b; true only when the result says it is one.
-bool convertToPdfA3b(const QString &gs, const QString &source, const QString &target, int timeout)
+// Converts a painted PDF to PDF/A-3b; true only when the result says it is one. A cancel
+// comes back in *cancelled, a failed run's reason in *reason.
+bool convertToPdfA3b(QWidget *parent, const QString &gs, const QString &source, const QString &target, int pages,
+                     bool *cancelled, QString *reason)
 {
     const QString icc = exporttools::srgbProfile();
     if (icc.isEmpty())
@@ -65,8 +82,8 @@ bool convertToPdfA3b(const QString &gs, const QString &source, const QString &ta
     const QString definition = QFileInfo(target).absolutePath() + QStringLiteral("/pdfa_def.ps");
     if (!writeFileAtomically(definition, kPdfADefinition))
         return false;
-    ProcessOptions options;
-    options.timeoutMs = timeout;
+    const ProcessOptions options = carriedscripts::toolRun(parent, Scene::tr("Converting to PDF/A-3b..."),
+                                                           carriedscripts::timeoutForPages(pages, bytesOf(source)));
     const ProcessResult result = runProcess(
         gs,
         {QStringLiteral("-dPDFA=3"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
@@ -76,6 +93,8 @@ bool convertToPdfA3b(const QString &gs, const QString &source, const QString &ta
          QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(target), definition, source},
         options);
     logExit(result);
+    *cancelled = result.cancelled;
+    *reason = result.errorString;
     return result.ok() && exporttools::isPdfA3b(target);
 }
 
@@ -108,14 +127,24 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
     // The temporary directory's own name may hold a "%" (it follows TMPDIR).
     const QString output = exporttools::ghostscriptOutputName(dir.path()) + QLatin1Char('/')
                            + (perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
-    ProcessOptions options;
-    options.timeoutMs = carriedscripts::timeoutForPages(scene->pageCount());
+    ProcessOptions options = carriedscripts::toolRun(scene, Scene::tr("Exporting pictures..."),
+                                                     carriedscripts::timeoutForPages(scene->pageCount(), bytesOf(source)));
+    if (perPage) {
+        // Each finished page is a file of its own: the dialog counts them.
+        options.progressMaximum = scene->pageCount();
+        options.progressValue = [&dir, &suffix] {
+            return QDir(dir.path()).entryList({QStringLiteral("page_*") + suffix}, QDir::Files).size();
+        };
+    }
     const ProcessResult result = runProcess(
         gs,
         {QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=") + device,
          QStringLiteral("-r300"), QStringLiteral("-sOutputFile=") + output, source},
         options);
     logExit(result);
+    // A cancel leaves every target as it was: the pictures so far stay in the private directory.
+    if (result.cancelled)
+        return false;
 
     QStringList written;
     if (perPage) {
@@ -137,7 +166,7 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
             return false;
         }
     }
-    reportOutcome(scene, ok);
+    reportOutcome(scene, ok, result.ok() ? QString() : result.errorString);
     return ok;
 }
 
@@ -170,11 +199,14 @@ bool exportOffice(Scene *scene, const QString &target, const QString &suffix, co
     const QString outDir = dir.filePath(QStringLiteral("out"));
     QDir().mkpath(outDir);
     const QString converted = outDir + QStringLiteral("/result") + suffix;
-    ProcessOptions options;
-    options.timeoutMs = carriedscripts::timeoutForPages(scene->pageCount()) + 60000;
+    const ProcessOptions options = carriedscripts::toolRun(
+        scene, Scene::tr("Converting the document..."),
+        carriedscripts::timeoutForPages(scene->pageCount(), bytesOf(source)) + 60000, dir.path());
     const ProcessResult result = runProcess(script, {source, converted}, options);
     QFile::remove(script);
     logExit(result);
+    if (result.cancelled)
+        return false;
     bool ok = result.ok() && exporttools::isOfficeKind(converted, suffix);
     QString error;
     if (ok && !copyFileAtomically(converted, target, &error)) {
@@ -184,7 +216,7 @@ bool exportOffice(Scene *scene, const QString &target, const QString &suffix, co
     if (ok)
         prompt::information(scene, Scene::tr("Information"), Scene::tr("The operation was completed successfully"));
     else
-        prompt::warning(scene, Scene::tr("Warning"), Scene::tr("The operation was completed not successfully"));
+        prompt::warning(scene, Scene::tr("Warning"), failedWith(result.ok() ? QString() : result.errorString));
     return ok;
 }
 
@@ -241,8 +273,15 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
     }
     if (toPdfA) {
         const QString converted = work.filePath(QStringLiteral("pdfa.pdf"));
-        if (!convertToPdfA3b(gs, result, converted, carriedscripts::timeoutForPages(pageCount()))) {
-            prompt::warning(this, tr("Warning"), tr("The document could not be converted to PDF/A-3b."));
+        bool cancelled = false;
+        QString reason;
+        if (!convertToPdfA3b(this, gs, result, converted, pageCount(), &cancelled, &reason)) {
+            if (!cancelled) {
+                QString text = tr("The document could not be converted to PDF/A-3b.");
+                if (!reason.isEmpty())
+                    text += QLatin1Char('\n') + reason;
+                prompt::warning(this, tr("Warning"), text);
+            }
             return false;
         }
         result = converted;
@@ -320,8 +359,8 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
     static const char *const presets[] = {"/prepress", "/printer", "/ebook", "/screen"};
     const QString preset = QLatin1String(quality >= 0 && quality <= 3 ? presets[quality] : "/ebook");
     const QString written = dir.filePath(QStringLiteral("compressed.pdf"));
-    ProcessOptions options;
-    options.timeoutMs = carriedscripts::timeoutForPages(pageCount());
+    const ProcessOptions options = carriedscripts::toolRun(this, tr("Compressing the document..."),
+                                                           carriedscripts::timeoutForPages(pageCount(), bytesOf(source)));
     const ProcessResult result = runProcess(
         gs,
         {QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-dCompatibilityLevel=1.4"),
@@ -332,10 +371,12 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
          QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(written), source},
         options);
     logExit(result);
+    if (result.cancelled)
+        return false;
     // The copy of a protected document is protected with the same passwords.
     if (!result.ok() || !exporttools::isPdf(written)
         || (passwordProtected && !setPasswordFile(written, ownerPassword, userPassword, false))) {
-        prompt::information(this, tr("Information"), tr("The operation was completed not successfully"));
+        prompt::information(this, tr("Information"), failedWith(result.ok() ? QString() : result.errorString));
         return false;
     }
     QString error;
@@ -361,22 +402,61 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
     }
     if (carriedscripts::ghostscript().isEmpty())
         return false;
+    // The script works in a private directory on a copy named like the document, so the parts
+    // get the document's name; they reach the user's folder only once all of them are there.
+    QTemporaryDir work;
+    const QFileInfo info(fileName);
+    QString base = info.fileName();
+    if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) && base.size() > 4)
+        base.chop(4);
+    const QString source = work.filePath(base + QStringLiteral(".pdf"));
+    // Ghostscript cannot read a protected file: it gets an unprotected painting of it.
+    const bool copied = work.isValid()
+                        && (passwordProtected ? writePdf(source, QStringLiteral("PDF"), false)
+                                              : QFile::link(info.absoluteFilePath(), source));
+    if (!copied)
+        return false;
     const QString script = getScripts(group ? QStringLiteral("break_orvane_pdf_group.sh")
                                             : QStringLiteral("break_orvane_pdf.sh"));
     if (script.isEmpty() || !QFile::exists(script))
         return false;
-    ProcessOptions options;
-    options.timeoutMs = carriedscripts::timeoutForPages(pageCount());
-    const ProcessResult result = runProcess(script, {fileName, pagesText}, options);
+    const ProcessOptions options = carriedscripts::toolRun(
+        this, tr("Splitting the document..."), carriedscripts::timeoutForPages(pageCount(), bytesOf(fileName)),
+        work.path());
+    const ProcessResult result = runProcess(script, {source, pagesText}, options);
     QFile::remove(script);
     logExit(result);
-    if (!result.ok()) {
-        prompt::information(this, tr("Information"), tr("The operation was completed not successfully"));
+    if (result.cancelled)
+        return false;
+    const QDir parts(work.filePath(base));
+    const QStringList names = parts.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    bool ok = result.ok() && !names.isEmpty();
+    // The parts of a protected document are protected with the same passwords.
+    for (int i = 0; ok && passwordProtected && i < names.size(); ++i)
+        ok = setPasswordFile(parts.filePath(names.at(i)), ownerPassword, userPassword, false);
+    if (!ok) {
+        prompt::information(this, tr("Information"), failedWith(result.ok() ? QString() : result.errorString));
         return false;
     }
-    const QFileInfo info(fileName);
+    // A folder named after the document, or the first free one with a number after it.
+    QString outDir = info.absolutePath() + QLatin1Char('/') + base;
+    for (int number = 1; QFileInfo::exists(outDir) || QFileInfo(outDir).isSymLink(); ++number)
+        outDir = info.absolutePath() + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(number);
+    QString error;
+    if (!QDir().mkdir(outDir)) {
+        reportWriteFailure(this, outDir, tr("The folder could not be created."));
+        return false;
+    }
+    for (const QString &name : names) {
+        const QString target = outDir + QLatin1Char('/') + name;
+        if (!copyFileAtomically(parts.filePath(name), target, &error)) {
+            QDir(outDir).removeRecursively();
+            reportWriteFailure(this, target, error);
+            return false;
+        }
+    }
     prompt::information(this, tr("Information"),
-                        tr("The operation completed successfully.\nOutput directory is %0_*")
-                            .arg(info.absolutePath() + QLatin1Char('/') + info.baseName()));
+                        tr("The operation completed successfully.\nOutput directory is %0")
+                            .arg(QDir::toNativeSeparators(outDir)));
     return true;
 }

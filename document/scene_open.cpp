@@ -37,12 +37,6 @@ QString readerFailure(int code)
     }
 }
 
-// A rewrite of a whole file: 30 s, and one more for every megabyte.
-int timeoutForFile(const QString &path)
-{
-    return 30000 + int(qMin<qint64>(QFileInfo(path).size() / 1000, 30 * 60 * 1000));
-}
-
 void preparePasswordDialog(InputPasswordDialog &dialog)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -144,14 +138,19 @@ bool Scene::repairPdf(const QString &path)
         prompt::critical(this, tr("Error"), cannotRestore);
         return false;
     }
-    ProcessOptions options;
-    options.timeoutMs = timeoutForFile(path);
+    const ProcessOptions options =
+        carriedscripts::toolRun(this, tr("Repairing the file..."),
+                                carriedscripts::timeoutForPages(0, QFileInfo(path).size()), work.path());
     const ProcessResult result = runProcess(script, {copy}, options);
     QFile::remove(script);
     qDebug() << "Конвертация завершена с кодом:" << result.exitCode;
+    if (result.cancelled)
+        return false;
     const bool repaired = result.ok() && XpdfParser(copy, QString(), QString()).isOk();
-    prompt::information(this, tr("Information"),
-                        tr("The operation was completed %0").arg(repaired ? tr("successfully") : tr("not successfully")));
+    QString outcome = tr("The operation was completed %0").arg(repaired ? tr("successfully") : tr("not successfully"));
+    if (!result.ok())
+        outcome += QLatin1Char('\n') + result.errorString;
+    prompt::information(this, tr("Information"), outcome);
     QString error;
     if (!repaired || !copyFileAtomically(copy, path, &error)) {
         prompt::critical(this, tr("Error"), error.isEmpty() ? cannotRestore : cannotRestore + QLatin1Char('\n') + error);
@@ -187,19 +186,25 @@ bool Scene::setPasswordFile(QString path, QString owner, QString user, bool mess
     QTemporaryDir work;
     const QString copy = work.filePath(QStringLiteral("protect.pdf"));
     QString error;
+    bool cancelled = false;
     bool protectedOk = work.isValid() && copyFileAtomically(path, copy, &error);
     if (protectedOk) {
-        // The passwords travel on standard input, never in the arguments of a process.
-        ProcessOptions options;
-        options.timeoutMs = timeoutForFile(path);
+        // The passwords travel on standard input, never in the arguments of a process; the
+        // script's argument file holding them stays inside `work`, which goes on every way out.
+        ProcessOptions options =
+            carriedscripts::toolRun(this, tr("Protecting the file..."),
+                                    carriedscripts::timeoutForPages(pageCount(), QFileInfo(path).size()), work.path());
         options.standardInput = owner.toUtf8() + '\0' + user.toUtf8() + '\0';
         const ProcessResult result = runProcess(script, {copy}, options);
         options.standardInput.fill('\0');
+        cancelled = result.cancelled;
+        if (!result.ok())
+            error = result.errorString;
         protectedOk = result.ok() && QFile::exists(copy) && opensOnlyWithPasswords(copy, owner, user)
                       && copyFileAtomically(copy, path, &error);
     }
     QFile::remove(script);
-    if (messShow) {
+    if (messShow && !cancelled) {
         QString failed = tr("The operation was completed not successfully");
         if (!error.isEmpty())
             failed += QLatin1Char('\n') + error;

@@ -50,60 +50,52 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen || !device)
         return false;
-    const bool shown = fieldsShown;
+    PageSet::Look look = pageLook();
     if (hideFields)
-        fieldsShown = false;
+        look.fieldsShown = false;
     const qint64 key = keyOf(onScreen);
     clearScene(key);
 
-    const QList<qint64> keys = pageSet->order();
     auto orientation = [this](qint64 page) {
         GraphicsScene *scene = pageSet->scene(page);
         return scene ? orientationOf(scene->sceneRect(), getRotatePage(page)) : QPageLayout::Portrait;
     };
-    if (!keys.isEmpty())
-        device->setPageOrientation(orientation(keys.first()));
+    if (pageCount() > 0)
+        device->setPageOrientation(orientation(pageSet->order().first()));
     QPainter painter;
     bool painted = painter.begin(device);
+    QPair<int, QString> undrawn(-1, QString());
     if (painted) {
         painter.setRenderHint(QPainter::LosslessImageRendering, true);
-        auto progress = std::make_unique<QProgressDialog>(label, cancel, 0, keys.size(), this);
+        auto progress = std::make_unique<QProgressDialog>(label, cancel, 0, pageCount(), this);
         progress->setWindowModality(Qt::WindowModal);
         progress->setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
-        for (int i = 0; i < keys.size(); ++i) {
-            progress->setValue(i);
-            if (progress->wasCanceled()) {
-                painted = false;
-                break;
-            }
-            // A page already in the page cache with its background comes back unchanged from
-            // painting: it is emptied again instead of being stored a second time. A page read
-            // from the PDF for the first time is stored, so that later exports and showings
-            // decode it instead of drawing it again.
-            const bool wasFilled = pageSet->isFilled(keys.at(i));
-            loadScene(keys.at(i));
-            // The next page's background is drawn on the second reader's thread meanwhile.
-            if (i + 1 < keys.size())
-                pageSet->prefetch(keys.at(i + 1));
-            GraphicsScene *scene = getGraphicsScene();
-            if (scene) {
+        // Each page is filled for painting while the next one's background is drawn ahead; a
+        // page nobody showed is not kept in the page cache afterwards.
+        painted = pageSet->walk(
+            PageSet::Purpose::Paint, look,
+            [&progress](int index) {
+                progress->setValue(index);
+                return !progress->wasCanceled();
+            },
+            [&](int index, qint64 page, GraphicsScene *scene) {
+                if (index > 0) {
+                    device->setPageOrientation(orientation(page));
+                    device->newPage();
+                }
                 const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
-                paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(keys.at(i)));
-            }
-            if (!wasFilled && scene && scene == pageSet->scene(keys.at(i)) && pageSet->release(keys.at(i))) {
-            } else {
-                clearScene(keys.at(i));
-            }
-            if (i + 1 < keys.size()) {
-                device->setPageOrientation(orientation(keys.at(i + 1)));
-                device->newPage();
-            }
-        }
+                paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(page));
+            },
+            &undrawn);
         painted = painter.end() && painted;
-        progress->setValue(keys.size());
+        progress->setValue(pageCount());
     }
-    fieldsShown = shown;
     loadScene(key);
+    if (undrawn.first >= 0)
+        prompt::warning(this, tr("Warning"),
+                        tr("Page %1 could not be drawn, so the document was not written:\n%2")
+                            .arg(undrawn.first + 1)
+                            .arg(undrawn.second));
     return painted;
 }
 

@@ -1,7 +1,8 @@
-// Operations over all pages: each page is shown, worked on and stored in turn. Also the own
-// document writer, which walks the pages the same way.
+// Operations over all pages: each page is filled, worked on and stored in turn. Also search
+// and the own document writer, which take each page's data from where it is.
 #include "document/scene.h"
 
+#include "core/prompt.h"
 #include "document/kolontitulytext.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
@@ -37,19 +38,14 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
     const qint64 key = keyOf(onScreen);
     clearScene(key);
     QProgressDialog *progress = progressDialog(this, label, cancel, pageCount());
-    const QList<qint64> keys = pageSet->order();
-    for (int i = 0; i < keys.size(); ++i) {
-        progress->setValue(i);
-        if (progress->wasCanceled())
-            break;
-        loadScene(keys.at(i));
-        if (i + 1 < keys.size())
-            pageSet->prefetch(keys.at(i + 1));
-        if (GraphicsScene *scene = getGraphicsScene())
-            work(i, scene);
-        clearScene(keys.at(i));
-    }
-    progress->setValue(keys.size());
+    pageSet->walk(
+        PageSet::Purpose::Change, pageLook(),
+        [progress](int index) {
+            progress->setValue(index);
+            return !progress->wasCanceled();
+        },
+        [&work](int index, qint64, GraphicsScene *scene) { work(index, scene); });
+    progress->setValue(pageCount());
     loadScene(key);
     delete progress;
     return true;
@@ -142,13 +138,22 @@ void Scene::recognizeDel()
 
 void Scene::search(QString text, bool caseSensitive, bool wholeText)
 {
+    // Pages never shown are searched in the reader's words: nothing is drawn or built for them.
     SearchResults results;
     const QList<qint64> keys = pageSet->order();
-    walkPages(tr("Search..."), tr("Cancel search"), [&](int index, GraphicsScene *scene) {
-        const QVector<QPair<qint64, QString>> found = scene->search(text, caseSensitive, wholeText);
+    QProgressDialog *progress = progressDialog(this, tr("Search..."), tr("Cancel search"), keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        progress->setValue(i);
+        if (progress->wasCanceled())
+            break;
+        const QVector<QPair<qint64, QString>> found = pageSet->search(keys.at(i), text, caseSensitive, wholeText);
         if (!found.isEmpty())
-            results.insert(keys.at(index), found);
-    });
+            results.insert(keys.at(i), found);
+    }
+    progress->setValue(keys.size());
+    delete progress;
+    if (GraphicsScene *onScreen = getGraphicsScene())
+        emit signalLoadScene(onScreen); // the tools come back from pages built on the way
     if (!results.isEmpty())
         emit signalResultSearch(results);
 }
@@ -188,9 +193,10 @@ QByteArray jsonString(const QByteArray &pageJson)
 
 bool Scene::saveJsonFile(const QString &path)
 {
-    // The file is written page by page as the pages are walked, in the layout of the indented
-    // JSON writer, so the document is never held in memory whole. The old file stays as it was
-    // until every byte of the new one is on disk.
+    // The file is written page by page, in the layout of the indented JSON writer, so the
+    // document is never held in memory whole; each page is taken from where it is, and a page
+    // nobody showed is written from the reader without being built. The old file stays as it
+    // was until every byte of the new one is on disk.
     QSaveFile file(path);
     // Unbuffered: every failed write is seen where it happens.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -200,18 +206,18 @@ bool Scene::saveJsonFile(const QString &path)
         written = written && file.write(bytes) == bytes.size();
     };
 
-    const bool shown = fieldsShown;
-    fieldsShown = false;
     GraphicsScene *onScreen = getGraphicsScene();
-    const qint64 key = keyOf(onScreen);
     if (pageCount() == 0) {
         write("{\n}\n");
     } else {
-        clearScene(key);
+        // The page on screen is written from its scene, without its margin guides.
+        if (onScreen)
+            onScreen->setFields(fields, false);
         QProgressDialog *progress = progressDialog(this, tr("Save file..."), tr("Abort save"), pageCount());
         const QList<qint64> keys = pageSet->order();
         bool cancelled = false;
-        int pagesWritten = 0;
+        int undrawn = -1;
+        QString reason;
         write("{\n    \"doc\": [\n");
         for (int i = 0; i < keys.size() && written; ++i) {
             progress->setValue(i);
@@ -219,31 +225,42 @@ bool Scene::saveJsonFile(const QString &path)
                 cancelled = true;
                 break;
             }
-            loadScene(keys.at(i));
-            if (i + 1 < keys.size())
-                pageSet->prefetch(keys.at(i + 1));
-            if (GraphicsScene *scene = getGraphicsScene()) {
-                write((pagesWritten++ ? ",\n        " : "        ") + jsonString(scene->toJson(getRotatePage(keys.at(i)))));
+            const QByteArray pageJson = pageSet->pageJson(keys.at(i), i + 1 < keys.size() ? keys.at(i + 1) : -1, &reason);
+            if (!reason.isEmpty()) {
+                undrawn = i;
+                break;
             }
-            clearScene(keys.at(i));
+            write((i ? ",\n        " : "        ") + jsonString(pageJson));
+            // A cancel while the last page was made counts too.
+            if (progress->wasCanceled()) {
+                cancelled = true;
+                break;
+            }
         }
-        write(pagesWritten ? "\n    ]\n}\n" : "    ]\n}\n");
-        fieldsShown = shown;
-        if (onScreen) {
-            loadScene(key);
+        write("\n    ]\n}\n");
+        if (onScreen && pageSet->isFilled(keyOf(onScreen))) {
+            onScreen->setFields(fields, fieldsShown);
+            emit signalLoadScene(onScreen); // the tools come back from pages built on the way
+        } else if (onScreen) {
+            loadScene(keyOf(onScreen)); // it went to its row to be drawn again
         } else {
             ui->graphicsView->setScene(nullptr);
             enabledTB();
         }
-        if (!cancelled)
+        if (!cancelled && undrawn < 0)
             progress->setValue(keys.size());
         delete progress;
+        if (undrawn >= 0) {
+            file.cancelWriting();
+            prompt::warning(this, tr("Warning"),
+                            tr("Page %1 could not be drawn, so the file was not saved:\n%2").arg(undrawn + 1).arg(reason));
+            return false;
+        }
         if (cancelled) {
             file.cancelWriting();
             return false;
         }
     }
-    fieldsShown = shown;
     if (!written || !file.flush()) {
         file.cancelWriting();
         return false;

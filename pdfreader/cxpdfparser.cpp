@@ -89,6 +89,17 @@ class BoundedSplashDevice : public SplashOutputDev {
 public:
     using SplashOutputDev::SplashOutputDev;
 
+    // The reader whose text items go over this picture: their characters are left out.
+    void setItemJudge(CXpdfParser *reader) { m_reader = reader; }
+
+    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX, double originY,
+                  CharCode code, int nBytes, const Unicode *u, int uLen) override
+    {
+        if (m_reader && m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, 1.0))
+            return;
+        SplashOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+    }
+
     void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height, bool invert,
                        bool interpolate, bool inlineImg) override
     {
@@ -126,6 +137,7 @@ private:
     {
         return picturelimits::placedSizeAllowed(state->getCTM());
     }
+    CXpdfParser *m_reader = nullptr;
 };
 
 GooString toGoo(const QString &text)
@@ -143,7 +155,8 @@ QByteArray pageJsonOf(const QJsonArray &items)
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
-WordTextDevice::WordTextDevice() : TextOutputDev(nullptr, false, 0, false, false)
+WordTextDevice::WordTextDevice(CXpdfParser *reader)
+    : TextOutputDev(nullptr, false, 0, false, false), m_reader(reader)
 {
     enableHTMLExtras(true);
 }
@@ -166,7 +179,8 @@ void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, do
                               double originX, double originY, CharCode c, int nBytes,
                               const Unicode *u, int uLen)
 {
-    if (!isUprightText(state, m_renderDpi / state->getHDPI()))
+    const double scale = m_renderDpi / state->getHDPI();
+    if (m_reader ? !m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, scale) : !isUprightText(state, scale))
         return;
     const std::shared_ptr<GfxFont> &font = state->getFont();
     if (font && (m_fonts.empty() || m_fonts.back() != font)) {
@@ -207,7 +221,7 @@ CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
     // Empty passwords are passed as empty strings, never as absent ones.
     m_doc = std::make_shared<PDFDoc>(std::move(name), std::optional<GooString>(toGoo(ownerPassword)),
                                      std::optional<GooString>(toGoo(userPassword)));
-    m_textDevice = std::make_unique<WordTextDevice>();
+    m_textDevice = std::make_unique<WordTextDevice>(this);
 }
 
 CXpdfParser::~CXpdfParser()
@@ -330,12 +344,14 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
         paper[0] = paper[1] = paper[2] = 255;
         // The full picture is drawn in Qt's own 32-bit layout and handed over without a copy:
         // without a paper colour the renderer keeps the page's transparency in its alpha plane.
-        device = std::make_unique<BoundedSplashDevice>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1, false,
-                                                       full ? nullptr : paper, true);
+        auto bounded = std::make_unique<BoundedSplashDevice>(full ? splashModeXBGR8 : splashModeRGB8, full ? 4 : 1,
+                                                             false, full ? nullptr : paper, true);
+        // Text that becomes items is left out of the page picture under them.
+        if (full)
+            bounded->setItemJudge(this);
+        device = std::move(bounded);
         device->setFontAntialias(true);
         device->setVectorAntialias(true);
-        // Upright text becomes text items; the page picture under them must not show it again.
-        device->setSkipText(full, false);
         device->startDoc(m_doc.get());
     }
     const bool drawn = displayWithinLimit(device.get(), page, drawDpi);
@@ -448,7 +464,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     item.insert(pagekey::FontFamily, font.family());
                     item.insert(pagekey::FontBold, isBoldWeight(font.weight()));
                     item.insert(pagekey::FontItalic, font.style() != QFont::StyleNormal);
-                    item.insert(pagekey::FontUnderline, word->isUnderlined());
+                    item.insert(pagekey::FontUnderline, font.underline());
                     item.insert(pagekey::FontPointSizeF, font.pointSizeF());
                     item.insert(pagekey::Color, colorWord(word).name());
                     item.insert(pagekey::PosX, box.x());

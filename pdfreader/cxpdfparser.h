@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 #include "picturelimits.h"
 
@@ -25,8 +26,9 @@ class SplashOutputDev;
 class TextOutputDev;
 class TextWord;
 class GfxFont;
+class GfxState;
 class WordTextDevice;
-struct FontFace;
+struct FontChoice;
 
 class CXpdfParser {
 public:
@@ -67,6 +69,13 @@ public:
     bool saveFont(const GfxFont *font, const QString &fontsDirectory, QString &family);
     void prepareFonts();
 
+    // Whether a character drawn with this state becomes part of a word's item, or is left to
+    // the page picture: upright, visible and unclipped text in a font that can draw it. Both
+    // the text device and the page renderer ask, so each character shows exactly once.
+    // scale turns the state's device space into the 300-dpi picture's.
+    bool charBecomesItem(GfxState *state, double x, double y, double dx, double dy, const unsigned int *u,
+                         int uLen, double scale);
+
     QString getInfo();
     QString getFontsInfo();
 
@@ -88,8 +97,11 @@ private:
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
     QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text);
-    // The word's characters can all be drawn by the font exported for this PDF font name.
-    bool coversText(const QString &pdfFontName, const QString &text);
+    // How words of this PDF font are drawn, decided once per font.
+    const FontChoice &fontChoice(GfxFont *font);
+    // Writes the font's program as a TrueType file of its own family and registers it; the
+    // characters its map covers go to unicodes.
+    bool exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes);
     const QSet<QString> &fontFamilies();
 
     QString m_fileName;
@@ -105,8 +117,11 @@ private:
 
     // Fonts that could not be exported, so later words do not try again.
     QSet<QString> m_failedFonts;
-    // Faces of exported fonts by PDF font name, for the glyph check.
-    QHash<QString, std::shared_ptr<FontFace>> m_fontFaces;
+    // By font object; none where the picture keeps the font's words.
+    QHash<QString, std::shared_ptr<FontChoice>> m_fontChoices;
+    const GfxFont *m_lastChoiceFont = nullptr;
+    std::pair<int, int> m_lastChoiceId;
+    const FontChoice *m_lastChoice = nullptr;
     // Each cached PDF font name with its family (the font cache read the other way round).
     QHash<QString, QString> m_familyOfName;
     // The font database's families, read once and dropped when this reader registers a font.

@@ -1,57 +1,88 @@
-// Fonts of words: a Qt font per PDF font, with embedded programs exported and registered.
+// Fonts of words: a Qt font per PDF font. Embedded programs are rewritten as TrueType files of
+// their own family; fonts without a program are drawn in the face fontconfig offers for their
+// name; what no font reproduces stays in the page picture.
 #include "pdfreader/cxpdfparser.h"
 
 #include "core/atomicfile.h"
 #include "pdfreader/cxpdfparser_p.h"
 #include "pdfreader/pdftextrules.h"
+#include "pdfreader/truetypewriter.h"
 
 #include <PDFDoc.h>
 #include <XRef.h>
+#include <fofi/FoFiTrueType.h>
+#include <goo/gmem.h>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QDebug>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QLoggingCategory>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
 
-struct FontFace {
-    FT_Face face = nullptr;
-    ~FontFace()
+#include <cmath>
+
+struct FontChoice {
+    enum Kind { Picture, Exported, Substitute };
+    Kind kind = Picture;
+    QString family;
+    QSet<uint> unicodes;                // of an exported font
+    std::shared_ptr<FcCharSet> charset; // of a substitute face
+
+    bool covers(uint u) const
     {
-        if (face)
-            FT_Done_Face(face);
+        switch (kind) {
+        case Exported: return unicodes.contains(u);
+        case Substitute: return charset && FcCharSetHasChar(charset.get(), u);
+        case Picture: break;
+        }
+        return false;
     }
 };
 
 namespace {
 
-FT_Library freeType()
+QString fontsDirectory()
 {
-    static FT_Library library = [] {
-        FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0)
-            lib = nullptr;
-        return lib;
-    }();
-    return library;
+    return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
 }
 
-std::shared_ptr<FontFace> openFace(const QString &path)
+// File names, and so families, keep to characters that neither a path nor Qt's family
+// lists (commas, foundries in brackets) read specially.
+QString safeFontName(const QString &pdfName)
 {
-    auto face = std::make_shared<FontFace>();
-    if (!freeType() || FT_New_Face(freeType(), QFile::encodeName(path).constData(), 0, &face->face) != 0) {
-        face->face = nullptr;
-        return face;
+    QString out;
+    for (QChar c : pdfName)
+        out += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('+') || c == QLatin1Char('-')
+                       || c == QLatin1Char('_')
+                   ? c
+                   : QLatin1Char('_');
+    return out;
+}
+
+// A file for a font, tried under the plain name and then numbered ones: a name already holding
+// other bytes is left alone, so a document showing an older file keeps its glyphs. The family
+// is the file's base name, which makes it as unique as the file.
+QString fontFilePath(const QString &directory, const QString &base, const TrueTypeTables &tables,
+                     QByteArray *bytes, bool *exists)
+{
+    for (int n = 0;; ++n) {
+        const QString name = base + (n ? QStringLiteral("_%1").arg(n) : QString());
+        const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".ttf");
+        *bytes = tables.named(name);
+        QFile file(path);
+        if (!file.exists()) {
+            *exists = false;
+            return path;
+        }
+        if (file.size() == bytes->size() && file.open(QIODevice::ReadOnly) && file.readAll() == *bytes) {
+            *exists = true;
+            return path;
+        }
     }
-    if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) {
-        FT_Done_Face(face->face);
-        face->face = nullptr;
-    }
-    return face;
 }
 
 bool isTrueType(GfxFontType type)
@@ -59,29 +90,170 @@ bool isTrueType(GfxFontType type)
     return type == fontTrueType || type == fontTrueTypeOT || type == fontCIDType2 || type == fontCIDType2OT;
 }
 
-QString fontsDirectory()
+// Characters Qt lays out without drawing a glyph: a code the PDF maps to one of them is left
+// to the picture, where its glyph shows.
+bool drawnByQt(uint u)
 {
-    return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
+    return u >= 0x20 && !(u >= 0x7F && u < 0xA0) && u != 0xAD && !(u >= 0x200B && u <= 0x200F)
+           && !(u >= 0x2028 && u <= 0x202E) && !(u >= 0x2060 && u <= 0x206F) && !(u >= 0xD800 && u <= 0xDFFF)
+           && u != 0xFEFF && !(u >= 0xFFF0 && u <= 0xFFFF) && u <= 0x10FFFF;
 }
 
-// A file for these bytes: the plain name when it is free or already holds them, else the
-// first free numbered name, so a document showing an older file keeps its glyphs.
-QString fontFilePath(const QString &directory, const QString &base, const QString &suffix,
-                     const QByteArray &bytes, bool *exists)
-{
-    for (int n = 0;; ++n) {
-        const QString path = directory + QLatin1Char('/') + base
-                             + (n ? QStringLiteral("_%1").arg(n) : QString()) + suffix;
-        QFile file(path);
-        if (!file.exists()) {
-            *exists = false;
-            return path;
-        }
-        if (file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes) {
-            *exists = true;
-            return path;
-        }
+// Unicode -> glyph of an embedded program, read the way the PDF reads its codes, with the
+// advances the PDF gives. Single characters only: a ligature's pieces come from their own codes.
+struct GlyphMap {
+    QMap<uint, uint> cmap;
+    QHash<uint, int> advances;
+    QMap<uint, uint> plain; // private-use forms' plain letters, used where no code has them
+
+    void add(const Unicode *u, int uLen, unsigned glyph, double width, unsigned em)
+    {
+        if (!glyph || uLen != 1 || !drawnByQt(u[0]))
+            return;
+        if (!cmap.contains(u[0]))
+            cmap.insert(u[0], glyph);
+        const unsigned p = pdfPlainCodePoint(u[0]);
+        if (p != u[0] && !plain.contains(p))
+            plain.insert(p, glyph);
+        if (width > 0 && !advances.contains(glyph))
+            advances.insert(glyph, int(std::lround(width * em)));
     }
+    void finish()
+    {
+        for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+            if (!cmap.contains(it.key()))
+                cmap.insert(it.key(), it.value());
+    }
+};
+
+GlyphMap glyphMap(GfxFont *font, FontOutlines &outlines, const std::vector<unsigned char> &program)
+{
+    GlyphMap map;
+    const unsigned em = outlines.unitsPerEm();
+    if (font->isCIDFont()) {
+        auto *cidFont = static_cast<GfxCIDFont *>(font);
+        const bool trueType = isTrueType(font->getType());
+        const int *cidToGid = cidFont->getCIDToGID();
+        const unsigned cidToGidLen = cidFont->getCIDToGIDLen();
+        // The font's own decoding gives each code's CID and characters, whatever its CMap.
+        for (int bytes = 1; bytes <= 2; ++bytes) {
+            const unsigned last = bytes == 1 ? 0x100 : 0x10000;
+            for (unsigned code = 0; code < last; ++code) {
+                char s[2] = {char(bytes == 1 ? code : code >> 8), char(code & 0xFF)};
+                CharCode cid = 0;
+                const Unicode *u = nullptr;
+                int uLen = 0;
+                double dx = 0, dy = 0, ox = 0, oy = 0;
+                if (cidFont->getNextChar(s, bytes, &cid, &u, &uLen, &dx, &dy, &ox, &oy) != bytes || uLen != 1)
+                    continue;
+                unsigned glyph = 0;
+                if (trueType)
+                    glyph = cidToGid ? (cid < cidToGidLen ? unsigned(cidToGid[cid]) : 0) : cid;
+                else
+                    glyph = outlines.glyphOfCid(cid);
+                map.add(u, uLen, glyph, dx, em);
+            }
+        }
+    } else {
+        auto *simple = static_cast<Gfx8BitFont *>(font);
+        int *codeToGid = nullptr;
+        if (isTrueType(font->getType())) {
+            std::unique_ptr<FoFiTrueType> ff = FoFiTrueType::make(program.data(), int(program.size()));
+            if (ff)
+                codeToGid = simple->getCodeToGIDMap(ff.get());
+        }
+        char **names = simple->getEncoding();
+        for (unsigned code = 0; code < 256; ++code) {
+            const char s[1] = {char(code)};
+            CharCode read = 0;
+            const Unicode *u = nullptr;
+            int uLen = 0;
+            double dx = 0, dy = 0, ox = 0, oy = 0;
+            simple->getNextChar(s, 1, &read, &u, &uLen, &dx, &dy, &ox, &oy);
+            unsigned glyph = 0;
+            if (codeToGid)
+                glyph = unsigned(std::max(0, codeToGid[code]));
+            else {
+                glyph = names && names[code] ? outlines.glyphOfName(names[code]) : 0;
+                if (!glyph)
+                    glyph = outlines.glyphOfCode(code);
+            }
+            map.add(u, uLen, glyph, dx, em);
+        }
+        gfree(codeToGid);
+    }
+    map.finish();
+    return map;
+}
+
+// The face fontconfig offers for a font without a usable program: by its name, then by a
+// metric-compatible face of its kind, in its weight and slant.
+std::shared_ptr<FontChoice> substituteFor(const QByteArray &pdfName, int flags)
+{
+    const PdfFontStyle style = analysePdfFontName(pdfName, flags);
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return nullptr;
+    QByteArray spaced; // TimesNewRoman -> Times New Roman, as fontconfig's aliases spell it
+    for (int i = 0; i < style.base.size(); ++i) {
+        const char c = style.base.at(i);
+        if (i > 0 && c >= 'A' && c <= 'Z' && style.base.at(i - 1) >= 'a' && style.base.at(i - 1) <= 'z')
+            spaced += ' ';
+        spaced += c;
+    }
+    for (const QByteArray &family : {style.base, spaced})
+        if (!family.isEmpty())
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    const char *kind = style.fixed ? "Nimbus Mono PS" : style.serif ? "Nimbus Roman" : "Nimbus Sans";
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(kind));
+    FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return nullptr;
+    auto choice = std::make_shared<FontChoice>();
+    FcChar8 *family = nullptr;
+    FcCharSet *charset = nullptr;
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch
+        && FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch) {
+        choice->kind = FontChoice::Substitute;
+        choice->family = QString::fromUtf8(reinterpret_cast<const char *>(family));
+        choice->charset.reset(FcCharSetCopy(charset), FcCharSetDestroy);
+    }
+    FcPatternDestroy(match);
+    return choice->kind == FontChoice::Substitute ? choice : nullptr;
+}
+
+// Whether the characters the kit reads for this font are the ones it draws, without a program
+// of its own to tell: a ToUnicode map, a known character collection, or a simple font whose
+// codes are named by an encoding.
+bool trustedUnicode(GfxFont *font)
+{
+    if (font->hasToUnicodeCMap())
+        return true;
+    if (font->isCIDFont()) {
+        const GooString *collection = static_cast<GfxCIDFont *>(font)->getCollection();
+        return collection && collection->toStr().rfind("Adobe-", 0) == 0
+               && collection->toStr() != "Adobe-Identity";
+    }
+    return static_cast<Gfx8BitFont *>(font)->getHasEncoding() || !font->isSymbolic();
+}
+
+std::pair<int, int> fontId(const GfxFont *font)
+{
+    return {font->getID()->num, font->getID()->gen};
+}
+
+QString fontKey(const GfxFont *font)
+{
+    const Ref id = *font->getID();
+    if (id.num >= 0)
+        return QStringLiteral("%1 %2").arg(id.num).arg(id.gen);
+    return QStringLiteral("name ") + (font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString());
 }
 
 } // namespace
@@ -96,6 +268,85 @@ const QSet<QString> &CXpdfParser::fontFamilies()
     return m_families;
 }
 
+const FontChoice &CXpdfParser::fontChoice(GfxFont *font)
+{
+    static const FontChoice picture;
+    if (!font)
+        return picture;
+    // Asked for every character drawn: the font of the one before is checked first. Its
+    // object number guards against a new font at a freed one's address.
+    if (font == m_lastChoiceFont && fontId(font) == m_lastChoiceId)
+        return *m_lastChoice;
+    const QString key = fontKey(font);
+    auto known = m_fontChoices.constFind(key);
+    if (known != m_fontChoices.constEnd()) {
+        m_lastChoiceFont = font;
+        m_lastChoiceId = fontId(font);
+        m_lastChoice = known.value() ? known.value().get() : &picture;
+        return *m_lastChoice;
+    }
+    std::shared_ptr<FontChoice> choice;
+    Ref embedded;
+    const bool hasProgram = font->getEmbeddedFontID(&embedded);
+    if (font->getType() != fontType3) {
+        QString family;
+        QSet<uint> unicodes;
+        const QString name = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
+        if (hasProgram && !m_failedFonts.contains(name) && QDir().mkpath(fontsDirectory())
+            && exportFont(font, fontsDirectory(), family, &unicodes)) {
+            choice = std::make_shared<FontChoice>();
+            choice->kind = FontChoice::Exported;
+            choice->family = family;
+            choice->unicodes = std::move(unicodes);
+            m_fontCache[family].append(name);
+            m_familyOfName.insert(name, family);
+        } else {
+            if (hasProgram)
+                m_failedFonts.insert(name);
+            if (trustedUnicode(font))
+                choice = substituteFor(font->getName() ? QByteArray(font->getName()->c_str()) : QByteArray(),
+                                       font->getFlags());
+        }
+    }
+    m_fontChoices.insert(key, choice);
+    m_lastChoiceFont = font;
+    m_lastChoiceId = fontId(font);
+    m_lastChoice = choice ? choice.get() : &picture;
+    return *m_lastChoice;
+}
+
+bool CXpdfParser::charBecomesItem(GfxState *state, double x, double y, double dx, double dy, const Unicode *u,
+                                  int uLen, double scale)
+{
+    if (!state || uLen <= 0 || !WordTextDevice::isUprightText(state, scale))
+        return false;
+    // Outlined, invisible and clipping text is left to the picture, which draws it as it is.
+    const int render = state->getRender();
+    if ((render != 0 && render != 2) || state->getFillOpacity() <= 0)
+        return false;
+    const std::shared_ptr<GfxFont> &font = state->getFont();
+    if (!font)
+        return false;
+    // Text the clip hides is not made visible again.
+    double x0, y0, x1, y1;
+    state->transform(x, y, &x0, &y0);
+    state->transform(x + dx, y + dy, &x1, &y1);
+    const double size = state->getTransformedFontSize();
+    double cx0, cy0, cx1, cy1;
+    state->getClipBBox(&cx0, &cy0, &cx1, &cy1);
+    const double slack = 0.1 * size;
+    if (std::min(x0, x1) < cx0 - slack || std::max(x0, x1) > cx1 + slack || y0 - 0.7 * size < cy0 - slack
+        || y0 > cy1 + slack)
+        return false;
+    const FontChoice &choice = fontChoice(font.get());
+    for (int i = 0; i < uLen; ++i) {
+        const uint c = pdfPlainCodePoint(u[i]);
+        if (!drawnByQt(c) || !choice.covers(c))
+            return false;
+    }
+    return true;
+}
+
 bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
 {
     if (!font || !font->getName())
@@ -105,42 +356,42 @@ bool CXpdfParser::registerFont(const GfxFont *font, QString &family)
         family = name;
         return true;
     }
-    // A name is cached under one family only, so the reverse hash answers as the cache would.
-    auto cached = m_familyOfName.constFind(name);
-    if (cached != m_familyOfName.constEnd()) {
-        family = cached.value();
-        return true;
-    }
-    if (m_failedFonts.contains(name))
+    // The kit's font objects are shared and not const; the choice only reads this one.
+    const FontChoice &choice = fontChoice(const_cast<GfxFont *>(font));
+    if (choice.kind != FontChoice::Exported)
         return false;
-    const QString directory = fontsDirectory();
-    QString exported = family;
-    if (!QDir().mkpath(directory) || !saveFont(font, directory, exported)) {
-        m_failedFonts.insert(name);
-        return false;
-    }
-    m_fontCache[exported].append(name);
-    m_familyOfName.insert(name, exported);
-    family = exported;
+    family = choice.family;
     return true;
 }
 
 bool CXpdfParser::saveFont(const GfxFont *font, const QString &fontsDirectory, QString &family)
 {
-    if (!isOk() || !font || font->getID()->num < 0)
+    return exportFont(const_cast<GfxFont *>(font), fontsDirectory, family, nullptr);
+}
+
+bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes)
+{
+    if (!isOk() || !font || font->getID()->num < 0 || font->getType() == fontType3)
         return false;
-    XRef *xref = m_doc->getXRef();
-    // Reading the program does not change the font; the kit's reader is simply not const.
-    const std::optional<std::vector<unsigned char>> program = const_cast<GfxFont *>(font)->readEmbFontFile(xref);
+    const std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(m_doc->getXRef());
     if (!program || program->empty())
         return false;
-    const QByteArray bytes(reinterpret_cast<const char *>(program->data()), int(program->size()));
-    const QString suffix = isTrueType(font->getType()) ? QStringLiteral(".ttf") : QStringLiteral(".otf");
-    QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
-    pdfName.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString base = QString::number(font->getID()->num) + QLatin1Char('_') + pdfName;
+    FontOutlines outlines(QByteArray::fromRawData(reinterpret_cast<const char *>(program->data()), int(program->size())));
+    if (!outlines.isOk())
+        return false;
+    const GlyphMap map = glyphMap(font, outlines, *program);
+    if (map.cmap.isEmpty())
+        return false;
+    const PdfFontStyle style = analysePdfFontName(font->getName() ? QByteArray(font->getName()->c_str()) : QByteArray(),
+                                                  font->getFlags());
+    const TrueTypeTables tables = outlines.tables({style.bold, style.italic}, map.cmap, map.advances);
+    if (tables.isEmpty())
+        return false;
+    const QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
+    const QString base = QString::number(font->getID()->num) + QLatin1Char('_') + safeFontName(pdfName);
+    QByteArray bytes;
     bool exists = false;
-    const QString path = fontFilePath(fontsDirectory, base, suffix, bytes, &exists);
+    const QString path = fontFilePath(fontsDirectory, base, tables, &bytes, &exists);
     if (!exists && !writeFileAtomically(path, bytes))
         return false;
 
@@ -160,26 +411,12 @@ bool CXpdfParser::saveFont(const GfxFont *font, const QString &fontsDirectory, Q
             registered.insert(key, families);
         }
     }
-    if (!families.isEmpty())
-        family = families.first();
-    if (font->getName())
-        m_fontFaces.insert(QString::fromUtf8(font->getName()->c_str()), openFace(path));
-    return true;
-}
-
-bool CXpdfParser::coversText(const QString &pdfFontName, const QString &text)
-{
-    auto it = m_fontFaces.constFind(pdfFontName);
-    if (it == m_fontFaces.constEnd())
-        return true; // a font of the system by that name
-    FT_Face face = it.value()->face;
-    if (!face)
+    if (families.isEmpty())
         return false;
-    const QVector<uint> codePoints = text.toUcs4();
-    for (uint c : codePoints) {
-        if (FT_Get_Char_Index(face, c) == 0)
-            return false;
-    }
+    family = families.first();
+    if (unicodes)
+        for (auto it = map.cmap.cbegin(); it != map.cmap.cend(); ++it)
+            unicodes->insert(it.key());
     return true;
 }
 
@@ -201,14 +438,22 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
     if (!style.fixed)
         font.setStyleHint(style.serif ? QFont::Serif : QFont::SansSerif);
     QString family;
-    if (registerFont(gfxFont, family) && !family.isEmpty()
-        && coversText(QString::fromUtf8(name), text))
+    const FontChoice *choice = gfxFont ? &fontChoice(gfxFont) : nullptr;
+    bool covered = true;
+    if (choice && choice->kind != FontChoice::Picture)
+        for (uint c : text.toUcs4())
+            covered = covered && choice->covers(c);
+    if (registerFont(gfxFont, family) && !family.isEmpty() && covered)
         font.setFamily(family);
+    else if (choice && choice->kind == FontChoice::Substitute && covered)
+        font.setFamily(choice->family);
     if (style.bold)
         font.setWeight(75);
     if (style.italic)
         font.setStyle(QFont::StyleItalic);
-    font.setUnderline(word->isUnderlined());
+    // Lines found under words stay in the page picture; an underline of the item's own would
+    // draw each of them a second time.
+    font.setUnderline(false);
     const double size = word->getFontSize() - 0.5;
     if (size > 0)
         font.setPointSizeF(size);

@@ -1,6 +1,7 @@
 // Document information: the Info/XMP table and the fonts table, as HTML.
 #include "pdfreader/cxpdfparser.h"
 
+#include "pdfreader/fonttypename.h"
 #include "pdfreader/pdftextrules.h"
 
 #include <Annot.h>
@@ -224,26 +225,8 @@ private:
             }
         }
         return QStringLiteral("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"center\">%3</td><td align=\"center\">%4</td></tr>\n")
-            .arg(name.toHtmlEscaped(), typeName(type), yesNo(isEmbedded),
+            .arg(name.toHtmlEscaped(), fontTypeName(type), yesNo(isEmbedded),
                  problematic ? QStringLiteral("X") : QString());
-    }
-
-    static QString typeName(GfxFontType type)
-    {
-        switch (type) {
-        case fontType1: return QStringLiteral("Type 1");
-        case fontType1C: return QStringLiteral("Type 1C");
-        case fontType1COT: return QStringLiteral("Type 1C (OT)");
-        case fontType3: return QStringLiteral("Type 3");
-        case fontTrueType: return QStringLiteral("TrueType");
-        case fontTrueTypeOT: return QStringLiteral("TrueType (OT)");
-        case fontCIDType0: return QStringLiteral("CID Type 0");
-        case fontCIDType0C: return QStringLiteral("CID Type 0C");
-        case fontCIDType0COT: return QStringLiteral("CID Type 0C (OT)");
-        case fontCIDType2: return QStringLiteral("CID TrueType");
-        case fontCIDType2OT: return QStringLiteral("CID TrueType (OT)");
-        default: return QStringLiteral("unknown");
-        }
     }
 
     static constexpr int maxNesting = 100;

@@ -16,12 +16,14 @@
 // Page JSON of items: {"scene": items}, indented.
 QByteArray pageJsonOf(const QJsonArray &items);
 
-// The text device that makes words only of upright text: exactly the text the 300-dpi
-// render leaves out, so rotated, diagonal or sheared text stays in the picture and is
-// never shown twice. It also remembers the fonts drawn, to find a word's font.
+class CXpdfParser;
+
+// The text device that makes words only of the characters the reader's 300-dpi picture leaves
+// out (upright, visible, in a font that draws them), so nothing is shown twice or lost. It
+// also remembers the fonts drawn, to find a word's font.
 class WordTextDevice : public TextOutputDev {
 public:
-    WordTextDevice();
+    explicit WordTextDevice(CXpdfParser *reader = nullptr);
     void startPage(int pageNum, GfxState *state, XRef *xref) override;
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode c, int nBytes, const Unicode *u, int uLen) override;
@@ -36,6 +38,7 @@ public:
     static bool isUprightText(const GfxState *state, double scale);
 
 private:
+    CXpdfParser *m_reader;
     double m_renderDpi = 300;
     std::vector<std::shared_ptr<GfxFont>> m_fonts;
     QHash<const TextFontInfo *, GfxFont *> m_fontOfInfo;

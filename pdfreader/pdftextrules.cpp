@@ -164,6 +164,7 @@ PdfFontStyle analysePdfFontName(const QByteArray &name, int flags)
     style.bold = flags & PdfForceBold;
     if (name.isEmpty())
         return style;
+    style.base = name;
 
     const char *n = name.constData();
     int len = name.size();
@@ -197,7 +198,13 @@ PdfFontStyle analysePdfFontName(const QByteArray &name, int flags)
             break;
         }
     }
+    style.base = QByteArray(n, len);
     return style;
+}
+
+unsigned int pdfPlainCodePoint(unsigned int c)
+{
+    return mapPrivateUse(c);
 }
 
 QString pdfWordText(const unsigned int *chars, int count)

@@ -10,6 +10,8 @@ struct PdfFontStyle {
     bool serif = false;
     bool bold = false;
     bool italic = false;
+    // The name without subset tag and style suffix: what a font face is looked up by.
+    QByteArray base;
 };
 
 // Font-descriptor flags of the PDF standard.
@@ -19,6 +21,8 @@ enum PdfFontFlag { PdfFixedPitch = 1, PdfSerif = 2, PdfItalic = 64, PdfForceBold
 // from the name (an empty name leaves the flags alone).
 PdfFontStyle analysePdfFontName(const QByteArray &name, int flags);
 
+// A private-use small capital or old-style figure as its plain character, others unchanged.
+unsigned int pdfPlainCodePoint(unsigned int c);
 // A word's code points as text: the private-use forms of small capitals and old-style
 // figures become their plain letters; code points are encoded as RFC 2279 UTF-8.
 QString pdfWordText(const unsigned int *chars, int count);

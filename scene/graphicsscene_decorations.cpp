@@ -146,6 +146,9 @@ void GraphicsScene::cleanBackground()
             moved = QPixmap::fromImage(page.copy(region));
             QPainter painter(&page);
             painter.fillRect(region, Qt::white);
+            // The page's pixels are already turned: keeping the angle would turn them again
+            // once the item is read back.
+            picture->setRotationAngle(0);
         }
         picture->setPixmap(moved);
         picture->setItemGeometry(QRectF(x0 - 10, y0 - 11, w + 20, h + 21));

@@ -1,6 +1,7 @@
 #include "scene/itemjson.h"
 
 #include "scene/backgrounditem.h"
+#include "scene/exportedfonts.h"
 #include "scene/fontweight.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemids.h"
@@ -226,8 +227,11 @@ TextItem *readText(const QJsonObject &o)
         QFont f;
         if (present(o, pagekey::FontStyleHint))
             f.setStyleHint(QFont::StyleHint(int(number(o, pagekey::FontStyleHint, 0))));
-        if (present(o, pagekey::FontFamily))
-            f.setFamily(o.value(pagekey::FontFamily).toString());
+        if (present(o, pagekey::FontFamily)) {
+            const QString family = o.value(pagekey::FontFamily).toString();
+            exportedfonts::ensureFamily(family); // a PDF's own font, from an earlier session
+            f.setFamily(family);
+        }
         if (present(o, pagekey::FontBold))
             f.setWeight(weightForBold(o.value(pagekey::FontBold).toBool()));
         if (present(o, pagekey::FontItalic))
@@ -445,45 +449,38 @@ void fitLetterSpacing(TextItem *item, double targetWidth)
     if (!item || !(targetWidth > 0))
         return;
     QFont font = item->font();
-    auto widthAt = [item, &font](double spacing) {
+    const double start = absoluteLetterSpacing(font);
+    const double startWidth = item->boundingRect().width();
+    if (qAbs(startWidth - targetWidth) < 0.01)
+        return;
+    // Each layout costs. Qt adds the spacing once per character, so the width is linear in it:
+    // a guess, then one correction of what the guess missed (a ligature broken up by the
+    // spacing, rounding of the spacing to 1/64 pixel).
+    auto layOut = [item, &font](double spacing, double *applied) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
         item->setFont(font);
+        *applied = absoluteLetterSpacing(item->font());
         return item->boundingRect().width();
     };
-    auto onGrid = [](double spacing) { return std::round(spacing * 100.0) / 100.0; };
-
-    const double start = absoluteLetterSpacing(font);
-    double best = start;
-    double bestError = qAbs(item->boundingRect().width() - targetWidth);
-    if (bestError < 0.01)
-        return;
-    double current = best;
-    auto consider = [&](double spacing, double width) {
-        current = spacing;
-        const double error = qAbs(width - targetWidth);
-        if (error < bestError - 1e-9) {
-            best = spacing;
-            bestError = error;
-        }
-        return width;
-    };
-
-    // First guess: spread the difference over the characters, then walk in steps of 0.01
-    // toward the target until the width is exact or passes it.
     const int characters = qMax(1, int(item->toPlainText().size()));
-    const double startWidth = item->boundingRect().width();
-    double spacing = onGrid(start + (targetWidth - startWidth) / characters);
-    double width = consider(spacing, widthAt(spacing));
-    const double step = width < targetWidth ? 0.01 : -0.01;
-    const int maxSteps = 300;
-    for (int i = 0; i < maxSteps && bestError >= 0.01; ++i) {
-        spacing = onGrid(spacing + step);
-        width = consider(spacing, widthAt(spacing));
-        if ((step > 0 && width > targetWidth) || (step < 0 && width < targetWidth))
-            break;
+    double guess = 0;
+    const double guessWidth = layOut(start + (targetWidth - startWidth) / characters, &guess);
+    double best = guess, bestWidth = guessWidth, current = guess;
+    if (qAbs(guessWidth - targetWidth) >= 0.01) {
+        double corrected = 0;
+        const double width = layOut(guess + (targetWidth - guessWidth) / characters, &corrected);
+        current = corrected;
+        if (qAbs(width - targetWidth) < qAbs(bestWidth - targetWidth)) {
+            best = corrected;
+            bestWidth = width;
+        }
     }
-    if (current != best)
-        widthAt(best);
+    if (qAbs(startWidth - targetWidth) <= qAbs(bestWidth - targetWidth))
+        best = start;
+    if (best != current) {
+        double applied = 0;
+        layOut(best, &applied);
+    }
 }
 
 bool fontHasGlyphs(const QString &family, double pointSize, const QString &text)

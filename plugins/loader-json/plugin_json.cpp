@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The size a background picture declares in its header, or an invalid size when it declares
@@ -32,11 +35,25 @@ QSize backgroundPictureSize(const QString &base64)
     return picturelimits::sizeAllowed(size) ? size : QSize();
 }
 
+// The size the page was written with: a page cleared of its background has no picture to
+// tell it, and must not come back as a page of another size.
+QSizeF storedSceneSize(const QJsonObject &page)
+{
+    const double w = pagejson::number(page, pagekey::SceneRectW, 0);
+    const double h = pagejson::number(page, pagekey::SceneRectH, 0);
+    if (!(w >= 1 && h >= 1) || !picturelimits::sizeAllowed(QSize(int(std::ceil(std::min(w, 1e9))),
+                                                                    int(std::ceil(std::min(h, 1e9))))))
+        return QSizeF();
+    return QSizeF(w, h);
+}
+
 QSizeF pageSizeOf(const QByteArray &pageJson)
 {
-    QSizeF size(592, 842);
-    const QJsonArray scene = QJsonDocument::fromJson(pageJson).object().value(pagekey::Scene).toArray();
-    for (const QJsonValue &entry : scene) {
+    const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
+    QSizeF size = storedSceneSize(page);
+    if (size.isEmpty())
+        size = QSizeF(592, 842);
+    for (const QJsonValue &entry : page.value(pagekey::Scene).toArray()) {
         const QJsonObject item = entry.toObject();
         if (pagejson::itemType(item) != BackgroundItemType || !pagejson::present(item, pagekey::Pixmap))
             continue;

@@ -185,7 +185,7 @@ void TestEditorOperations::splitting()
     QCOMPARE(prompts->dialogsRun, QStringList{"BreakPdfDialog"});
     QCOMPARE(filesIn(work("report")), files);
     QCOMPARE(prompts->messages.last().text,
-             "The operation completed successfully.\nOutput directory is " + work("report") + "_*");
+             "The operation completed successfully.\nOutput directory is " + work("report"));
 }
 
 void TestEditorOperations::refusals_data()

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -829,6 +830,43 @@ private slots:
         QCOMPARE(db.driverName(), QString("QSQLITE"));
         QCOMPARE(db.databaseName(), QDir::homePath() + "/.config/orvane-pdf/orvane-pdf.sqlite");
         QVERIFY(db.isOpen());
+    }
+
+    void pageCacheRowsOfCrashedRunsGoAtStartUp()
+    {
+        // A run that crashed left its pages in the cache: the next start drops them and the
+        // file gives the space back, before any document is opened.
+        const QString dir = QDir::homePath() + "/.config/orvane-pdf";
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        QProcess child;
+        child.start("true", QStringList());
+        QVERIFY(child.waitForStarted() && child.waitForFinished());
+        const QString path = dir + "/orvane-pdf.sqlite";
+        {
+            QSqlDatabase crashed = QSqlDatabase::addDatabase("QSQLITE", "crashed");
+            crashed.setDatabaseName(path);
+            QVERIFY(crashed.open());
+            QSqlQuery query(crashed);
+            QVERIFY(query.exec("CREATE TABLE Pages (pid integer, address TEXT, page integer, images BLOB, items BLOB)"));
+            query.prepare("INSERT INTO Pages VALUES (?, 'x', ?, ?, '')");
+            for (int page = 1; page <= 20; ++page) {
+                query.addBindValue(child.processId());
+                query.addBindValue(page);
+                query.addBindValue(QByteArray(100000, 'p'));
+                QVERIFY(query.exec());
+            }
+            crashed.close();
+        }
+        QSqlDatabase::removeDatabase("crashed");
+        const qint64 before = QFileInfo(path).size();
+        QVERIFY(before > 2000000);
+        MainWindow w;
+        QSqlQuery rows(QSqlDatabase::database());
+        QVERIFY(rows.exec("SELECT count(*) FROM Pages") && rows.next());
+        QCOMPARE(rows.value(0).toInt(), 0);
+        QVERIFY2(QFileInfo(path).size() < before / 10, qPrintable(QString::number(QFileInfo(path).size())));
     }
 
     void pageCacheThatCannotOpenIsToldOnce()

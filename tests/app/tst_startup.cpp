@@ -106,21 +106,30 @@ private slots:
     void translatorsInstalled_data()
     {
         QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("programText");
-        QTest::newRow("russian interface") << QStringList{"ru-RU"} << QString::fromUtf8("Недавние файлы");
-        QTest::newRow("english interface") << QStringList{"en-US"} << "Recent files";
+        QTest::addColumn<QString>("qtCancel"); // Qt's own button text
+        QTest::newRow("russian interface") << QStringList{"ru-RU"} << "ru_RU" << QString::fromUtf8("Недавние файлы")
+                                           << QString::fromUtf8("Отмена");
+        QTest::newRow("english interface") << QStringList{"en-US"} << "en_US" << "Recent files" << "Cancel";
+        QTest::newRow("english interface, C locale") << QStringList{"en-US"} << "C" << "Recent files" << "Cancel";
+        QTest::newRow("russian interface, english locale")
+            << QStringList{"ru-RU", "en-US"} << "en_US" << QString::fromUtf8("Недавние файлы")
+            << QString::fromUtf8("Отмена");
+        QTest::newRow("german locale") << QStringList{"de-DE"} << "de_DE" << "Recent files" << "Abbrechen";
     }
     void translatorsInstalled()
     {
         QFETCH(QStringList, languages);
+        QFETCH(QString, locale);
         {
             startup::Translators translators;
-            translators.install(languages, "en_US");
+            translators.install(languages, locale);
             QTEST(QCoreApplication::translate("MainWindow", "Recent files"), "programText");
-            // Qt's Russian texts come whatever the interface language.
-            QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString::fromUtf8("Открыть"));
+            // Qt's buttons speak the program's language: no "OK | Отмена" under English texts.
+            QTEST(QCoreApplication::translate("QPlatformTheme", "Cancel"), "qtCancel");
         }
-        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString("Open"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
     }
 
     void splashIsCentredFramelessOnTop()

@@ -9,9 +9,11 @@
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/textitem.h"
+#include "support/processes.h"
 #include "support/scriptedprompts.h"
 
 #include <QGraphicsItem>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPrintDialog>
@@ -20,6 +22,7 @@
 #include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTest>
 #include <QtEndian>
 
@@ -54,6 +57,9 @@ private slots:
     void compressionNeverReplacesTheDocument();
     void splitting_data();
     void splitting();
+    void splittingAProtectedDocument();
+    void longToolRuns_data();
+    void longToolRuns();
     void printingTurnsPagesLikeTheExport();
     void previewPaintsEveryPage();
     void directPrintWritesEveryPage();
@@ -525,8 +531,120 @@ void TestExport::splitting()
     QCOMPARE(found, files);
     if (directoryTaken)
         QVERIFY(QDir(work("report")).isEmpty());
+    // The message names the folder that holds the parts.
+    QCOMPARE(prompts->messages.last().text, "The operation completed successfully.\nOutput directory is " + out);
+}
+
+void TestExport::splittingAProtectedDocument()
+{
+    doctest::writePdf(work("plain.pdf"), 3);
+    QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("LOCKED.PDF")})
+                 .exitCode,
+             0);
+    prompts->dialogHandler = [](QDialog *dialog) {
+        dialog->findChild<QLineEdit *>("userLineEdit")->setText("userpw");
+        return int(QDialog::Accepted);
+    };
+    QVERIFY(view->openPdfFile(work("LOCKED.PDF")));
+    view->setNameFile(work("LOCKED.PDF"));
+    view->loadScene(view->pageOrder().value(0));
+    QVERIFY(view->breakPdf("[1,2][3]", true));
     QCOMPARE(prompts->messages.last().text,
-             "The operation completed successfully.\nOutput directory is " + work("report") + "_*");
+             "The operation completed successfully.\nOutput directory is " + work("LOCKED"));
+    const QStringList parts = QDir(work("LOCKED")).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(parts, QStringList({"LOCKED_1.pdf", "LOCKED_2.pdf"}));
+    const QList<int> pages = {2, 1};
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString part = work("LOCKED/" + parts.at(i));
+        // Protected with the document's passwords, and whole.
+        const XpdfParser without(part, QString(), QString());
+        QVERIFY(!without.isOk());
+        QCOMPARE(without.getErrorCode(), 4);
+        const XpdfParser with(part, QString(), "userpw");
+        QVERIFY(with.isOk());
+        QCOMPARE(with.getNumPages(), pages.at(i));
+    }
+}
+
+void TestExport::longToolRuns_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("cancel"); // else the time limit ends the run
+    for (const char *operation : {"png", "docx", "protect", "split", "compress"}) {
+        QTest::newRow(qPrintable(QString(operation) + ", cancelled")) << operation << true;
+        QTest::newRow(qPrintable(QString(operation) + ", timed out")) << operation << false;
+    }
+}
+
+void TestExport::longToolRuns()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, cancel);
+    const QString doc = doctest::writePdf(work("doc.pdf"), 3);
+    openGenerated(*view, doc);
+    const QByteArray before = bytes(doc);
+    // Stand-ins for Ghostscript and the office suite that never finish.
+    QDir().mkpath(work("tools"));
+    const QByteArray never = "echo $$ > \"$STANDIN_PID\"\nexec sleep 60\n";
+    QVERIFY(standIn(work("tools"), "gs", never));
+    QVERIFY(standIn(work("tools"), "office suite", never));
+    const SearchPath path(work("tools"));
+    settings::SettingsHandler::instance()->setParameter("LibreOffice", work("tools/office suite"));
+    const QString pidFile = work("tool.pid");
+    qputenv("STANDIN_PID", pidFile.toLocal8Bit());
+    // A temporary folder of this run's own, to see what the run leaves there.
+    QTemporaryDir scratch;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    limitProcessWaitsForTests(cancel ? 0 : 2000);
+    QTimer poll;
+    bool sawProgress = false;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *progress = view->findChild<QProgressDialog *>();
+        if (!progress || testprocesses::readPid(pidFile) == 0)
+            return;
+        sawProgress = true;
+        if (cancel)
+            progress->cancel();
+    });
+    poll.start(20);
+
+    bool result = true;
+    if (operation == "png")
+        result = view->exportPng(work("scan.png"));
+    else if (operation == "docx")
+        result = view->exportDocx(work("out.docx"));
+    else if (operation == "protect")
+        result = view->setPasswordFile(doc, "owner secret", "user secret", true);
+    else if (operation == "split")
+        result = view->breakPdf("", false);
+    else if (operation == "compress")
+        result = view->compressPdf(150, 150, 150, 2);
+    poll.stop();
+    limitProcessWaitsForTests(0);
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+
+    QVERIFY(!result);
+    QVERIFY(sawProgress);
+    // The document is as it was and nothing was written beside it.
+    QCOMPARE(bytes(doc), before);
+    QCOMPARE(QDir(tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList({"doc.pdf", "tool.pid", "tools"}));
+    // Nothing is left in the temporary folder (the protection's argument file names both passwords).
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // The tool the script started is ended with it.
+    const qint64 tool = testprocesses::readPid(pidFile);
+    QVERIFY(tool > 0);
+    QTRY_VERIFY(!testprocesses::alive(tool));
+    if (cancel) {
+        QVERIFY(prompts->messages.isEmpty());
+    } else {
+        QVERIFY(!prompts->messages.isEmpty());
+        QVERIFY2(prompts->messages.last().text.contains("did not finish"), qPrintable(prompts->messages.last().text));
+    }
 }
 
 void TestExport::printingTurnsPagesLikeTheExport()

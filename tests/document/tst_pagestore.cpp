@@ -3,6 +3,8 @@
 
 #include "document/pagestore.h"
 #include "document/scene.h"
+#include "pdfreader/cxpdfparser.h"
+#include "support/scriptedprompts.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
@@ -11,6 +13,9 @@
 #include "scene/textitem.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSpinBox>
@@ -79,6 +84,8 @@ private slots:
     void anEmptiedPageIsNotStoredAgain();
     void showingAnUnknownKeyDoesNothing();
     void pdfPageEditedStoredAndShownAgain();
+    void storedBackgroundRoundTripsUnchanged();
+    void aPageThatFailsToDrawIsNeverKeptBlank();
 
 private:
     QTemporaryDir dir;
@@ -282,6 +289,87 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
 
     show(view, 3);
     QCOMPARE(storedImages(view.getViewId(), 1), firstStore);
+}
+
+namespace {
+
+// The background picture text of the page at `position` of an own file.
+QString writtenBackground(const QString &path, int position)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value("doc").toArray();
+    const QJsonArray items =
+        QJsonDocument::fromJson(doc.at(position).toString().toUtf8()).object().value("scene").toArray();
+    for (const QJsonValue &item : items) {
+        if (item.toObject().value("type").toInt() == 65541)
+            return item.toObject().value("pixmap").toString();
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestPageStore::storedBackgroundRoundTripsUnchanged()
+{
+    const QString pdf = doctest::writePdf(dir.filePath("round.pdf"), 2);
+    Scene view;
+    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    const QImage drawn = show(view, 1)->backgroundItem()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    show(view, 2);
+    const QByteArray row = storedImages(view.getViewId(), 1);
+    const QString png = QJsonDocument::fromJson(row).object().value("pixmap").toString();
+    QVERIFY(!png.isEmpty());
+
+    const QImage again = show(view, 1)->backgroundItem()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(again, drawn);
+    show(view, 2);
+    QCOMPARE(storedImages(view.getViewId(), 1), row);
+    const QString path = dir.filePath("round.orvane");
+    QVERIFY(view.saveJsonFile(path));
+    QCOMPARE(writtenBackground(path, 0), png);
+}
+
+void TestPageStore::aPageThatFailsToDrawIsNeverKeptBlank()
+{
+    // Operators before the fill give the renderer its chances to stop.
+    fixtures::PdfBuilder::Page slow;
+    slow.content = QByteArray("q Q\n").repeated(40) + "0 0 1 rg 0 0 612 792 re f";
+    const QString pdf = fixtures::write(dir.filePath("slow.pdf"), fixtures::PdfBuilder::document({slow, slow}));
+    ScriptedPrompts prompts;
+    Scene view;
+    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    const int limit = CXpdfParser::pageTimeLimit();
+    CXpdfParser::setPageTimeLimit(0);
+    show(view, 1);
+    QCOMPARE(prompts.messages.size(), 1);
+    QVERIFY2(prompts.messages.first().text.contains("Page 1"), qPrintable(prompts.messages.first().text));
+    show(view, 2);
+    QCOMPARE(doctest::countRows("page = 1"), 1);
+    QVERIFY(storedImages(view.getViewId(), 1).isEmpty()); // the blank stand-in is not kept
+
+    // Written, the page is drawn again; when that fails too nothing is written.
+    prompts.messages.clear();
+    const QString path = dir.filePath("undrawn.orvane");
+    const QString pdfOut = dir.filePath("undrawn.pdf");
+    QVERIFY(!view.saveJsonFile(path));
+    QVERIFY(!view.exportPdfFile(pdfOut, "PDF"));
+    CXpdfParser::setPageTimeLimit(limit);
+    QVERIFY(!QFile::exists(path) && !QFile::exists(pdfOut));
+    QStringList refusals;
+    for (const prompt::Message &message : qAsConst(prompts.messages)) {
+        if (message.text.startsWith("Page 1 ") && message.text.contains("was not"))
+            refusals << message.text;
+    }
+    QCOMPARE(refusals.size(), 2); // the save's and the export's
+
+    prompts.messages.clear();
+    QVERIFY(view.saveJsonFile(path));
+    QVERIFY(prompts.messages.isEmpty());
+    QImage background;
+    background.loadFromData(QByteArray::fromBase64(writtenBackground(path, 0).toLatin1()));
+    QCOMPARE(background.pixel(background.width() / 2, background.height() / 2), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(TestPageStore)

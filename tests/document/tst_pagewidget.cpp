@@ -233,12 +233,20 @@ void TestPageWidget::moveAtTheEnds()
     fill(3);
     panel->setCurrentPage(current);
     QSignalSpy moves(panel.get(), &PageWidget::signalMovingPage);
+    QSignalSpy loads(panel.get(), &PageWidget::signalLoadPage);
+    QSignalSpy stores(panel.get(), &PageWidget::signalClearPage);
+    QSignalSpy rows(panel.get(), &PageWidget::signal_currentPage);
     up ? panel->on_upPageTB_clicked() : panel->on_downPageTB_clicked();
     QCOMPARE(keysOf(*panel), order);
+    // The page on screen only changes its place: no page is stored or shown again.
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(stores.size(), 0);
     if (neighbour) {
         QCOMPARE(moves.size(), 1);
         QCOMPARE(moves[0], (QList<QVariant>{current, neighbour}));
         QCOMPARE(panel->keyAt(panel->currentRow()), current);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].first().toInt(), panel->currentRow());
     } else {
         QCOMPARE(moves.size(), 0);
     }

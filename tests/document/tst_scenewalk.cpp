@@ -10,6 +10,7 @@
 #include "scene/structurecommands.h"
 #include "scene/textitem.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,6 +84,34 @@ QList<QJsonArray> withoutBackgroundIds(const QByteArray &file)
     return pages;
 }
 
+// Every page of an own file as showing it builds it: item ids left out, pictures as their pixels.
+QStringList builtPages(const QString &path)
+{
+    Scene view;
+    QStringList pages;
+    if (!view.loadJsonFile(path))
+        return pages;
+    for (qint64 key : view.pageOrder()) {
+        QJsonObject page = QJsonDocument::fromJson(show(view, key)->toJson(view.getRotatePage(key))).object();
+        QJsonArray items = page.value("scene").toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items.at(i).toObject();
+            item.remove("id");
+            if (item.contains("pixmap")) {
+                QImage image;
+                image.loadFromData(QByteArray::fromBase64(item.value("pixmap").toString().toLatin1()));
+                image = image.convertToFormat(QImage::Format_ARGB32);
+                const QByteArray bits(reinterpret_cast<const char *>(image.constBits()), int(image.sizeInBytes()));
+                item.insert("pixmap", QString(QCryptographicHash::hash(bits, QCryptographicHash::Md5).toHex()));
+            }
+            items[i] = item;
+        }
+        page.insert("scene", items);
+        pages << QString::fromUtf8(QJsonDocument(page).toJson());
+    }
+    return pages;
+}
+
 } // namespace
 
 class TestSceneWalk : public QObject {
@@ -105,6 +134,8 @@ private slots:
     void strips();
     void stripOutOfRangeLeavesThePixmap();
     void searchFindsPagesAndSelects();
+    void unshownPagesAreWrittenWithoutBeingBuilt();
+    void searchFindsWordsOnPagesNeverShown();
 
 private:
     QTemporaryDir dir;
@@ -282,15 +313,17 @@ void TestSceneWalk::failedWriteLeavesTheOldFile()
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
+    // No page is shown on the way (each is written from where it is): the disk is full from the start.
     bool limited = false;
-    connect(&view, &Scene::signalLoadScene, this, [&](GraphicsScene *) {
+    auto fillDisk = [&] {
         if (!limited) {
             limited = true;
             rlimit small = saved;
             small.rlim_cur = rlim_t(limit);
             setrlimit(RLIMIT_FSIZE, &small);
         }
-    });
+    };
+    fillDisk();
     const bool written = view.saveJsonFile(path);
     setrlimit(RLIMIT_FSIZE, &saved);
     QVERIFY(limited);
@@ -463,6 +496,61 @@ void TestSceneWalk::searchFindsPagesAndSelects()
     QCOMPARE(view.currentPageKey(), 3);
     view.selectSearch(42, 1); // not a page
     QCOMPARE(view.currentPageKey(), 3);
+}
+
+void TestSceneWalk::unshownPagesAreWrittenWithoutBeingBuilt()
+{
+    // An unedited PDF saved at once builds no page items, and its file holds what a save of
+    // the same pages, each shown first, holds.
+    const QString pdf = doctest::writePdf(dir.filePath("words.pdf"), 3);
+    Scene unshown;
+    QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    const QString direct = dir.filePath("direct.orvane");
+    QVERIFY(unshown.saveJsonFile(direct));
+    QCOMPARE(unshown.pageItemsBuilt(), 0);
+    QCOMPARE(unshown.pageRenders(), 3);
+
+    Scene shown;
+    QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    for (qint64 key : shown.pageOrder())
+        show(shown, key);
+    QVERIFY(shown.pageItemsBuilt() > 0);
+    const QString built = dir.filePath("built.orvane");
+    QVERIFY(shown.saveJsonFile(built));
+
+    const QStringList pages = builtPages(direct);
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(pages.at(2).contains("\"text\": \"3"));
+    QCOMPARE(pages, builtPages(built));
+}
+
+void TestSceneWalk::searchFindsWordsOnPagesNeverShown()
+{
+    const QString pdf = doctest::writePdf(dir.filePath("search.pdf"), 3);
+    Scene view;
+    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    show(view, 1);
+    const int built = view.pageItemsBuilt();
+    const int renders = view.pageRenders();
+    qRegisterMetaType<SearchResults>("SearchResults");
+    QSignalSpy results(&view, &Scene::signalResultSearch);
+    view.search("page", false, false);
+    view.search("3", false, true);
+    QCOMPARE(results.count(), 2);
+    QCOMPARE(results.at(0).first().value<SearchResults>().keys(), (QList<qint64>{1, 2, 3}));
+    const SearchResults found = results.at(1).first().value<SearchResults>();
+    QCOMPARE(found.keys(), (QList<qint64>{3}));
+    // The reader's words were searched: nothing was drawn or built.
+    QCOMPARE(view.pageItemsBuilt(), built);
+    QCOMPARE(view.pageRenders(), renders);
+
+    // The hit is the word the page shows once it is built.
+    const qint64 hit = found.value(3).first().first;
+    view.selectSearch(3, hit);
+    QCOMPARE(view.currentPageKey(), 3);
+    QGraphicsItem *word = findItemById(view.getGraphicsScene(), qulonglong(hit));
+    QVERIFY(word && word->type() == TextItem::Type);
+    QCOMPARE(static_cast<TextItem *>(word)->toPlainText().remove(QChar(0x200B)), QString("3"));
 }
 
 QTEST_MAIN(TestSceneWalk)

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRawFont>
+#include <QtEndian>
 #include <QtTest>
 
 using fixtures::PdfBuilder;
@@ -55,33 +56,86 @@ QString fontsDir()
     return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
 }
 
-// A font program embedded by hand, so object number and name are fixed: fontSubtype is the
-// font dictionary's /Subtype, fileKey the descriptor's FontFile key, fileDict extra stream keys.
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A font program embedded by hand, so object numbers and names are fixed (the first font is
+// object 3): subtype is the font dictionary's /Subtype, fileKey the descriptor's FontFile key,
+// fileDict extra stream keys, fontDict extra font keys (an /Encoding replaces WinAnsi).
+struct Embedded {
+    QByteArray program;
+    QByteArray text;
+    QByteArray baseFont = "EmbeddedSans";
+    QByteArray subtype = "TrueType";
+    QByteArray fileKey = "FontFile2";
+    QByteArray fileDict;
+    QByteArray fontDict;
+    QByteArray toUnicode; // a ToUnicode stream, with no /Encoding then
+    int flags = 32;
+};
+
+QByteArray embeddedFontsPdf(const QList<Embedded> &fonts)
+{
+    PdfBuilder b;
+    const int catalog = b.reserve(); // 1
+    const int pages = b.reserve();   // 2
+    QList<int> fontObjects;
+    for (int i = 0; i < fonts.size(); ++i)
+        fontObjects.append(b.reserve());
+    QByteArray resources, content;
+    for (int i = 0; i < fonts.size(); ++i) {
+        const Embedded &e = fonts.at(i);
+        const int file = b.addStream("/Length1 " + QByteArray::number(e.program.size()) + " " + e.fileDict, e.program);
+        const int descriptor = b.add("<< /Type /FontDescriptor /FontName /" + e.baseFont + " /Flags "
+                                     + QByteArray::number(e.flags) + " /FontBBox [-1021 -463 1793 1232] "
+                                     "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 /StemV 80 /"
+                                     + e.fileKey + " " + PdfBuilder::ref(file) + " >>");
+        QByteArray encoding = "/Encoding /WinAnsiEncoding ";
+        if (!e.toUnicode.isEmpty())
+            encoding = "/ToUnicode " + PdfBuilder::ref(b.addStream(QByteArray(), e.toUnicode)) + " ";
+        b.set(fontObjects.at(i), "<< /Type /Font /Subtype /" + e.subtype + " /BaseFont /" + e.baseFont + " " + encoding
+                                     + e.fontDict + " /FontDescriptor " + PdfBuilder::ref(descriptor) + " >>");
+        const QByteArray name = "/E" + QByteArray::number(i + 1);
+        resources += name + " " + PdfBuilder::ref(fontObjects.at(i)) + " ";
+        content += "BT " + name + " 20 Tf 72 " + QByteArray::number(700 - 60 * i) + " Td (" + e.text + ") Tj ET ";
+    }
+    const int contentObj = b.addStream(QByteArray(), content);
+    const int page = b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pages) + " /MediaBox [0 0 612 792] "
+                           "/Resources << /Font << " + resources + ">> >> /Contents " + PdfBuilder::ref(contentObj) + " >>");
+    b.set(pages, "<< /Type /Pages /Kids [" + PdfBuilder::ref(page) + "] /Count 1 >>");
+    b.set(catalog, "<< /Type /Catalog /Pages " + PdfBuilder::ref(pages) + " >>");
+    return b.build(catalog);
+}
+
 QByteArray embeddedFontPdf(const QString &fontFile, const QByteArray &text,
                            const QByteArray &fontSubtype = "TrueType", const QByteArray &fileKey = "FontFile2",
                            const QByteArray &fileDict = QByteArray())
 {
-    QFile f(fontFile);
-    if (!f.open(QIODevice::ReadOnly))
+    Embedded e;
+    e.program = readFile(fontFile);
+    if (e.program.isEmpty())
         return QByteArray();
-    const QByteArray program = f.readAll();
-    PdfBuilder b;
-    const int catalog = b.reserve();            // 1
-    const int pages = b.reserve();              // 2
-    const int font = b.reserve();               // 3
-    const int file = b.addStream("/Length1 " + QByteArray::number(program.size()) + " " + fileDict, program);
-    const int descriptor = b.add("<< /Type /FontDescriptor /FontName /EmbeddedSans /Flags 32 "
-                                 "/FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 "
-                                 "/Descent -236 /CapHeight 700 /StemV 80 /" + fileKey + " " + PdfBuilder::ref(file) + " >>");
-    b.set(font, "<< /Type /Font /Subtype /" + fontSubtype + " /BaseFont /EmbeddedSans /Encoding /WinAnsiEncoding "
-                "/FontDescriptor " + PdfBuilder::ref(descriptor) + " >>");
-    const int content = b.addStream(QByteArray(), "BT /E1 20 Tf 72 700 Td (" + text + ") Tj ET");
-    const int page = b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pages) + " /MediaBox [0 0 612 792] "
-                           "/Resources << /Font << /E1 " + PdfBuilder::ref(font) + " >> >> /Contents "
-                           + PdfBuilder::ref(content) + " >>");
-    b.set(pages, "<< /Type /Pages /Kids [" + PdfBuilder::ref(page) + "] /Count 1 >>");
-    b.set(catalog, "<< /Type /Catalog /Pages " + PdfBuilder::ref(pages) + " >>");
-    return b.build(catalog);
+    e.text = text;
+    e.subtype = fontSubtype;
+    e.fileKey = fileKey;
+    e.fileDict = fileDict;
+    return embeddedFontsPdf({e});
+}
+
+// Opaque pixels of a page picture within a rectangle given in points from the top left.
+int inkIn(const QImage &picture, const QRectF &points)
+{
+    const double k = picture.width() / 612.0;
+    const QRect r = QRectF(points.x() * k, points.y() * k, points.width() * k, points.height() * k).toRect()
+                        .intersected(picture.rect());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += qAlpha(picture.pixel(x, y)) > 128;
+    return ink;
 }
 
 // The word as the page scene draws it: a page built from page JSON holding that word alone.
@@ -285,8 +339,15 @@ private slots:
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"under", "plain"}));
-        QCOMPARE(items.at(0).toObject().value("font-underline").toBool(), true);
-        QCOMPARE(items.at(1).toObject().value("font-underline").toBool(), false);
+        // The line stays in the page picture; the item does not draw it a second time.
+        for (const QJsonValue &v : items) {
+            QCOMPARE(v.toObject().value("font-underline").toBool(), false);
+            QFont font;
+            QVERIFY(font.fromString(v.toObject().value("font").toString()));
+            QVERIFY(!font.underline());
+        }
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        QVERIFY(inkIn(*full, QRectF(71, 792 - 699.5, 34, 2)) > 50);
     }
 
     void pageWithoutText()
@@ -346,10 +407,10 @@ private slots:
         QCOMPARE(texts(items), QStringList({"Quill", "Quill", "again"}));
         const QStringList files = QDir(fontsDir()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression("^\\d+_[A-Z]{6}\\+Z003-MediumItalic\\.otf$").match(files.first()).hasMatch(),
+        QVERIFY2(QRegularExpression("^\\d+_[A-Z]{6}\\+Z003-MediumItalic\\.ttf$").match(files.first()).hasMatch(),
                  qPrintable(files.first()));
         const QString family = items.at(0).toObject().value("font-family").toString();
-        QCOMPARE(family, QString("Z003"));
+        QCOMPARE(family, QFileInfo(files.first()).completeBaseName());
         QCOMPARE(items.at(0).toObject().value("font-italic").toBool(), true);
 
         // The item's font resolves to that family and draws other glyphs than the default font.
@@ -389,13 +450,14 @@ private slots:
         QTest::addColumn<QByteArray>("fileDict");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("family");
+        // Every kind becomes a TrueType file of the PDF font's own family.
         QTest::newRow("TrueType") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << QByteArray("TrueType")
-                                  << QByteArray("FontFile2") << QByteArray() << ".ttf" << "DejaVu Sans";
+                                  << QByteArray("FontFile2") << QByteArray() << ".ttf" << "3_EmbeddedSans";
         QTest::newRow("Type 1") << "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1" << QByteArray("Type1")
-                                << QByteArray("FontFile") << QByteArray() << ".otf" << "Nimbus Sans";
+                                << QByteArray("FontFile") << QByteArray() << ".ttf" << "3_EmbeddedSans";
         QTest::newRow("OpenType CFF") << "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
                                       << QByteArray("Type1") << QByteArray("FontFile3")
-                                      << QByteArray("/Subtype /OpenType") << ".otf" << "Nimbus Sans";
+                                      << QByteArray("/Subtype /OpenType") << ".ttf" << "3_EmbeddedSans";
     }
     void embeddedFontKinds()
     {
@@ -431,7 +493,7 @@ private slots:
         {
             XpdfParser second(b, QString(), QString());
             const QJsonArray items = scene(second.getPageObject(1));
-            QCOMPARE(items.at(0).toObject().value("font-family").toString(), QString("DejaVu Serif"));
+            QCOMPARE(items.at(0).toObject().value("font-family").toString(), QString("3_EmbeddedSans_1"));
         }
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), firstBytes); // the first document's glyphs stay
@@ -452,28 +514,29 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(fontsDir()).path()));
         // A file where the fonts directory should be: the export fails.
         QVERIFY(!fixtures::write(fontsDir(), "in the way").isEmpty());
+        // The word is drawn in the face fontconfig offers for the name instead.
         XpdfParser parser(file, QString(), QString());
-        QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QFont().family());
+        QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("Nimbus Sans"));
         QVERIFY(QFile::remove(fontsDir()));
         // This reader remembers the failure; a new one exports.
-        QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QFont().family());
+        QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("Nimbus Sans"));
         QVERIFY(!QFileInfo::exists(fontsDir()));
         XpdfParser fresh(file, QString(), QString());
-        QCOMPARE(scene(fresh.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("DejaVu Sans"));
+        QCOMPARE(scene(fresh.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("3_EmbeddedSans"));
         QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({"3_EmbeddedSans.ttf"}));
     }
 
-    void wordsOutsideAnEmbeddedFontKeepTheDefaultFamily()
+    void aType1CSubsetDrawsItsWord()
     {
-        // Only ASCII glyphs are mapped by this Type 1C subset's names; a word of them draws in it,
-        // while the family is not forced on text it has no glyphs for.
         const QString file = path("gsmix.pdf");
         QVERIFY(fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", file, "-c",
                                      "/NimbusSans-Bold findfont 24 scalefont setfont 72 700 moveto (Bold) show showpage"}));
         CXpdfParser reader(file, QString(), QString());
         const QJsonArray items = scene(reader.getPageObject(1));
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.at(0).toObject().value("font-family").toString(), QString("Nimbus Sans"));
+        QVERIFY2(QRegularExpression("^\\d+_[A-Z]{6}\\+NimbusSans-Bold$")
+                     .match(items.at(0).toObject().value("font-family").toString()).hasMatch(),
+                 qPrintable(items.at(0).toObject().value("font-family").toString()));
         QCOMPARE(items.at(0).toObject().value("font-bold").toBool(), true);
     }
 
@@ -490,11 +553,168 @@ private slots:
         QVERIFY2(!files.isEmpty(), qPrintable(QDir(fontsDir()).entryList().join(",")));
         QVERIFY(files.first().endsWith(".ttf"));
         const QJsonObject word = items.at(0).toObject();
-        // The subset maps character codes, not Unicode, so FreeType finds no glyphs for the
-        // word's characters: the word keeps the default family with the monospace style.
-        QCOMPARE(word.value("font-family").toString(), QFont().family());
+        // The subset maps character codes, not Unicode: the exported file maps the word's
+        // characters, so the word draws in it.
+        QCOMPARE(word.value("font-family").toString(), QFileInfo(files.first()).completeBaseName());
         QCOMPARE(word.value("font-styleHint").toInt(), int(QFont::AnyStyle));
+        QFont font;
+        QVERIFY(font.fromString(word.value("font").toString()));
+        QCOMPARE(QFontInfo(font).family(), word.value("font-family").toString());
     }
+
+    void facesOfOneDeclaredFamilyStayApart()
+    {
+        // Both programs declare the family "Nimbus Roman": each PDF font still draws in its own face.
+        const QString dir = "/usr/share/fonts/type1/urw-base35/";
+        Embedded regular, bold;
+        regular.program = readFile(dir + "NimbusRoman-Regular.t1");
+        bold.program = readFile(dir + "NimbusRoman-Bold.t1");
+        QVERIFY(!regular.program.isEmpty() && !bold.program.isEmpty());
+        regular.subtype = bold.subtype = "Type1";
+        regular.fileKey = bold.fileKey = "FontFile";
+        regular.baseFont = "SerifA";
+        bold.baseFont = "SerifB";
+        regular.text = bold.text = "Kind";
+        QDir(fontsDir()).removeRecursively();
+        const QString file = fixtures::write(path("twofaces.pdf"), embeddedFontsPdf({regular, bold}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Kind", "Kind"}));
+        QJsonObject first = items.at(0).toObject(), second = items.at(1).toObject();
+        QCOMPARE(first.value("font-family").toString(), QString("3_SerifA"));
+        QCOMPARE(second.value("font-family").toString(), QString("4_SerifB"));
+        second.insert("pos.y", first.value("pos.y"));
+        QVERIFY(drawOnPage(first) != drawOnPage(second));
+
+        // The rewritten outlines are the program's own: a glyph fills the same pixels.
+        auto glyphPicture = [](const QRawFont &font) {
+            QImage image(260, 260, QImage::Format_Grayscale8);
+            image.fill(0);
+            const QVector<quint32> glyphs = font.glyphIndexesForString(QStringLiteral("K"));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(20, 220);
+            painter.fillPath(font.pathForGlyph(glyphs.value(0)), Qt::white);
+            return image;
+        };
+        const QImage exported = glyphPicture(QRawFont(fontsDir() + "/3_SerifA.ttf", 200));
+        const QImage original = glyphPicture(QRawFont(dir + "NimbusRoman-Regular.t1", 200));
+        int ink = 0, differ = 0;
+        for (int y = 0; y < exported.height(); ++y)
+            for (int x = 0; x < exported.width(); ++x) {
+                ink += qGray(original.pixel(x, y)) > 128;
+                differ += std::abs(qGray(exported.pixel(x, y)) - qGray(original.pixel(x, y))) > 128;
+            }
+        QVERIFY(ink > 2000);
+        QVERIFY2(differ * 100 < ink, qPrintable(QString("%1 of %2").arg(differ).arg(ink)));
+    }
+
+    void trueTypeWithoutUnicodeMapDrawsItsGlyphs()
+    {
+        // A symbol-only character map, as office programs write subsets: codes, not characters.
+        QByteArray program = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        QVERIFY(!program.isEmpty());
+        const int tables = qFromBigEndian<quint16>(program.constData() + 4);
+        for (int i = 0; i < tables; ++i) {
+            const char *record = program.constData() + 12 + 16 * i;
+            if (QByteArray(record, 4) != "cmap")
+                continue;
+            const quint32 offset = qFromBigEndian<quint32>(record + 8);
+            const int maps = qFromBigEndian<quint16>(program.constData() + offset + 2);
+            for (int m = 0; m < maps; ++m) {
+                qToBigEndian<quint16>(3, program.data() + offset + 4 + 8 * m);
+                qToBigEndian<quint16>(0, program.data() + offset + 6 + 8 * m);
+            }
+        }
+        Embedded e;
+        e.program = program;
+        e.text = "Glyphs";
+        e.flags = 4; // symbolic
+        e.toUnicode = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /U def "
+                      "1 begincodespacerange <00> <FF> endcodespacerange "
+                      "1 beginbfrange <20> <7E> <0020> endbfrange endcmap "
+                      "CMapName currentdict /CMap defineresource pop end end";
+        QDir(fontsDir()).removeRecursively();
+        const QString file = fixtures::write(path("symbolmap.pdf"), embeddedFontsPdf({e}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Glyphs"}));
+        QJsonObject word = items.at(0).toObject();
+        QCOMPARE(word.value("font-family").toString(), QString("3_EmbeddedSans"));
+        QFont font;
+        QVERIFY(font.fromString(word.value("font").toString()));
+        QCOMPARE(QRawFont::fromFont(font).glyphIndexesForString("Glyphs").count(0u), 0);
+        const QImage own = drawOnPage(word);
+        word.insert("font", QFont("Nimbus Mono PS").toString());
+        word.insert("font-family", "Nimbus Mono PS");
+        QVERIFY(drawOnPage(word) != own);
+    }
+
+    void whatNoItemShowsStaysInThePicture_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("Type 3") << QByteArray("BT /T3 24 Tf 300 380 Td (aaa) Tj ET") << true;
+        QTest::newRow("outlined") << QByteArray("BT 1 Tr /F1 24 Tf 300 380 Td (Outline) Tj ET") << true;
+        QTest::newRow("invisible") << QByteArray("BT 3 Tr /F1 24 Tf 300 380 Td (Hidden) Tj ET") << false;
+        QTest::newRow("clipped away") << QByteArray("q 0 0 50 50 re W n BT /F1 24 Tf 300 380 Td (Clipped) Tj ET Q")
+                                      << false;
+        QTest::newRow("off the page") << QByteArray("BT /F1 24 Tf 300 900 Td (Beyond) Tj ET") << false;
+    }
+    void whatNoItemShowsStaysInThePicture()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, painted);
+        PdfBuilder b;
+        const int glyph = b.addStream(QByteArray(), "1000 0 0 0 750 750 d1 0 0 750 750 re f");
+        const int type3 = b.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 750 750] "
+                                "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << /square " + PdfBuilder::ref(glyph) + " >> "
+                                "/Encoding << /Type /Encoding /Differences [97 /square] >> /FirstChar 97 /LastChar 97 "
+                                "/Widths [1000] /Resources << >> >>");
+        PdfBuilder::Page page;
+        page.content = "BT /F1 12 Tf 72 700 Td (Plain) Tj ET " + content;
+        page.extraFonts = "/T3 " + PdfBuilder::ref(type3);
+        const QString file = fixtures::write(path("notitems.pdf"), PdfBuilder::document({page}, {}, {}, &b));
+        XpdfParser parser(file, QString(), QString());
+        QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"Plain"}));
+        QScopedPointer<QImage> full(parser.getPageFull(1));
+        QVERIFY(full && !full->isNull());
+        QCOMPARE(inkIn(*full, QRectF(295, 792 - 410, 200, 40)) > 100, painted);
+        QCOMPARE(inkIn(*full, QRectF(70, 792 - 715, 50, 20)), 0); // the item's word is not in it
+    }
+
+    void fontsWithoutProgramDrawInMetricFaces_data()
+    {
+        QTest::addColumn<QByteArray>("font");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Helvetica") << QByteArray("F1") << "Nimbus Sans";
+        QTest::newRow("Courier") << QByteArray("F2") << "Nimbus Mono PS|Courier"; // TeX Live has a Courier
+        QTest::newRow("Times-Bold") << QByteArray("F3") << "Nimbus Roman";
+        QTest::newRow("Arial,Bold") << QByteArray("F4") << "Nimbus Sans";
+        QTest::newRow("TimesNewRomanPS-ItalicMT") << QByteArray("F5") << "Nimbus Roman";
+        QTest::newRow("unknown serif") << QByteArray("F6") << "Nimbus Roman";
+    }
+    void fontsWithoutProgramDrawInMetricFaces()
+    {
+        QFETCH(QByteArray, font);
+        QFETCH(QString, family);
+        PdfBuilder::Page page;
+        page.content = "BT /" + font + " 12 Tf 72 700 Td (Word) Tj ET";
+        page.extraFonts = "/F4 << /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /Encoding /WinAnsiEncoding >> "
+                          "/F5 << /Type /Font /Subtype /TrueType /BaseFont /TimesNewRomanPS-ItalicMT /Encoding /WinAnsiEncoding >> "
+                          "/F6 << /Type /Font /Subtype /Type1 /BaseFont /Quaint /Encoding /WinAnsiEncoding "
+                          "/FontDescriptor << /Type /FontDescriptor /FontName /Quaint /Flags 34 >> >>";
+        const QString file = fixtures::write(path("standard.pdf"), PdfBuilder::document({page}));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Word"}));
+        // The family may be a name the font database knows as an alias: the face drawn counts.
+        QFont qfont;
+        QVERIFY(qfont.fromString(items.at(0).toObject().value("font").toString()));
+        QVERIFY2(QRegularExpression("^(" + family + ")").match(QFontInfo(qfont).family()).hasMatch(),
+                 qPrintable(QFontInfo(qfont).family()));
+    }
+
 };
 
 QTEST_MAIN(TestPdfWords)

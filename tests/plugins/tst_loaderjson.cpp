@@ -28,9 +28,14 @@ QJsonObject background(const QString &pixmap)
     return QJsonObject{{"type", 65541}, {"id", 1}, {"pixmap", pixmap}};
 }
 
-QByteArray page(const QJsonArray &scene)
+QByteArray page(const QJsonArray &scene, const QSizeF &written = QSizeF())
 {
-    return QJsonDocument(QJsonObject{{"scene", scene}, {"scenerectW", 10}, {"scenerectH", 10}}).toJson();
+    QJsonObject object{{"scene", scene}};
+    if (!written.isNull()) {
+        object.insert("scenerectW", written.width());
+        object.insert("scenerectH", written.height());
+    }
+    return QJsonDocument(object).toJson();
 }
 
 QByteArray document(const QJsonArray &doc)
@@ -110,6 +115,20 @@ void TestLoaderJson::loadsPages_data()
     QTest::newRow("null type and missing pixmap are not backgrounds")
         << "doc.orvane" << document({QString(typeAsNull), QString(noPixmap)}) << Sizes{a4, a4}
         << QList<QByteArray>{typeAsNull, noPixmap};
+    // A page cleared of its background writes an empty one, and its size only as the scene's.
+    const QByteArray cleared = page({QJsonObject{{"type", 65541}, {"pixmap", QJsonValue()}}}, QSizeF(300, 400.5));
+    const QByteArray pictureWins = page({background(pngBase64(100, 50))}, QSizeF(10, 10));
+    const QByteArray unusable = page({}, QSizeF(0, 100));
+    const QByteArray negative = page({}, QSizeF(-5, 100));
+    const QByteArray huge = page({}, QSizeF(40000, 40000));
+    QTest::newRow("cleared page keeps its written size")
+        << "doc.orvane" << document({QString(cleared)}) << Sizes{QSizeF(300, 400.5)} << QList<QByteArray>{cleared};
+    QTest::newRow("background picture decides over written size")
+        << "doc.orvane" << document({QString(pictureWins)}) << Sizes{QSizeF(100, 50)}
+        << QList<QByteArray>{pictureWins};
+    QTest::newRow("unusable written sizes keep default")
+        << "doc.orvane" << document({QString(unusable), QString(negative), QString(huge)}) << Sizes{a4, a4, a4}
+        << QList<QByteArray>{unusable, negative, huge};
     QTest::newRow("elements of the wrong JSON kind")
         << "doc.orvane" << document({QJsonObject{{"scene", QJsonArray()}}, QJsonArray{1, 2}})
         << Sizes{a4, a4} << QList<QByteArray>{QByteArray(), QByteArray()};

@@ -1,3 +1,4 @@
+#include "app/startup.h"
 #include "core/pluginshandler.h"
 
 #include <QImage>
@@ -6,6 +7,21 @@
 
 namespace {
 const QString testPluginDir = PDFEDITOR_BUILD_DIR "/tests/plugins/testplugins";
+
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
+bool hasCyrillic(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x400 && c.unicode() < 0x500)
+            return true;
+    return false;
+}
 
 QString loaderName(const PluginsHandler &registry, const QString &suffix)
 {
@@ -28,6 +44,8 @@ private slots:
     void realPluginsReportSuffixesAndFilters();
     void realFiltersInSuffixOrder();
     void instanceUsesPluginsBesideProgram();
+    void onlyLibrariesAreTriedAndWarnedInTheShownLanguage_data();
+    void onlyLibrariesAreTriedAndWarnedInTheShownLanguage();
 };
 
 void TestPluginsHandler::suffixMapsToLoader_data()
@@ -173,6 +191,42 @@ void TestPluginsHandler::instanceUsesPluginsBesideProgram()
     QCOMPARE(PluginsHandler::instance(), registry);
     QVERIFY(registry->hasLoaderPages("orvane"));
     QVERIFY(registry->hasLoaderPages("png"));
+}
+
+void TestPluginsHandler::onlyLibrariesAreTriedAndWarnedInTheShownLanguage_data()
+{
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("russian");
+    QTest::newRow("english interface") << QStringList{"en-US"} << "Plug-in not loaded: " << false;
+    QTest::newRow("russian interface") << QStringList{"ru-RU"} << QString::fromUtf8("Модуль не загружен: ") << true;
+}
+
+void TestPluginsHandler::onlyLibrariesAreTriedAndWarnedInTheShownLanguage()
+{
+    QFETCH(QStringList, languages);
+    QFETCH(QString, prefix);
+    QFETCH(bool, russian);
+    // What a build tree's plug-ins folder holds besides the plug-ins.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(testPluginDir + "/libtestloader_alpha.so", dir.filePath("libtestloader_alpha.so")));
+    for (const char *name : {"Makefile", "cmake_install.cmake", "broken.so"}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# not a plug-in\n");
+    }
+    startup::Translators translators;
+    translators.install(languages, "C");
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    const PluginsHandler registry(dir.path());
+    qInstallMessageHandler(previous);
+    QCOMPARE(loaderName(registry, "aaa"), QString("alpha"));
+    QCOMPARE(g_warnings.size(), 1);
+    const QString warning = g_warnings.first();
+    QVERIFY2(warning.startsWith(prefix) && warning.contains("broken.so"), qPrintable(warning));
+    // Qt's own part of the message (the loader's reason) follows the same language.
+    QCOMPARE(hasCyrillic(warning.mid(prefix.size())), russian);
 }
 
 QTEST_MAIN(TestPluginsHandler)

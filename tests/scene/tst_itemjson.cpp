@@ -46,6 +46,8 @@ private slots:
     void narrowTextGetsAria();
     void fitReachesTarget();
     void fitIgnoresNonPositiveTarget();
+    void fitAgreesWithStepSearch_data();
+    void fitAgreesWithStepSearch();
     void oversizedPictureRefused_data();
     void oversizedPictureRefused();
     void lookupSkipsBackground();
@@ -357,6 +359,85 @@ void TestItemJson::fitReachesTarget()
     item.setPlainText(QStringLiteral("Hello"));
     fitLetterSpacing(&item, 1);
     QVERIFY(item.boundingRect().width() > 1);
+}
+
+// The fit as it was: a first guess, then steps of 0.01 toward the target, keeping the best.
+static void stepSearchFit(TextItem *item, double targetWidth)
+{
+    QFont font = item->font();
+    auto widthAt = [item, &font](double spacing) {
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        item->setFont(font);
+        return item->boundingRect().width();
+    };
+    auto onGrid = [](double spacing) { return std::round(spacing * 100.0) / 100.0; };
+    const double start = absoluteLetterSpacing(font);
+    double best = start;
+    double bestError = qAbs(item->boundingRect().width() - targetWidth);
+    if (bestError < 0.01)
+        return;
+    double current = best;
+    auto consider = [&](double spacing, double width) {
+        current = spacing;
+        if (qAbs(width - targetWidth) < bestError - 1e-9) {
+            best = spacing;
+            bestError = qAbs(width - targetWidth);
+        }
+        return width;
+    };
+    const int characters = qMax(1, int(item->toPlainText().size()));
+    double spacing = onGrid(start + (targetWidth - item->boundingRect().width()) / characters);
+    double width = consider(spacing, widthAt(spacing));
+    const double step = width < targetWidth ? 0.01 : -0.01;
+    for (int i = 0; i < 300 && bestError >= 0.01; ++i) {
+        spacing = onGrid(spacing + step);
+        width = consider(spacing, widthAt(spacing));
+        if ((step > 0 && width > targetWidth) || (step < 0 && width < targetWidth))
+            break;
+    }
+    if (current != best)
+        widthAt(best);
+}
+
+void TestItemJson::fitAgreesWithStepSearch_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<QString>("word");
+    for (const char *family : {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"}) {
+        for (double size : {6.5, 11.5, 23.5}) {
+            for (const char *word : {"of", "Hello", "office", "Typography,", "Привет", "1234567890123"})
+                QTest::addRow("%s %.1f %s", family, size, word) << family << size << QString::fromUtf8(word);
+        }
+    }
+}
+
+void TestItemJson::fitAgreesWithStepSearch()
+{
+    QFETCH(QString, family);
+    QFETCH(double, size);
+    QFETCH(QString, word);
+    QFont font(family);
+    font.setPointSizeF(size);
+    auto item = [&] {
+        auto *made = new TextItem;
+        made->setFont(font);
+        made->setPlainText(word + QChar(0x200B));
+        return std::unique_ptr<TextItem>(made);
+    };
+    const double natural = item()->boundingRect().width();
+    // Narrower and wider than the font sets the word, as PDF words are.
+    for (double factor : {0.85, 0.97, 1.02, 1.2, 1.6}) {
+        const double target = natural * factor;
+        auto searched = item(), computed = item();
+        stepSearchFit(searched.get(), target);
+        fitLetterSpacing(computed.get(), target);
+        const QString row = QStringLiteral("factor %1").arg(factor);
+        QVERIFY2(qAbs(computed->font().letterSpacing() - searched->font().letterSpacing()) <= 0.05, qPrintable(row));
+        QVERIFY2(qAbs(computed->boundingRect().width() - target)
+                     <= qAbs(searched->boundingRect().width() - target) + 0.5,
+                 qPrintable(row));
+    }
 }
 
 void TestItemJson::fitIgnoresNonPositiveTarget()

@@ -1,0 +1,54 @@
+#pragma once
+// A font program of any kind FreeType reads (Type 1, CFF, CID CFF, TrueType, OpenType),
+// rewritten as a plain TrueType file: the outlines as they are, a family name of our own and a
+// Unicode character map that we choose. Qt's font database then loads it under exactly that
+// family, and the characters of a word find the glyphs the PDF draws for them.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QMap>
+#include <QString>
+
+struct FT_FaceRec_;
+
+// The tables of a TrueType file but its names, which the file is then written with.
+struct TrueTypeTables {
+    QList<QPair<QByteArray, QByteArray>> tables;
+    QString subfamily;
+    bool isEmpty() const { return tables.isEmpty(); }
+    QByteArray named(const QString &family) const;
+};
+
+class FontOutlines {
+public:
+    explicit FontOutlines(const QByteArray &program);
+    ~FontOutlines();
+    FontOutlines(const FontOutlines &) = delete;
+    FontOutlines &operator=(const FontOutlines &) = delete;
+
+    bool isOk() const { return m_face != nullptr; }
+    int glyphCount() const;
+    // Glyph indices below are FreeType's; 0 answers "none".
+    unsigned glyphOfName(const char *name) const;
+    // By the program's own character map, the way a PDF reads a simple font's codes.
+    unsigned glyphOfCode(unsigned code) const;
+    // A CID of a CID-keyed program (in a bare CFF the index is the CID itself).
+    unsigned glyphOfCid(unsigned cid);
+    unsigned unitsPerEm() const;
+
+    struct Style {
+        bool bold = false;
+        bool italic = false;
+    };
+    // Empty when the outlines cannot be written (no glyph loads, too many glyphs). Advances
+    // in font units replace the program's own for the glyphs given.
+    TrueTypeTables tables(Style style, const QMap<uint, uint> &unicodeToGlyph,
+                          const QHash<uint, int> &advances = {}) const;
+
+private:
+    QByteArray m_program; // FreeType reads the face from these bytes for its whole life
+    FT_FaceRec_ *m_face = nullptr;
+    QHash<unsigned, unsigned> m_glyphOfCid;
+    bool m_cidsRead = false;
+};
