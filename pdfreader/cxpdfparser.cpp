@@ -4,6 +4,7 @@
 #include "pdfreader/pdfpictureloader.h"
 #include "pdfreader/pdftextrules.h"
 #include "scene/fontweight.h"
+#include "scene/pointstopixels.h"
 #include "loaderpages.h"
 
 #include <GlobalParams.h>
@@ -20,6 +21,8 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QDebug>
+#include <QFontMetricsF>
+#include <QTextDocument>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -48,12 +51,13 @@ double pagePixels(double w, double h, double dpi)
 // The resolution, at most dpi, at which the page's picture stays within the pixel budget.
 double boundedDpi(double w, double h, double dpi)
 {
+    const double budget = picturelimits::pagePixelBudget();
     const double pixels = pagePixels(w, h, dpi);
-    if (pixels <= CXpdfParser::maxPagePixels)
+    if (pixels <= budget)
         return dpi;
-    double bounded = dpi * std::sqrt(CXpdfParser::maxPagePixels / pixels);
+    double bounded = dpi * std::sqrt(budget / pixels);
     // A side that cannot shrink below one pixel leaves the other to shrink alone.
-    while (pagePixels(w, h, bounded) > CXpdfParser::maxPagePixels)
+    while (pagePixels(w, h, bounded) > budget)
         bounded *= 0.9;
     return bounded;
 }
@@ -84,8 +88,10 @@ bool believable(double side)
     return std::isfinite(side) && side > 0 && side <= CXpdfParser::maxPageSide;
 }
 
-// The page renderer, refusing pictures whose declared size is beyond the picture limits: one
-// such picture would otherwise be scaled for minutes. The page is drawn without it.
+// The page renderer, refusing pictures whose declared size is beyond the picture limits, or
+// that would be scaled beyond them on the page (a hostile matrix can ask for 1e20 pixels): one
+// such picture would otherwise be scaled for minutes, out of reach of the page's time limit,
+// which is only checked between operators. The page is drawn without it.
 class BoundedSplashDevice : public SplashOutputDev {
 public:
     using SplashOutputDev::SplashOutputDev;
@@ -104,20 +110,20 @@ public:
     void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height, bool invert,
                        bool interpolate, bool inlineImg) override
     {
-        if (fits(width, height))
+        if (fits(width, height) && placedFits(state))
             SplashOutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
     }
     void drawImage(GfxState *state, Object *ref, Stream *str, int width, int height, GfxImageColorMap *colorMap,
                    bool interpolate, const int *maskColors, bool inlineImg) override
     {
-        if (fits(width, height))
+        if (fits(width, height) && placedFits(state))
             SplashOutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     }
     void drawMaskedImage(GfxState *state, Object *ref, Stream *str, int width, int height,
                          GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr, int maskWidth,
                          int maskHeight, bool maskInvert, bool maskInterpolate) override
     {
-        if (fits(width, height) && fits(maskWidth, maskHeight))
+        if (fits(width, height) && fits(maskWidth, maskHeight) && placedFits(state))
             SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
                                              maskWidth, maskHeight, maskInvert, maskInterpolate);
     }
@@ -125,13 +131,19 @@ public:
                              GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr, int maskWidth,
                              int maskHeight, GfxImageColorMap *maskColorMap, bool maskInterpolate) override
     {
-        if (fits(width, height) && fits(maskWidth, maskHeight))
+        if (fits(width, height) && fits(maskWidth, maskHeight) && placedFits(state))
             SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
                                                  maskWidth, maskHeight, maskColorMap, maskInterpolate);
     }
 
 private:
     static bool fits(int width, int height) { return picturelimits::sizeAllowed(QSize(width, height)); }
+    // The renderer scales a picture to the extent its matrix gives it on the page before it
+    // clips, so that extent must be a picture it could hold.
+    static bool placedFits(GfxState *state)
+    {
+        return picturelimits::placedSizeAllowed(state->getCTM());
+    }
     CXpdfParser *m_reader = nullptr;
 };
 
@@ -505,6 +517,7 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     displayWithinLimit(textDevice, page, 72);
     m_doc->processLinks(textDevice, page);
     QJsonArray items;
+    static const double textMargin = QTextDocument().documentMargin();
     for (const TextFlow *flow = textDevice->getFlows(); flow; flow = flow->getNext()) {
         for (const TextBlock *block = flow->getBlocks(); block; block = block->getNext()) {
             for (const TextLine *line = block->getLines(); line; line = line->getNext()) {
@@ -518,7 +531,13 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     const QFont font = wordFont(wordDevice, word, wordText);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
-                    const QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
+                    QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
+                    // Qt puts a text item's baseline at its top + the document margin + the
+                    // font's ascent: the top is chosen so that it lands on the word's own.
+                    const double top = pointsToPixels(word->getBaseline()) - textMargin
+                                       - QFontMetricsF(font).ascent();
+                    if (std::isfinite(top) && std::abs(top) < 1e9)
+                        box.setTop(int(std::lround(top)));
                     QJsonObject item;
                     item.insert(pagekey::Type, TextItemType);
                     item.insert(pagekey::Text, wordText);

@@ -715,6 +715,34 @@ private slots:
                  qPrintable(QFontInfo(qfont).family()));
     }
 
+
+    void wordsStandOnTheirBaseline()
+    {
+        // The item draws the word's glyphs on the PDF's baseline, whichever face draws them.
+        Embedded serif;
+        serif.program = readFile("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
+        serif.subtype = "Type1";
+        serif.fileKey = "FontFile";
+        serif.text = "Kind";
+        PdfBuilder::Page page;
+        page.content = "BT /F1 20 Tf 72 700 Td (Kind) Tj ET";
+        const QStringList files = {fixtures::write(path("baseline1.pdf"), embeddedFontsPdf({serif})),
+                                   fixtures::write(path("baseline2.pdf"), PdfBuilder::document({page}))};
+        for (const QString &file : files) {
+            XpdfParser parser(file, QString(), QString());
+            const QJsonArray items = scene(parser.getPageObject(1));
+            QCOMPARE(texts(items), QStringList({"Kind"}));
+            const QImage drawn = drawOnPage(items.at(0).toObject());
+            int lowest = -1;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (qGray(drawn.pixel(x, y)) < 128)
+                        lowest = y;
+            // No letter of the word reaches below the baseline, 92 points from the top.
+            QVERIFY2(std::abs(lowest + 1 - pointsToPixels(92)) <= 1.5,
+                     qPrintable(QString("%1 against %2").arg(lowest + 1).arg(pointsToPixels(92))));
+        }
+    }
 };
 
 QTEST_MAIN(TestPdfWords)
