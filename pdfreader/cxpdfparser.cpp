@@ -442,10 +442,12 @@ QImage CXpdfParser::getPageSized(int page, const QSize &size, bool *transparent,
     const double vDpi = target.height() * 72.0 / box.height();
     if (!m_sizedDevice) {
         // No paper colour: the renderer keeps the page's transparency in its alpha plane.
-        m_sizedDevice = std::make_unique<BoundedSplashDevice>(splashModeXBGR8, 4, false, nullptr, true);
+        auto bounded = std::make_unique<BoundedSplashDevice>(splashModeXBGR8, 4, false, nullptr, true);
+        // As in the full picture: only the text that becomes items is left out.
+        bounded->setItemJudge(this);
+        m_sizedDevice = std::move(bounded);
         m_sizedDevice->setFontAntialias(true);
         m_sizedDevice->setVectorAntialias(true);
-        m_sizedDevice->setSkipText(true, false);
         m_sizedDevice->startDoc(m_doc.get());
     }
     if (!displayWithinLimit(m_sizedDevice.get(), page, hDpi, vDpi, cancel))
