@@ -238,6 +238,12 @@ private:
     void resetDocument();
     // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
     bool repairPdf(const QString &path);
+    // Pages of the own format left out because their text is not a page at all.
+    int damagedJsonPages = 0;
+    // Tells the user the file did not open and, when known, why.
+    void reportOpenFailure(const QString &path, const QString &why);
+    // A folder is not a document: told here, before any reader is tried on it.
+    bool refuseFolder(const QString &path);
     // A new page scene from a loader, under a new key at the end of the document.
     GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
     // Stamps and stores the page (when `stamp`), marks the document modified and announces it.

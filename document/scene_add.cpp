@@ -7,9 +7,11 @@
 #include "pageitemformat.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
+#include "scene/picturedata.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,10 +116,17 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     // A page without a usable size would be a page nobody can see or print: it is left out.
     if (!(pair.first.width() > 0 && pair.first.height() > 0))
         return nullptr;
+    // Nor is a page whose text is damaged: an empty page in its place would pass for content.
+    QJsonParseError parsed;
+    const QJsonDocument json = QJsonDocument::fromJson(pair.second, &parsed);
+    if (parsed.error != QJsonParseError::NoError || !json.isObject()) {
+        ++damagedJsonPages;
+        return nullptr;
+    }
+    const QJsonObject page = json.object();
     pageSize = pair.first;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
-    const QJsonObject page = QJsonDocument::fromJson(pair.second).object();
     // A page that brings its own background is not laid on a blank one first.
     bool ownBackground = false;
     for (const QJsonValue &item : page.value(QLatin1String("scene")).toArray())
@@ -153,12 +162,29 @@ GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::sh
     return nullptr;
 }
 
+void Scene::reportOpenFailure(const QString &path, const QString &why)
+{
+    QString text = tr("Unable to open file: %0.").arg(path);
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    prompt::critical(this, tr("Error"), text);
+}
+
+bool Scene::refuseFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return false;
+    reportOpenFailure(path, tr("It is a folder, not a file."));
+    return true;
+}
+
 bool Scene::openFile(const QString &path)
 {
-    const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
+    if (refuseFolder(path))
+        return false;
     LoaderPages *loader = loaderForFile(path);
     if (!loader) {
-        prompt::critical(this, tr("Error"), cannotOpen);
+        reportOpenFailure(path, tr("No reader for files of this type is installed."));
         return false;
     }
     // The file is read before anything of the open document goes: a file that gives no page
@@ -167,9 +193,11 @@ bool Scene::openFile(const QString &path)
     const int count = loader->loadFile(path, pageSize);
     if (count <= 0) {
         loader->clearPages();
-        prompt::critical(this, tr("Error"), cannotOpen);
+        reportOpenFailure(path, loader->getInfo());
         return false;
     }
+    const int refusedBefore = picturedata::refusals().count;
+    const int damagedBefore = damagedJsonPages;
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
@@ -183,6 +211,17 @@ bool Scene::openFile(const QString &path)
     sink.json = [&](const JsonPagePair &pair) { addJsonPage(-1, -1, pair, thumbnails); };
     sink.pdf = [&](const std::shared_ptr<PdfPageBase> &page) { addPdfPage(-1, -1, page, thumbnails); };
     const int handed = walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
+    // What was left out is told, once, after the pages are in.
+    QStringList leftOut;
+    const int damaged = damagedJsonPages - damagedBefore;
+    if (damaged > 0)
+        leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
+    const int refused = picturedata::refusals().count - refusedBefore;
+    if (refused > 0)
+        leftOut << tr("%n picture(s) could not be shown and were left out: %1.", nullptr, refused)
+                       .arg(picturedata::refusals().lastReason);
+    if (!leftOut.isEmpty())
+        prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
 
     if (pageSet->count() > 0)
         emit signalSetCurrentPage(pageSet->order().first());

@@ -21,8 +21,21 @@
 namespace {
 
 // Error codes of the reader.
+constexpr int kOpenFile = 1;
+constexpr int kBadCatalog = 2;
 constexpr int kDamaged = 3;
 constexpr int kEncrypted = 4;
+
+QString readerFailure(int code)
+{
+    switch (code) {
+    case kOpenFile: return Scene::tr("The file cannot be read.");
+    case kBadCatalog:
+    case kDamaged: return Scene::tr("It is not a PDF document or it is damaged.");
+    case kEncrypted: return Scene::tr("The password is not correct.");
+    default: return Scene::tr("The PDF reader reported error %1.").arg(code);
+    }
+}
 
 void preparePasswordDialog(InputPasswordDialog &dialog)
 {
@@ -46,6 +59,8 @@ bool opensOnlyWithPasswords(const QString &path, const QString &owner, const QSt
 
 bool Scene::openPdfFile(const QString &path)
 {
+    if (refuseFolder(path))
+        return false;
     const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
     auto reader = std::make_unique<XpdfParser>(path, QString(), QString());
     QString owner, user;
@@ -72,18 +87,18 @@ bool Scene::openPdfFile(const QString &path)
             user = dialog.getUserPassword();
             reader = std::make_unique<XpdfParser>(path, owner, user);
             if (!reader->isOk()) {
-                prompt::critical(this, tr("Error"), cannotOpen);
+                reportOpenFailure(path, readerFailure(reader->getErrorCode()));
                 return false;
             }
             withPasswords = true;
         } else {
-            prompt::critical(this, tr("Error"), cannotOpen);
+            reportOpenFailure(path, readerFailure(code));
             return false;
         }
     }
     const int count = reader->getNumPages();
     if (count <= 0) {
-        prompt::critical(this, tr("Error"), cannotOpen);
+        reportOpenFailure(path, tr("No page of the document can be read."));
         return false;
     }
 

@@ -1,12 +1,17 @@
 // The PDF plug-in's document on damaged files: pages, sizes, renders and the object walks.
 #include "documentpdf.h"
 #include "fuzzsupport.h"
+#include "picturelimits.h"
+
+#include <QElapsedTimer>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzsupport::startApplication();
-    // Each input draws several pages: their limit stays well inside the fuzzer's own.
-    pdfengine::Engine::setRenderTimeLimit(1500);
+    // Small pictures and short limits: what is looked for is a fault, not a fine picture, and
+    // a day should see a million inputs.
+    pdfengine::Engine::setRenderTimeLimit(fuzzsupport::kPageTimeLimitMs);
+    picturelimits::setPagePixelBudget(fuzzsupport::kPagePixelBudget);
     return 0;
 }
 
@@ -17,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!document.loadDocument(path, QString()))
         return 0;
     const qint64 pages = qMin<qint64>(document.getNumPages(), 3);
-    for (qint64 n = 0; n < pages; ++n) {
+    QElapsedTimer spent;
+    spent.start();
+    for (qint64 n = 0; n < pages && !spent.hasExpired(fuzzsupport::kInputTimeLimitMs); ++n) {
         document.sizePage(n);
         document.getPageThumbnail(n);
         if (n == 0)

@@ -3,13 +3,17 @@
 #include "pdfreader/xpdfparser.h"
 #include "fuzzsupport.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzsupport::startApplication();
-    // Each input reads and draws several pages: their limits stay well inside the fuzzer's own.
-    CXpdfParser::setPageTimeLimit(1500);
+    // Small pictures and short limits: what is looked for is a fault, not a fine picture, and
+    // a day should see a million inputs.
+    CXpdfParser::setPageTimeLimit(fuzzsupport::kPageTimeLimitMs);
+    picturelimits::setPagePixelBudget(fuzzsupport::kPagePixelBudget);
     return 0;
 }
 
@@ -20,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!reader.isOk())
         return 0;
     const int pages = qMin(reader.getNumPages(), 3);
-    for (int page = 1; page <= pages; ++page) {
+    QElapsedTimer spent;
+    spent.start();
+    for (int page = 1; page <= pages && !spent.hasExpired(fuzzsupport::kInputTimeLimitMs); ++page) {
         reader.sizePage(page);
         std::unique_ptr<QImage>(reader.getPageThumbnail(page));
         if (page == 1)

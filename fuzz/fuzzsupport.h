@@ -14,6 +14,11 @@
 
 namespace fuzzsupport {
 
+// What the PDF drivers allow one page and one input, and the pixels of a page's picture.
+constexpr int kPageTimeLimitMs = 250;
+constexpr int kInputTimeLimitMs = 1000;
+constexpr double kPagePixelBudget = 200e3;
+
 inline void startApplication()
 {
     static int argc = 1;

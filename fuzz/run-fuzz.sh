@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz drivers (clang, libFuzzer, address and undefined-behaviour checks) and runs
-# each on its own core for a given time, on seeds made with the tests' fixture makers.
+# for a given time, at most FUZZ_JOBS (default 3) at once, on seeds made with the tests' fixture
+# makers.
 #   fuzz/run-fuzz.sh [seconds per driver, default 600] [driver ...]
 # Drivers: pdfreader loaderpdf loaderimage loadertiff loaderjson (all by default).
 # Results go to build-fuzz/fuzz-out/<driver>/: corpus, crash-*/timeout-*/oom-* inputs and log.txt.
@@ -28,8 +29,10 @@ rm -rf "$out/seeds"
 "$build/fuzz/makeseeds" "$out/seeds"
 
 for d in "${drivers[@]}"; do
+  # The machine is shared: a new driver starts only when one of the running ones has ended.
+  while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-3}" ]; do wait -n || true; done
   mkdir -p "$out/$d/corpus"
-  ( cd "$out/$d" && "$build/fuzz/fuzz_$d" corpus "$out/seeds/$d" -max_total_time="$seconds" \
+  ( cd "$out/$d" && nice "$build/fuzz/fuzz_$d" corpus "$out/seeds/$d" -max_total_time="$seconds" \
       -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
       -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=1024 -print_final_stats=1 \
       -artifact_prefix="$out/$d/" >log.txt 2>&1 ) &

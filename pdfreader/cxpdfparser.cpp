@@ -51,12 +51,13 @@ double pagePixels(double w, double h, double dpi)
 // The resolution, at most dpi, at which the page's picture stays within the pixel budget.
 double boundedDpi(double w, double h, double dpi)
 {
+    const double budget = picturelimits::pagePixelBudget();
     const double pixels = pagePixels(w, h, dpi);
-    if (pixels <= CXpdfParser::maxPagePixels)
+    if (pixels <= budget)
         return dpi;
-    double bounded = dpi * std::sqrt(CXpdfParser::maxPagePixels / pixels);
+    double bounded = dpi * std::sqrt(budget / pixels);
     // A side that cannot shrink below one pixel leaves the other to shrink alone.
-    while (pagePixels(w, h, bounded) > CXpdfParser::maxPagePixels)
+    while (pagePixels(w, h, bounded) > budget)
         bounded *= 0.9;
     return bounded;
 }
@@ -87,8 +88,10 @@ bool believable(double side)
     return std::isfinite(side) && side > 0 && side <= CXpdfParser::maxPageSide;
 }
 
-// The page renderer, refusing pictures whose declared size is beyond the picture limits: one
-// such picture would otherwise be scaled for minutes. The page is drawn without it.
+// The page renderer, refusing pictures whose declared size is beyond the picture limits, or
+// that would be scaled beyond them on the page (a hostile matrix can ask for 1e20 pixels): one
+// such picture would otherwise be scaled for minutes, out of reach of the page's time limit,
+// which is only checked between operators. The page is drawn without it.
 class BoundedSplashDevice : public SplashOutputDev {
 public:
     using SplashOutputDev::SplashOutputDev;
@@ -107,20 +110,20 @@ public:
     void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height, bool invert,
                        bool interpolate, bool inlineImg) override
     {
-        if (fits(width, height))
+        if (fits(width, height) && placedFits(state))
             SplashOutputDev::drawImageMask(state, ref, str, width, height, invert, interpolate, inlineImg);
     }
     void drawImage(GfxState *state, Object *ref, Stream *str, int width, int height, GfxImageColorMap *colorMap,
                    bool interpolate, const int *maskColors, bool inlineImg) override
     {
-        if (fits(width, height))
+        if (fits(width, height) && placedFits(state))
             SplashOutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
     }
     void drawMaskedImage(GfxState *state, Object *ref, Stream *str, int width, int height,
                          GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr, int maskWidth,
                          int maskHeight, bool maskInvert, bool maskInterpolate) override
     {
-        if (fits(width, height) && fits(maskWidth, maskHeight))
+        if (fits(width, height) && fits(maskWidth, maskHeight) && placedFits(state))
             SplashOutputDev::drawMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
                                              maskWidth, maskHeight, maskInvert, maskInterpolate);
     }
@@ -128,13 +131,19 @@ public:
                              GfxImageColorMap *colorMap, bool interpolate, Stream *maskStr, int maskWidth,
                              int maskHeight, GfxImageColorMap *maskColorMap, bool maskInterpolate) override
     {
-        if (fits(width, height) && fits(maskWidth, maskHeight))
+        if (fits(width, height) && fits(maskWidth, maskHeight) && placedFits(state))
             SplashOutputDev::drawSoftMaskedImage(state, ref, str, width, height, colorMap, interpolate, maskStr,
                                                  maskWidth, maskHeight, maskColorMap, maskInterpolate);
     }
 
 private:
     static bool fits(int width, int height) { return picturelimits::sizeAllowed(QSize(width, height)); }
+    // The renderer scales a picture to the extent its matrix gives it on the page before it
+    // clips, so that extent must be a picture it could hold.
+    static bool placedFits(GfxState *state)
+    {
+        return picturelimits::placedSizeAllowed(state->getCTM());
+    }
     CXpdfParser *m_reader = nullptr;
 };
 
@@ -433,10 +442,12 @@ QImage CXpdfParser::getPageSized(int page, const QSize &size, bool *transparent,
     const double vDpi = target.height() * 72.0 / box.height();
     if (!m_sizedDevice) {
         // No paper colour: the renderer keeps the page's transparency in its alpha plane.
-        m_sizedDevice = std::make_unique<BoundedSplashDevice>(splashModeXBGR8, 4, false, nullptr, true);
+        auto bounded = std::make_unique<BoundedSplashDevice>(splashModeXBGR8, 4, false, nullptr, true);
+        // As in the full picture: only the text that becomes items is left out.
+        bounded->setItemJudge(this);
+        m_sizedDevice = std::move(bounded);
         m_sizedDevice->setFontAntialias(true);
         m_sizedDevice->setVectorAntialias(true);
-        m_sizedDevice->setSkipText(true, false);
         m_sizedDevice->startDoc(m_doc.get());
     }
     if (!displayWithinLimit(m_sizedDevice.get(), page, hDpi, vDpi, cancel))

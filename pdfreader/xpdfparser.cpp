@@ -44,9 +44,10 @@ QImage *XpdfParser::getPageBlank(int page)
 {
     QSizeF size = sizePage(page);
     // Within the same pixel budget as a rendered page, keeping the page's proportions.
+    const double budget = picturelimits::pagePixelBudget();
     const double pixels = size.width() * size.height();
-    if (pixels > CXpdfParser::maxPagePixels)
-        size *= std::sqrt(CXpdfParser::maxPagePixels / pixels);
+    if (pixels > budget)
+        size *= std::sqrt(budget / pixels);
     auto *image = new QImage(int(size.width()), int(size.height()), QImage::Format_RGB32);
     image->fill(Qt::white);
     return image;

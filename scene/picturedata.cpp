@@ -24,9 +24,25 @@ QImage decodeImage(const QByteArray &encoded)
     return readChecked(reader);
 }
 
+namespace {
+thread_local Refusals refused;
+}
+
+const Refusals &refusals()
+{
+    return refused;
+}
+
 QImage readChecked(QImageReader &reader)
 {
-    return picturelimits::readWithinLimits(reader);
+    QString why;
+    bool overLimit = false;
+    const QImage image = picturelimits::readWithinLimits(reader, &why, &overLimit);
+    if (overLimit) {
+        ++refused.count;
+        refused.lastReason = why;
+    }
+    return image;
 }
 
 QPixmap fromBase64(const QString &base64)

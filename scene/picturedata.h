@@ -11,6 +11,14 @@ class QImageReader;
 
 namespace picturedata {
 
+// Pictures this thread refused for the limits, and why the last one was: an open compares the
+// count before and after, so a picture left out of a document is told, not dropped silently.
+struct Refusals {
+    int count = 0;
+    QString lastReason;
+};
+const Refusals &refusals();
+
 // Reads through the reader, refusing a declared size beyond the limits; null on failure.
 QImage readChecked(QImageReader &reader);
 // Reads a picture file the same way.

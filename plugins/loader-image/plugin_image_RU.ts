@@ -97,5 +97,9 @@
         <source>the picture is too large (%1 x %2 pixels)</source>
         <translation>изображение слишком велико (%1 x %2 пикселей)</translation>
     </message>
+    <message>
+        <source>the picture is damaged (a chunk declares %1 bytes)</source>
+        <translation>изображение повреждено (блок объявляет %1 байт)</translation>
+    </message>
 </context>
 </TS>

@@ -113,18 +113,23 @@ QString QTiffHandler::budgetError(const QByteArray &data)
 {
     // Each frame costs the image library its own structures besides its pixels.
     const qint64 frameOverhead = 128 * 1024;
+    // While it decodes a frame the image library holds every pixel as four samples of its
+    // quantum depth, whatever the frame's own depth, besides the decoded strips.
+    const qint64 magickBytesPerPixel = 4 * MAGICKCORE_QUANTUM_DEPTH / 8;
     const int maxFrames = int(picturelimits::kMaxDocumentBytes / frameOverhead);
     const tiffbudget::Survey survey = tiffbudget::survey(data, maxFrames + 1);
     if (!survey.valid)
         return QObject::tr("not a valid TIFF file");
-    qint64 total = 0;
+    qint64 total = 0, decoding = 0;
     for (int i = 0; i < survey.frames.size(); ++i) {
         const tiffbudget::Frame &f = survey.frames.at(i);
         if (!picturelimits::sizeAllowed(f.size))
             return QObject::tr("page %1 is too large (%2 x %3 pixels)").arg(i + 1).arg(f.size.width()).arg(f.size.height());
-        total += tiffbudget::decodedBytes(f) + frameOverhead;
+        const qint64 decoded = tiffbudget::decodedBytes(f);
+        total += decoded + frameOverhead;
+        decoding = qMax(decoding, qint64(f.size.width()) * f.size.height() * magickBytesPerPixel + decoded);
     }
-    if (survey.frames.size() > maxFrames || total > picturelimits::kMaxDocumentBytes)
+    if (survey.frames.size() > maxFrames || total + decoding > picturelimits::kMaxDocumentBytes)
         return QObject::tr("its pages would take more than %1 MB of memory")
             .arg(picturelimits::kMaxDocumentBytes / (1024 * 1024));
     return QString();

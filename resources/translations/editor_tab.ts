@@ -28,6 +28,50 @@
         <translation>Невозможно восстановить файл: %0.</translation>
     </message>
     <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Это папка, а не файл.</translation>
+    </message>
+    <message>
+        <source>No reader for files of this type is installed.</source>
+        <translation>Для файлов этого типа не установлен модуль чтения.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation>Файл не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>It is not a PDF document or it is damaged.</source>
+        <translation>Это не документ PDF, или он повреждён.</translation>
+    </message>
+    <message>
+        <source>The password is not correct.</source>
+        <translation>Пароль неверен.</translation>
+    </message>
+    <message>
+        <source>The PDF reader reported error %1.</source>
+        <translation>Модуль чтения PDF сообщил об ошибке %1.</translation>
+    </message>
+    <message>
+        <source>No page of the document can be read.</source>
+        <translation>Ни одну страницу документа не удаётся прочитать.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n damaged page(s) were left out.</source>
+        <translation>
+            <numerusform>%n повреждённая страница пропущена.</numerusform>
+            <numerusform>%n повреждённые страницы пропущены.</numerusform>
+            <numerusform>%n повреждённых страниц пропущено.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s) could not be shown and were left out: %1.</source>
+        <translation>
+            <numerusform>%n изображение не удалось показать, оно пропущено: %1.</numerusform>
+            <numerusform>%n изображения не удалось показать, они пропущены: %1.</numerusform>
+            <numerusform>%n изображений не удалось показать, они пропущены: %1.</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>The operation was completed %0</source>
         <translation>Операция завершена %0</translation>
     </message>

@@ -195,7 +195,9 @@ void TestPdfOpen::encryptedFile()
         QVERIFY(prompts.messages.isEmpty());
     } else {
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(prompts.messages[0].text, QString("Unable to open file: %1.").arg(path("locked.pdf")));
+        // Wrong passwords are named as the reason; a cancelled question needs none.
+        const QString reason = accept ? QString("\nThe password is not correct.") : QString();
+        QCOMPARE(prompts.messages[0].text, QString("Unable to open file: %1.").arg(path("locked.pdf")) + reason);
     }
 }
 

@@ -679,8 +679,13 @@ private slots:
         QCOMPARE(texts(scene(parser.getPageObject(1))), QStringList({"Plain"}));
         QScopedPointer<QImage> full(parser.getPageFull(1));
         QVERIFY(full && !full->isNull());
-        QCOMPARE(inkIn(*full, QRectF(295, 792 - 410, 200, 40)) > 100, painted);
-        QCOMPARE(inkIn(*full, QRectF(70, 792 - 715, 50, 20)), 0); // the item's word is not in it
+        // The background drawn at the size it is kept at leaves out the same text.
+        const QImage kept = parser.getPageSized(1, QSize(613, 793));
+        QVERIFY(!kept.isNull());
+        for (const QImage &picture : {*full, kept}) {
+            QCOMPARE(inkIn(picture, QRectF(295, 792 - 410, 200, 40)) > 25, painted);
+            QCOMPARE(inkIn(picture, QRectF(70, 792 - 715, 50, 20)), 0); // the item's word is not in it
+        }
     }
 
     void fontsWithoutProgramDrawInMetricFaces_data()

@@ -1,4 +1,5 @@
 #include "realloader.h"
+#include "support/pngfixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -29,35 +30,6 @@ QByteArray jpegTurnedOnItsSide()
     QByteArray app1("\xff\xe1", 2);
     app1.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff)).append(payload);
     return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-// A PNG of that size whose picture data is empty: its header alone declares the size.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    auto be32 = [](QByteArray &to, quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            to.append(char((v >> shift) & 0xff));
-    };
-    auto chunk = [&be32](const char *type, const QByteArray &body) {
-        QByteArray typed = QByteArray(type) + body;
-        quint32 crc = 0xffffffffu;
-        for (char c : typed) {
-            crc ^= uchar(c);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-        QByteArray out;
-        be32(out, quint32(body.size()));
-        out += typed;
-        be32(out, crc ^ 0xffffffffu);
-        return out;
-    };
-    QByteArray header;
-    be32(header, width);
-    be32(header, height);
-    header.append("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray())
-           + chunk("IEND", QByteArray());
 }
 
 QString row(const QString &label, const QString &value)
@@ -183,7 +155,7 @@ void TestLoaderImage::failures_data()
     QTest::newRow("missing file") << "missing.png" << QByteArray() << "";
     // Headers alone: decoded, either would take some 3.6 GB.
     const QString tooLarge = QString::fromUtf8("изображение слишком велико (30000 x 30000 пикселей)");
-    QTest::newRow("PNG declaring 30000 x 30000") << "huge.png" << pngHeader(30000, 30000) << tooLarge;
+    QTest::newRow("PNG declaring 30000 x 30000") << "huge.png" << pngfixture::declaring(30000, 30000) << tooLarge;
     QTest::newRow("PPM declaring 30000 x 30000") << "huge.ppm" << QByteArray("P6\n30000 30000\n255\n") << tooLarge;
 }
 

@@ -210,9 +210,9 @@ void TestLoaderTiff::failures_data()
     QTest::newRow("page of 100000 x 100000") << "huge.tif" << tiffDirectories(1, 100000, 100000)
                                              << QString::fromUtf8("страница 1 слишком велика (100000 x 100000 пикселей)");
     QTest::newRow("100000 small pages") << "many.tif" << tiffDirectories(100000, 10, 10)
-                                        << QString::fromUtf8("его страницы заняли бы больше 2048 МБ памяти");
+                                        << QString::fromUtf8("его страницы заняли бы больше 768 МБ памяти");
     QTest::newRow("pages adding up beyond memory") << "sum.tif" << tiffDirectories(250, 10000, 8000)
-                                                   << QString::fromUtf8("его страницы заняли бы больше 2048 МБ памяти");
+                                                   << QString::fromUtf8("его страницы заняли бы больше 768 МБ памяти");
 }
 
 void TestLoaderTiff::failures()
