@@ -215,7 +215,7 @@ bool EditorWidget::setNameFile(const QString &name)
     return openDocument(name);
 }
 
-void EditorWidget::open()
+bool EditorWidget::open()
 {
     QStringList entries = tr("PDF File (*.pdf);;ORVANE Files (*.orvane)").split(QStringLiteral(";;"));
     entries += PluginsHandler::instance()->getFiltersFile();
@@ -223,15 +223,15 @@ void EditorWidget::open()
     const QString name = filedialogs::getOpenFileName(this, tr("Open scene"), m_scene->getNamePath(),
                                                       entries.join(QStringLiteral(";;")));
     if (name.isEmpty())
-        return;
+        return true;
     if (!QFileInfo::exists(name)) {
         prompt::critical(this, tr("Error open file"), tr("\"%1\" - not exist").arg(name));
-        return;
+        return false;
     }
     // The tools are not told to drop the page here: a file that does not open leaves the page
     // on screen in their hands, and one that opens takes it from them (signalLoadScene).
     setNamePath(QFileInfo(name).absolutePath());
-    openDocument(name);
+    return openDocument(name);
 }
 
 void EditorWidget::append()

@@ -48,7 +48,9 @@ public slots:
     bool setNameFile(const QString &name);
     void setNamePath(const QString &path);
     bool isModified() const;
-    void open();
+    // Asks for a file and opens it into this tab. False when a file was chosen and did not open
+    // (the tab has said why); a cancelled choice is no failure.
+    bool open();
     void append();
     bool save();
     bool saveAs();

@@ -5,6 +5,7 @@
 
 #include "core/prompt.h"
 #include "core/settingshandler.h"
+#include "document/loaderpagewalk.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
 #include "operations/breakpdfdialog.h"
@@ -16,10 +17,9 @@
 #include <QFileInfo>
 
 namespace {
-// "report.PDF" is as much a PDF as "report.pdf".
 bool hasPdfSuffix(const QString &fileName)
 {
-    return QFileInfo(fileName).suffix().toLower().contains(QLatin1String("pdf"));
+    return isPdfFileName(fileName);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/editorwidget.h"
 
 #include "core/filedialogs.h"
+#include "core/filenames.h"
 #include "core/prompt.h"
 #include "document/carriedscripts.h"
 #include "document/exporttools.h"
@@ -21,6 +22,19 @@ QString withSuffix(const QString &name, const QString &suffix)
     if (!QFileInfo(name).suffix().isEmpty())
         return name;
     return name.endsWith(QLatin1Char('.')) ? name + suffix : name + QLatin1Char('.') + suffix;
+}
+
+bool isDocumentFileName(const QString &name)
+{
+    return filenames::hasSuffix(name, QStringLiteral("pdf")) || filenames::hasSuffix(name, QStringLiteral("orvane"));
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a), second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
 } // namespace
@@ -49,14 +63,24 @@ QString EditorWidget::askSaveName(const QString &filter, QString *version)
 
 bool EditorWidget::writeDocument(const QString &name, const QString &version)
 {
-    const QString suffix = QFileInfo(name).suffix();
+    if (m_scene->isPartial() && sameFile(name, getNameFile())) {
+        prompt::warning(this, tr("Warning"),
+                        tr("\"%1\" was not saved: the document holds only part of that file, because its loading "
+                           "was cancelled. Save it under another name.")
+                            .arg(QDir::toNativeSeparators(name)));
+        return false;
+    }
     bool written = false;
-    if (suffix == QLatin1String("pdf")) {
+    if (filenames::hasSuffix(name, QStringLiteral("pdf"))) {
         written = m_scene->exportPdfFile(name, version);
-    } else if (suffix == QLatin1String("orvane")) {
+    } else if (filenames::hasSuffix(name, QStringLiteral("orvane"))) {
         written = m_scene->saveJsonFile(name);
-        if (!written)
+        const QString reason = m_scene->lastWriteError();
+        if (!written && reason.isEmpty())
             prompt::warning(this, tr("Warning"), tr("Cannot write file %1.").arg(QDir::toNativeSeparators(name)));
+        else if (!written)
+            prompt::warning(this, tr("Warning"),
+                            tr("Cannot write file %1:\n%2").arg(QDir::toNativeSeparators(name), reason));
     } else {
         prompt::warning(this, tr("Warning"),
                         tr("\"%1\" cannot be saved: the name must end in .pdf or .orvane.").arg(name));
@@ -65,6 +89,7 @@ bool EditorWidget::writeDocument(const QString &name, const QString &version)
     if (written) {
         m_scene->setNameFile(name);
         m_scene->setModified(false);
+        m_scene->setPartial(false);
     }
     return written;
 }
@@ -83,14 +108,21 @@ bool EditorWidget::save()
 {
     QString name = getNameFile();
     QString version;
+    // Only part of the file is here: writing it back would drop the pages not loaded.
+    if (!name.isEmpty() && m_scene->isPartial()) {
+        prompt::warning(this, tr("Warning"),
+                        tr("The document holds only part of \"%1\", because its loading was cancelled. "
+                           "Save it under another name.")
+                            .arg(QDir::toNativeSeparators(name)));
+        return saveAs();
+    }
     if (name.isEmpty()) {
         name = askSaveName(tr("ORVANE Files (*.orvane);;Files PDF/A-1a (*.pdf);;Files PDF/A-3b (*.pdf)"), &version);
         // A name just chosen is written or refused with a warning, never asked for again.
         return !name.isEmpty() && writeDocument(name, version);
     }
-    const QString suffix = QFileInfo(name).suffix();
     // A document read from a picture or a TIFF is saved under a name of its own.
-    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("orvane"))
+    if (!isDocumentFileName(name))
         return saveAs();
     return writeDocument(name, version);
 }
@@ -143,7 +175,7 @@ void EditorWidget::exportFile(const QString &suff)
         if (!selected.contains(QLatin1String(format.suffix)))
             continue;
         const QString name = withSuffix(chosen, QLatin1String(format.suffix));
-        if (QFileInfo(name).suffix() != QLatin1String(format.suffix)) {
+        if (!filenames::hasSuffix(name, QLatin1String(format.suffix))) {
             prompt::warning(this, tr("Warning"),
                             tr("\"%1\" cannot be exported: the name must end in .%2.").arg(name, QLatin1String(format.suffix)));
             continue;

@@ -5,6 +5,7 @@
 #include "core/settingshandler.h"
 #include "app/usedfilesitemdelegate.h"
 #include "app/editorwidget.h"
+#include "document/scene.h"
 #include "document/infodialog.h"
 #include "document/pagestore.h"
 #include "scene/graphicsscene.h"
@@ -226,10 +227,13 @@ void MainWindow::slotCurrentChanged(int index)
     ui->actionEditMode->blockSignals(blocked);
 }
 
-MainWindow::SaveAnswer MainWindow::askSaveChanges(const QString &documentName)
+MainWindow::SaveAnswer MainWindow::askSaveChanges(const QString &documentName, bool partial)
 {
-    QMessageBox box(QMessageBox::Question, QObject::tr("ORVANE PDF Kantoril"),
-                    tr("Document %0 has been modified.\nDo you want to save your changes?").arg(documentName));
+    const QString text =
+        partial ? tr("Document %0 is incomplete: its loading was cancelled, so it holds only part of its file.\n"
+                     "Do you want to save it under another name?")
+                : tr("Document %0 has been modified.\nDo you want to save your changes?");
+    QMessageBox box(QMessageBox::Question, QObject::tr("ORVANE PDF Kantoril"), text.arg(documentName));
     QPushButton *save = box.addButton(tr("Save"), QMessageBox::YesRole);
     QPushButton *discard = box.addButton(tr("Close without saving"), QMessageBox::NoRole);
     QPushButton *cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
@@ -250,7 +254,7 @@ void MainWindow::slotTabCloseRequested(int index)
     settings::SettingsHandler::instance()->addUsedFile(editor->getNameFile());
     if (!isViewer() && editor->isModified()) {
         const QString name = ui->tabWidget->tabText(index).remove(QLatin1Char('*'));
-        switch (askSaveChanges(name)) {
+        switch (askSaveChanges(name, editor->scene()->isPartial())) {
         case SaveAnswer::Save:
             if (editor->save())
                 delete editor;
@@ -284,7 +288,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         QString name = ui->tabWidget->tabText(i);
         name.remove(QLatin1Char('*'));
         name.remove(untitled);
-        switch (askSaveChanges(name)) {
+        switch (askSaveChanges(name, editor->scene()->isPartial())) {
         case SaveAnswer::Save:
             // A save that fails or is cancelled keeps the window open, or the work is lost.
             if (!editor->save()) {

@@ -81,13 +81,16 @@ protected:
 private:
     enum class SaveAnswer { Save, CloseWithoutSaving, Cancel };
     // The "document has been modified" question; a box without parent, as a modal question.
-    static SaveAnswer askSaveChanges(const QString &documentName);
+    // A document holding only part of its file says so: its Save asks for another name.
+    static SaveAnswer askSaveChanges(const QString &documentName, bool partial);
 
     bool isViewer() const;
     EditorWidget *currentEditor() const;
     EditorWidget *editorAt(int index) const;
     EditorWidget *senderEditor() const;
     void showStartPage(bool show);
+    // A new tab that asks for a file; it goes again when the chosen file does not open.
+    void openIntoNewTab(const QString &title);
     void fillRecentFiles();
     void openPageCache();
 

@@ -25,7 +25,15 @@ void MainWindow::actionNew()
 
 void MainWindow::actionNewAndOpen()
 {
-    createEditorWidget(tr("Untitled"))->open();
+    openIntoNewTab(tr("Untitled"));
+}
+
+void MainWindow::openIntoNewTab(const QString &title)
+{
+    EditorWidget *editor = createEditorWidget(title);
+    // A file that does not open (the tab has said why) leaves no empty tab behind.
+    if (!editor->open())
+        slotTabCloseRequested(ui->tabWidget->indexOf(editor));
 }
 
 void MainWindow::actionNewAndAppend()
@@ -40,7 +48,7 @@ void MainWindow::actionNewAndScan()
 
 void MainWindow::on_actionOpen_triggered()
 {
-    createEditorWidget(isViewer() ? tr("New View File") : tr("Untitled"))->open();
+    openIntoNewTab(isViewer() ? tr("New View File") : tr("Untitled"));
 }
 
 void MainWindow::on_actionSave_triggered()
@@ -209,6 +217,11 @@ void MainWindow::sign()
         return;
     if (editor->getNameFile().isEmpty()) {
         prompt::warning(this, tr("Unable to sign"), tr("The document must be saved."));
+        return;
+    }
+    // The signature covers the file on disk, which does not hold the unsaved changes.
+    if (editor->isModified()) {
+        prompt::warning(this, tr("Unable to sign"), tr("The document is not saved"));
         return;
     }
     m_signForm->setFileName(editor->getNameFile());

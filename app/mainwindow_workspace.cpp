@@ -89,7 +89,11 @@ void MainWindow::restoreWorkspace()
         if (QFileInfo::exists(file)) {
             EditorWidget *editor = createEditorWidget(tr("Untitled"));
             editor->restoreSplitterState(s->splitter(i));
-            editor->setNameFile(file);
+            // A file that no longer opens (the tab has said why) leaves no empty tab behind.
+            if (!editor->setNameFile(file)) {
+                delete editor;
+                continue;
+            }
             editor->setNamePath(s->path(i));
         } else if (!file.isEmpty()) {
             m_missingFiles << file;

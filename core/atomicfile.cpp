@@ -6,6 +6,18 @@
 // The save files are unbuffered: Qt 5's QSaveFile ignores a failure to flush its buffer at
 // commit() and would put a cut-short file in place of the old one.
 
+bool writeFully(QFileDevice &file, const QByteArray &data)
+{
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 written = file.write(data.constData() + done, data.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
@@ -14,7 +26,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
             *error = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    if (!writeFully(file, data) || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();
@@ -45,7 +57,7 @@ bool copyFileAtomically(const QString &source, const QString &target, QString *e
             out.cancelWriting();
             return false;
         }
-        if (out.write(chunk) != chunk.size()) {
+        if (!writeFully(out, chunk)) {
             if (error)
                 *error = out.errorString();
             out.cancelWriting();

@@ -1,5 +1,6 @@
 #include "document/loaderpagewalk.h"
 
+#include "core/filenames.h"
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
 
@@ -16,7 +17,7 @@ LoaderPages *loaderForFile(const QString &path)
 
 bool isPdfFileName(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    return filenames::hasSuffix(path, QStringLiteral("pdf"));
 }
 
 bool explainPdfChoice(QWidget *parent, const QString &title, const QString &path)

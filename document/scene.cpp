@@ -16,6 +16,7 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPen>
+#include <QTemporaryDir>
 
 namespace {
 

@@ -64,6 +64,10 @@ public:
     QString getNamePath() const { return namePath; }
     void setNamePath(const QString &path);
     bool isModified() const { return modified; }
+    // True while the document holds fewer pages than its file (its load was cancelled): it must
+    // not be written over that file.
+    bool isPartial() const { return partialFile; }
+    void setPartial(bool value) { partialFile = value; }
     void setModified(bool value);
     QString docInfo() const;
     int pageCount() const;
@@ -87,6 +91,8 @@ public:
 
     // --- own document file
     bool saveJsonFile(const QString &fileName);
+    // Why the last saveJsonFile failed, as the system said it; empty after a cancel.
+    QString lastWriteError() const { return writeError; }
     bool loadJsonFile(const QString &path);
 
     // --- opening (PDF through the reader, other files through the loader plug-ins)
@@ -236,8 +242,9 @@ private:
     void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
-    // Offers the repair of a damaged PDF and replaces the file by a repaired copy that opens.
-    bool repairPdf(const QString &path);
+    // Offers the repair of a damaged PDF into a copy in `work` (the original is left as it is);
+    // the copy's path when it opens with something on its pages, else empty after a message.
+    QString repairPdf(const QString &path, const QTemporaryDir &work);
     // Pages of the own format left out because their text is not a page at all.
     int damagedJsonPages = 0;
     // Tells the user the file did not open and, when known, why.
@@ -259,6 +266,12 @@ private:
     QString infoHtml;
     QString viewId;
     QMap<QString, int> undoIndexes;
+    // The repaired copy of a damaged file, which the open document reads (it outlives the
+    // page set's reader).
+    std::unique_ptr<QTemporaryDir> repairedCopy;
+    // The document holds fewer pages than its file (the load was cancelled).
+    bool partialFile = false;
+    QString writeError;
     // The pages, where their content lives, and the PDF reader.
     std::unique_ptr<PageSet> pageSet;
     QSizeF pageSize = QSizeF(592, 842);

@@ -227,6 +227,7 @@ bool Scene::openFile(const QString &path)
         emit signalSetCurrentPage(pageSet->order().first());
     // A cancelled open keeps fewer pages than the file: a save must not pass for harmless.
     modified = handed < count;
+    partialFile = modified;
     if (modified)
         emit signalModified(true);
     emit signalFileChange(fileName);

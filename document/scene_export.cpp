@@ -4,6 +4,7 @@
 #include "document/scene.h"
 
 #include "core/atomicfile.h"
+#include "core/filenames.h"
 #include "core/processrunner.h"
 #include "core/prompt.h"
 #include "core/settingshandler.h"
@@ -103,7 +104,7 @@ bool convertToPdfA3b(QWidget *parent, const QString &gs, const QString &source, 
 QString pageFileName(const QString &target, const QString &suffix, int number)
 {
     const int slash = target.lastIndexOf(QLatin1Char('/'));
-    const int at = target.lastIndexOf(suffix);
+    const int at = target.lastIndexOf(suffix, -1, Qt::CaseInsensitive);
     const QString numbered = QStringLiteral("_%1").arg(number, 3, 10, QLatin1Char('0')) + suffix;
     if (at <= slash)
         return target + numbered;
@@ -115,7 +116,7 @@ using SourcePdf = std::function<QString(const QTemporaryDir &)>;
 bool exportPictures(Scene *scene, const QString &target, const QString &suffix, const QString &device, bool perPage,
                     const SourcePdf &sourcePdf)
 {
-    if (!target.contains(suffix))
+    if (!target.contains(suffix, Qt::CaseInsensitive))
         return false;
     QTemporaryDir dir;
     const QString source = sourcePdf(dir);
@@ -173,7 +174,7 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
 bool exportOffice(Scene *scene, const QString &target, const QString &suffix, const QString &scriptName,
                   const SourcePdf &sourcePdf)
 {
-    if (!target.contains(suffix))
+    if (!target.contains(suffix, Qt::CaseInsensitive))
         return false;
     QTemporaryDir dir;
     const QString source = sourcePdf(dir);
@@ -226,7 +227,7 @@ QString Scene::sourcePdf(const QTemporaryDir &dir)
 {
     // Ghostscript and the office suite cannot read a protected file: such a document is
     // painted without protection into the private directory.
-    if (!fileName.isEmpty() && !modified && !passwordProtected && fileName.endsWith(QLatin1String(".pdf"))
+    if (!fileName.isEmpty() && !modified && !passwordProtected && filenames::hasSuffix(fileName, QStringLiteral("pdf"))
         && exporttools::isPdf(fileName))
         return fileName;
     if (!dir.isValid())
@@ -244,6 +245,10 @@ bool Scene::exportPdfFile(const QString &path, const QString &version)
 bool Scene::writePdf(const QString &path, const QString &version, bool protect)
 {
     const QSignalBlocker silent(ui->sbCurrPageNum);
+    if (pageCount() == 0) {
+        reportWriteFailure(this, path, tr("The document has no pages."));
+        return false;
+    }
     if (!getGraphicsScene())
         return false;
     const bool toPdfA = version == QLatin1String(kPdfA3b);
@@ -258,8 +263,15 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         return false;
     }
     QString result = work.filePath(QStringLiteral("painted.pdf"));
+    // The writer does not report a failed write: it paints into a file of ours, whose error
+    // (a full disk) is then seen with the system's reason.
+    QFile painted(result);
+    if (!painted.open(QIODevice::WriteOnly)) {
+        reportWriteFailure(this, path, painted.errorString());
+        return false;
+    }
     {
-        QPdfWriter writer(result);
+        QPdfWriter writer(&painted);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(70);
@@ -267,6 +279,11 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         if (!paintPages(&writer, true, tr("Export file..."), tr("Abort export")))
             return false; // cancelled, or nothing to paint: the target stays as it was
     }
+    if (!painted.flush() || painted.error() != QFileDevice::NoError) {
+        reportWriteFailure(this, path, painted.errorString());
+        return false;
+    }
+    painted.close();
     if (!exporttools::isPdf(result)) {
         reportWriteFailure(this, path, tr("The document could not be painted."));
         return false;

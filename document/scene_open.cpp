@@ -55,6 +55,25 @@ bool opensOnlyWithPasswords(const QString &path, const QString &owner, const QSt
     return !open.isOk() && open.getErrorCode() == kEncrypted && XpdfParser(path, QString(), user).isOk();
 }
 
+// True when the PDF opens and at least one of its pages shows anything but white paper.
+bool hasPageContent(const QString &path)
+{
+    XpdfParser reader(path, QString(), QString());
+    if (!reader.isOk())
+        return false;
+    for (int page = 1; page <= reader.getNumPages(); ++page) {
+        const std::unique_ptr<QImage> picture(reader.getPageThumbnail(page));
+        const QImage rgb = picture->convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < rgb.width(); ++x)
+                if ((line[x] & 0xffffff) != 0xffffff)
+                    return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool Scene::openPdfFile(const QString &path)
@@ -65,17 +84,18 @@ bool Scene::openPdfFile(const QString &path)
     auto reader = std::make_unique<XpdfParser>(path, QString(), QString());
     QString owner, user;
     bool withPasswords = false;
+    // A repaired copy is a new document: the file the user chose is never written over.
+    std::unique_ptr<QTemporaryDir> repaired;
+    QString source = path;
     if (!reader->isOk()) {
         const int code = reader->getErrorCode();
         reader.reset();
         if (code == kDamaged) {
-            if (!repairPdf(path))
+            repaired = std::make_unique<QTemporaryDir>();
+            source = repairPdf(path, *repaired);
+            if (source.isEmpty())
                 return false;
-            reader = std::make_unique<XpdfParser>(path, QString(), QString());
-            if (!reader->isOk()) {
-                prompt::critical(this, tr("Error"), tr("Unable to restore file: %0.").arg(path));
-                return false;
-            }
+            reader = std::make_unique<XpdfParser>(source, QString(), QString());
         } else if (code == kEncrypted) {
             InputPasswordDialog dialog(this);
             preparePasswordDialog(dialog);
@@ -107,36 +127,43 @@ bool Scene::openPdfFile(const QString &path)
     ownerPassword = owner;
     userPassword = user;
     passwordProtected = withPasswords;
-    if (!loadPdfPages(reader.release(), path))
+    if (!loadPdfPages(reader.release(), source))
         return false;
-    // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
-    if (pageCount() < count)
+    partialFile = pageCount() < count;
+    repairedCopy = std::move(repaired);
+    if (repairedCopy) {
+        // Unsaved until the user names it: Save asks for a name.
+        fileName.clear();
         markModified();
+    } else if (partialFile) {
+        // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
+        markModified();
+    }
     return true;
 }
 
-bool Scene::repairPdf(const QString &path)
+QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
 {
     const QString cannotRestore = tr("Unable to restore file: %0.").arg(path);
     if (prompt::question(this, tr("Warning"), tr("File:%0 was corrupted recover?").arg(path),
                          QMessageBox::No | QMessageBox::Yes)
         != QMessageBox::Yes) {
         prompt::critical(this, tr("Error"), cannotRestore);
-        return false;
+        return QString();
     }
     if (carriedscripts::ghostscript().isEmpty()) {
         prompt::critical(this, tr("Error"), cannotRestore);
-        return false;
+        return QString();
     }
-    // The rewrite works on a private copy; the original is replaced only by a copy that opens.
-    QTemporaryDir work;
-    const QString copy = work.filePath(QStringLiteral("repair.pdf"));
+    // The rewrite works on a private copy named after the original, which the document then
+    // reads for as long as it is open.
+    const QString copy = work.filePath(tr("%1 (repaired).pdf").arg(QFileInfo(path).completeBaseName()));
     const QString script = getScripts(QStringLiteral("restore_orvane_doc.sh"));
     if (!work.isValid() || !QFile::copy(path, copy) || script.isEmpty() || !QFile::exists(script)) {
         if (!script.isEmpty())
             QFile::remove(script);
         prompt::critical(this, tr("Error"), cannotRestore);
-        return false;
+        return QString();
     }
     const ProcessOptions options =
         carriedscripts::toolRun(this, tr("Repairing the file..."),
@@ -145,18 +172,18 @@ bool Scene::repairPdf(const QString &path)
     QFile::remove(script);
     qDebug() << "Конвертация завершена с кодом:" << result.exitCode;
     if (result.cancelled)
-        return false;
-    const bool repaired = result.ok() && XpdfParser(copy, QString(), QString()).isOk();
+        return QString();
+    // A rewrite of nothing is a blank page: only a copy with something on its pages is a repair.
+    const bool repaired = result.ok() && hasPageContent(copy);
     QString outcome = tr("The operation was completed %0").arg(repaired ? tr("successfully") : tr("not successfully"));
     if (!result.ok())
         outcome += QLatin1Char('\n') + result.errorString;
     prompt::information(this, tr("Information"), outcome);
-    QString error;
-    if (!repaired || !copyFileAtomically(copy, path, &error)) {
-        prompt::critical(this, tr("Error"), error.isEmpty() ? cannotRestore : cannotRestore + QLatin1Char('\n') + error);
-        return false;
+    if (!repaired) {
+        prompt::critical(this, tr("Error"), cannotRestore);
+        return QString();
     }
-    return true;
+    return copy;
 }
 
 bool Scene::setPasswordFile(QString path, QString owner, QString user, bool messShow)

@@ -180,6 +180,7 @@ void Scene::resetDocument()
     ui->graphicsView->setScene(nullptr);
     pageSet->clear();
     undoIndexes.clear();
+    partialFile = false;
     enabledTB();
 }
 

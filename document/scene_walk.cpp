@@ -2,6 +2,7 @@
 // and the own document writer, which take each page's data from where it is.
 #include "document/scene.h"
 
+#include "core/atomicfile.h"
 #include "core/prompt.h"
 #include "document/kolontitulytext.h"
 #include "scene/graphicsscene.h"
@@ -198,13 +199,14 @@ bool Scene::saveJsonFile(const QString &path)
     // nobody showed is written from the reader without being built. The old file stays as it
     // was until every byte of the new one is on disk.
     QSaveFile file(path);
+    writeError.clear();
     // Unbuffered: every failed write is seen where it happens.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        writeError = file.errorString();
         return false;
+    }
     bool written = true;
-    auto write = [&file, &written](const QByteArray &bytes) {
-        written = written && file.write(bytes) == bytes.size();
-    };
+    auto write = [&file, &written](const QByteArray &bytes) { written = written && writeFully(file, bytes); };
 
     GraphicsScene *onScreen = getGraphicsScene();
     if (pageCount() == 0) {
@@ -264,8 +266,13 @@ bool Scene::saveJsonFile(const QString &path)
         }
     }
     if (!written || !file.flush()) {
+        writeError = file.errorString();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit()) {
+        writeError = file.errorString();
+        return false;
+    }
+    return true;
 }

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
@@ -515,6 +516,16 @@ void KolontitulyDialog::on_profileCB_activated(int index)
     updateProfile();
 }
 
+void KolontitulyDialog::storeProfiles()
+{
+    // Written at once, so a crash later loses no profile; a failure is said, with its reason.
+    QString error;
+    if (!KolontitulyHandler::instance().save(&error))
+        prompt::warning(this, tr("Warning"),
+                        tr("The profiles could not be saved to %1:\n%2")
+                            .arg(QDir::toNativeSeparators(KolontitulyHandler::instance().fileName()), error));
+}
+
 void KolontitulyDialog::on_saveProfile_clicked()
 {
     const QString none = tr("Not");
@@ -533,6 +544,7 @@ void KolontitulyDialog::on_saveProfile_clicked()
         name = entered;
     }
     KolontitulyHandler::instance().set(name, m_profile);
+    storeProfiles();
     if (m_profileCB->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
         m_profileCB->addItem(name);
     m_profileCB->setCurrentText(name);
@@ -547,6 +559,7 @@ void KolontitulyDialog::on_delProfile_clicked()
         != QMessageBox::Yes)
         return;
     KolontitulyHandler::instance().remove(name);
+    storeProfiles();
     m_profileCB->removeItem(m_profileCB->currentIndex());
     m_profileCB->setCurrentText(tr("Not"));
     on_profileCB_activated(0);

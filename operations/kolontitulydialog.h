@@ -47,6 +47,7 @@ public slots:
     void textChanged();
 
 private:
+    void storeProfiles();
     struct Position;
     void buildForm();
     void renderStrips(int index);

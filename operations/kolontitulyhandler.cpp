@@ -1,11 +1,15 @@
 #include "operations/kolontitulyhandler.h"
 
+#include "core/atomicfile.h"
 #include "document/kolontitulytext.h"
 
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 const QString kArray = QStringLiteral("profile");
@@ -135,19 +139,47 @@ void KolontitulyHandler::load()
     settings.endArray();
 }
 
-bool KolontitulyHandler::save() const
+bool KolontitulyHandler::save(QString *error) const
 {
-    QSettings settings(m_fileName, QSettings::IniFormat);
-    // Written through a temporary and a rename: a crash mid-write keeps the old profiles.
-    settings.setAtomicSyncRequired(true);
-    settings.remove(kArray);
-    settings.beginWriteArray(kArray, m_profiles.size());
-    int index = 0;
-    for (auto it = m_profiles.constBegin(); it != m_profiles.constEnd(); ++it) {
-        settings.setArrayIndex(index++);
-        writeProfile(settings, it.key(), it.value());
+    // The new content is made in a private draft (keeping any other keys of the file), then
+    // replaces the file through a temporary and a rename: a crash or a full disk mid-write
+    // keeps the old profiles, and the system's reason for a failure reaches the caller.
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        if (error)
+            *error = work.errorString();
+        return false;
     }
-    settings.endArray();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    const QString draft = work.filePath(QStringLiteral("profiles.ini"));
+    QFile old(m_fileName);
+    if (old.exists() && !old.copy(draft)) {
+        if (error)
+            *error = old.errorString();
+        return false;
+    }
+    {
+        QSettings settings(draft, QSettings::IniFormat);
+        settings.remove(kArray);
+        settings.beginWriteArray(kArray, m_profiles.size());
+        int index = 0;
+        for (auto it = m_profiles.constBegin(); it != m_profiles.constEnd(); ++it) {
+            settings.setArrayIndex(index++);
+            writeProfile(settings, it.key(), it.value());
+        }
+        settings.endArray();
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            if (error)
+                *error = QStringLiteral("the profiles could not be written to %1").arg(draft);
+            return false;
+        }
+    }
+    QFile written(draft);
+    if (!written.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = written.errorString();
+        return false;
+    }
+    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    return writeFileAtomically(m_fileName, written.readAll(), error);
 }

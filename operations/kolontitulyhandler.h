@@ -19,6 +19,7 @@ public:
     KolontitulyHandler(const KolontitulyHandler &) = delete;
     KolontitulyHandler &operator=(const KolontitulyHandler &) = delete;
 
+    QString fileName() const { return m_fileName; }
     QStringList names() const;
     KolontitulyProfile get(const QString &name) const;
     void set(const QString &name, const KolontitulyProfile &profile);
@@ -27,7 +28,8 @@ public:
 
     void load();
     // Rewrites the whole file; the old file stays as it was unless the new one was written.
-    bool save() const;
+    // On a failure *error says why.
+    bool save(QString *error = nullptr) const;
 
 private:
     QString m_fileName;

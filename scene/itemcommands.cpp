@@ -84,6 +84,9 @@ void SetFontCommand::redo()
     m_newHtml = getItemHtml(m_scene, m_id);
     m_done = true;
     setFontText(m_new);
+    // The font the item already had is no edit: the stack drops the command.
+    if (m_newHtml == m_oldHtml && (!m_oldHtml.isEmpty() || m_new == m_old))
+        setObsolete(true);
 }
 
 void SetFontCommand::undo()

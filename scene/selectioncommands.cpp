@@ -45,7 +45,7 @@ template <typename T, typename Arg>
 SelectionCommand<T, Arg>::SelectionCommand(GraphicsScene *scene, const T &value, const QString &typeWord,
                                            const char *pattern, Getter getter, Setter setter, ValueText valueText,
                                            QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_value(value), m_setter(setter)
+    : QUndoCommand(parent), m_scene(scene), m_value(value), m_getter(getter), m_setter(setter)
 {
     forSelected(scene, typeWord, [&](qulonglong id) {
         m_old.insert(id, getter(scene, id));
@@ -60,6 +60,8 @@ SelectionCommand<T, Arg>::SelectionCommand(GraphicsScene *scene, const T &value,
 template <typename T, typename Arg>
 void SelectionCommand<T, Arg>::redo()
 {
+    const bool first = !m_done;
+    bool changed = false;
     for (auto it = m_old.cbegin(); it != m_old.cend(); ++it) {
         const QString html = m_newHtml.value(it.key());
         if (!html.isEmpty()) {
@@ -67,9 +69,17 @@ void SelectionCommand<T, Arg>::redo()
             continue;
         }
         m_setter(m_scene, it.key(), m_value);
-        if (m_oldHtml.contains(it.key()))
+        if (m_oldHtml.contains(it.key())) {
             m_newHtml.insert(it.key(), getItemHtml(m_scene, it.key()));
+            changed = changed || m_newHtml.value(it.key()) != m_oldHtml.value(it.key());
+        } else {
+            changed = changed || !(m_getter(m_scene, it.key()) == it.value());
+        }
     }
+    m_done = true;
+    // A value every item already had is no edit: the stack drops the command.
+    if (first && !changed)
+        setObsolete(true);
 }
 
 template <typename T, typename Arg>
@@ -83,6 +93,18 @@ void SelectionCommand<T, Arg>::undo()
     }
 }
 
+template <typename T, typename Arg>
+bool SelectionCommand<T, Arg>::absorb(const SelectionCommand &next)
+{
+    if (next.m_old.keys() != m_old.keys())
+        return false;
+    m_value = next.m_value;
+    for (auto it = next.m_newHtml.cbegin(); it != next.m_newHtml.cend(); ++it)
+        m_newHtml.insert(it.key(), it.value());
+    setText(next.text());
+    return true;
+}
+
 template class SelectionCommand<QFont>;
 template class SelectionCommand<QColor>;
 template class SelectionCommand<int, int>;
@@ -92,6 +114,14 @@ SetSelectFontCommand::SetSelectFontCommand(GraphicsScene *scene, const QFont &fo
                                            QUndoCommand *parent)
     : SelectionCommand(scene, font, typeWord, "Set Font %1", getItemFont, setItemFont, fontName, parent)
 {
+}
+
+bool SetSelectFontCommand::mergeWith(const QUndoCommand *other)
+{
+    const auto *next = static_cast<const SetSelectFontCommand *>(other);
+    QFont sized = next->value();
+    sized.setPointSizeF(value().pointSizeF());
+    return sized == value() && absorb(*next);
 }
 
 SetSelectColorCommand::SetSelectColorCommand(GraphicsScene *scene, const QColor &color, const QString &typeWord,

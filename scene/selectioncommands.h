@@ -25,10 +25,15 @@ public:
 protected:
     SelectionCommand(GraphicsScene *scene, const T &value, const QString &typeWord, const char *pattern,
                      Getter getter, Setter setter, ValueText valueText, QUndoCommand *parent);
+    const T &value() const { return m_value; }
+    // Takes the new value of the next command on the same items (done already), keeping this
+    // one's old values: the two become one step.
+    bool absorb(const SelectionCommand &next);
 
 private:
     GraphicsScene *m_scene;
     T m_value;
+    Getter m_getter;
     Setter m_setter;
     QMap<qulonglong, T> m_old;
     // Rich text keeps its HTML before and after: its formats may be mixed, and a redo must not
@@ -36,11 +41,16 @@ private:
     QMap<qulonglong, QString> m_oldHtml;
     QMap<qulonglong, QString> m_newHtml;
     qulonglong m_last = 0;
+    bool m_done = false;
 };
 
+// Sizes set one after another (typed, or chosen in turn) are one step.
 class SetSelectFontCommand : public SelectionCommand<QFont> {
 public:
+    enum { Id = 1246 };
     SetSelectFontCommand(GraphicsScene *scene, const QFont &font, const QString &typeWord, QUndoCommand *parent = nullptr);
+    int id() const override { return Id; }
+    bool mergeWith(const QUndoCommand *other) override;
 };
 
 class SetSelectColorCommand : public SelectionCommand<QColor> {

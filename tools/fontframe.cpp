@@ -5,16 +5,22 @@
 #include "tools/colorlabel.h"
 
 #include <QIntValidator>
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 
-FontFrame::FontFrame(QWidget *parent) : QFrame(parent), ui(new Ui::FontFrame)
+FontFrame::FontFrame(QWidget *parent) : QFrame(parent), ui(new Ui::FontFrame), m_sizePause(new QTimer(this))
 {
     ui->setupUi(this);
+    m_sizePause->setSingleShot(true);
+    m_sizePause->setInterval(700);
     ui->fontSizeCombo->setEditable(true);
     for (int size = 8; size <= 72; size += 2)
         ui->fontSizeCombo->addItem(QString::number(size));
     ui->fontSizeCombo->setCurrentIndex(0);
     ui->fontSizeCombo->setValidator(new QIntValidator(2, 84, this));
+    m_family = ui->fontComboBox->currentFont().family();
+    m_size = ui->fontSizeCombo->currentText().toInt();
     showSwatchColor(ui->colorLabelText, Qt::black);
     showSwatchColor(ui->colorBackgroundLabelText, Qt::yellow);
     connectObject();
@@ -33,8 +39,12 @@ void FontFrame::connectObject()
 {
     connect(ui->fontComboBox, &QFontComboBox::currentFontChanged, this, &FontFrame::slotCurrentFontChanged,
             Qt::UniqueConnection);
-    connect(ui->fontSizeCombo, &QComboBox::currentTextChanged, this, &FontFrame::fontSizeChanged,
+    connect(ui->fontSizeCombo, qOverload<int>(&QComboBox::currentIndexChanged), this, &FontFrame::applySize,
             Qt::UniqueConnection);
+    connect(ui->fontSizeCombo->lineEdit(), &QLineEdit::textEdited, this, &FontFrame::sizeEdited, Qt::UniqueConnection);
+    connect(ui->fontSizeCombo->lineEdit(), &QLineEdit::editingFinished, this, &FontFrame::applySize,
+            Qt::UniqueConnection);
+    connect(m_sizePause, &QTimer::timeout, this, &FontFrame::applySize, Qt::UniqueConnection);
     connect(ui->boldTB, &QToolButton::clicked, this, &FontFrame::slotHandleFontChange, Qt::UniqueConnection);
     connect(ui->italicTB, &QToolButton::clicked, this, &FontFrame::slotHandleFontChange, Qt::UniqueConnection);
     connect(ui->underlineTB, &QToolButton::clicked, this, &FontFrame::slotHandleFontChange, Qt::UniqueConnection);
@@ -68,6 +78,9 @@ void FontFrame::setCurrentFont(const QFont &font)
     ui->boldTB->setChecked(isBoldWeight(font.weight()));
     ui->italicTB->setChecked(font.style() != QFont::StyleNormal);
     ui->underlineTB->setChecked(font.underline());
+    m_sizePause->stop();
+    m_family = ui->fontComboBox->currentFont().family();
+    m_size = font.pointSize();
 }
 
 void FontFrame::setCurrentFontColor(const QColor &color)
@@ -94,8 +107,28 @@ void FontFrame::backgroundColor()
         emit signalCurrentFontBackgroundColorChanged(color);
 }
 
-void FontFrame::slotCurrentFontChanged(QFont)
+void FontFrame::slotCurrentFontChanged(QFont font)
 {
+    // The list is rebuilt when fonts are registered (another document opening); that is no edit.
+    if (font.family() == m_family)
+        return;
+    m_family = font.family();
+    emit signalHandleFontChange();
+}
+
+void FontFrame::sizeEdited()
+{
+    m_sizePause->start();
+}
+
+void FontFrame::applySize()
+{
+    m_sizePause->stop();
+    bool ok = false;
+    const int size = ui->fontSizeCombo->currentText().toInt(&ok, 10);
+    if (!ok || size <= 0 || size == m_size)
+        return;
+    m_size = size;
     emit signalHandleFontChange();
 }
 

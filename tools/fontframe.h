@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QFrame>
 
+class QTimer;
+
 namespace Ui {
 class FontFrame;
 }
@@ -35,6 +37,15 @@ public slots:
     void connectObject();
     void slotHandleFontChange();
 
+private slots:
+    // A typed size is applied once typing pauses or ends, not at every keystroke.
+    void sizeEdited();
+    void applySize();
+
 private:
     Ui::FontFrame *ui;
+    QTimer *m_sizePause;
+    // What was last shown or reported: a refreshed font list or a repeated size is no change.
+    QString m_family;
+    int m_size = 0;
 };

@@ -17,7 +17,9 @@ if ! [[ $count =~ ^[0-9]+$ ]]; then
     exit 2
 fi
 
-base_name=$(basename -- "$input_pdf" .pdf)
+# "REPORT.PDF" and "report.pdf" both lose their suffix.
+base_name=$(basename -- "$input_pdf")
+[[ ${base_name,,} == ?*.pdf ]] && base_name=${base_name%.*}
 output_dir="$(dirname -- "$input_pdf")/$base_name"
 suffix=1
 while [ -e "$output_dir" ]; do

@@ -75,6 +75,10 @@ Output directory is %0_*</source>
         <source>The output file would replace the document.</source>
         <translation>Выходной файл заменил бы документ.</translation>
     </message>
+    <message>
+        <source>The document has no pages.</source>
+        <translation>В документе нет страниц.</translation>
+    </message>
 </context>
 <context>
     <name>ParametersDialog</name>
@@ -180,6 +184,20 @@ Output directory is %0_*</source>
     <message>
         <source>&quot;%1&quot; cannot be exported: the name must end in .%2.</source>
         <translation>&quot;%1&quot; невозможно экспортировать: имя должно оканчиваться на .%2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not saved: the document holds only part of that file, because its loading was cancelled. Save it under another name.</source>
+        <translation>«%1» не сохранён: документ содержит только часть этого файла, так как его загрузка была прервана. Сохраните его под другим именем.</translation>
+    </message>
+    <message>
+        <source>The document holds only part of &quot;%1&quot;, because its loading was cancelled. Save it under another name.</source>
+        <translation>Документ содержит только часть «%1», так как его загрузка была прервана. Сохраните его под другим именем.</translation>
+    </message>
+    <message>
+        <source>Cannot write file %1:
+%2</source>
+        <translation>Невозможно записать файл %1:
+%2</translation>
     </message>
 </context>
 </TS>

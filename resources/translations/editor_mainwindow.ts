@@ -235,6 +235,16 @@ not available</source>
 %0
 недоступен</translation>
     </message>
+    <message>
+        <source>Document %0 is incomplete: its loading was cancelled, so it holds only part of its file.
+Do you want to save it under another name?</source>
+        <translation>Документ %0 неполон: его загрузка была прервана, и он содержит только часть своего файла.
+Сохранить его под другим именем?</translation>
+    </message>
+    <message>
+        <source>The document is not saved</source>
+        <translation>Документ не сохранён</translation>
+    </message>
   </context>
   <context>
     <name>QObject</name>

@@ -344,6 +344,12 @@
         <source>Delete %0 profile?</source>
         <translation>Удалить профиль %0?</translation>
     </message>
+    <message>
+        <source>The profiles could not be saved to %1:
+%2</source>
+        <translation>Не удалось сохранить профили в %1:
+%2</translation>
+    </message>
 </context>
 <context>
     <name>EditorWidget</name>

@@ -137,6 +137,10 @@ Please refer to documentation to install the utility.</source>
         <source>&quot;%1&quot; - the file is not available to reading</source>
         <translation>&quot;%1&quot; - файл недоступен для чтения</translation>
     </message>
+    <message>
+        <source>%1 (repaired).pdf</source>
+        <translation>%1 (восстановлен).pdf</translation>
+    </message>
 </context>
 <context>
     <name>PageWidget</name>

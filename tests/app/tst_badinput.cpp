@@ -276,8 +276,6 @@ private slots:
             QCOMPARE(criticals.size(), 1);
             QVERIFY2(criticals.first().contains(path), qPrintable(criticals.first()));
             QVERIFY2(all.join('\n').contains(reason), qPrintable(all.join('\n')));
-            if (menu)
-                QEXPECT_FAIL("", "a failed open from the menu still leaves its tab", Continue);
             QCOMPARE(tabs(w)->count(), 0);
         } else {
             QVERIFY2(criticals.isEmpty(), qPrintable(criticals.join('\n')));

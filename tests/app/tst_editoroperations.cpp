@@ -102,6 +102,7 @@ private slots:
     void cleanup();
     void splitting_data();
     void splitting();
+    void splitNameInCapitals();
     void refusals_data();
     void refusals();
     void compression();
@@ -186,6 +187,16 @@ void TestEditorOperations::splitting()
     QCOMPARE(filesIn(work("report")), files);
     QCOMPARE(prompts->messages.last().text,
              "The operation completed successfully.\nOutput directory is " + work("report"));
+}
+
+void TestEditorOperations::splitNameInCapitals()
+{
+    // "REPORT.PDF" is a PDF named REPORT, as "report.pdf" is one named report.
+    openTab("REPORT.PDF", 3);
+    prompts->dialogHandler = [](QDialog *d) { return answerSplit(d, Split::PagesAllCombined); };
+    tab->breakPdf();
+    QCOMPARE(filesIn(work("REPORT")), QStringList{"REPORT_1.pdf:3"});
+    QVERIFY(!QFileInfo::exists(work("REPORT.PDF_1")));
 }
 
 void TestEditorOperations::refusals_data()

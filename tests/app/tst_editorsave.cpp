@@ -7,14 +7,18 @@
 #include "core/atomicfile.h"
 #include "document/scene.h"
 #include "support/scriptedprompts.h"
+#include "support/writefailures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -60,6 +64,10 @@ private slots:
     void protectedDocumentGivesPicturesAndCopies();
     void newPasswordsOfTheOwnFileAreUsedOnSave();
     void passwordForAnotherFileLeavesTheDocument();
+    void partlyLoadedDocumentIsNotWrittenOverItsFile();
+    void documentWithoutPagesSaysWhy();
+    void fullDiskGivesTheSystemsReason_data();
+    void fullDiskGivesTheSystemsReason();
 
 private:
     // A tab holding the generated PDF (named) or a new document of one blank page.
@@ -145,6 +153,8 @@ void TestEditorSave::saving_data()
     QTest::newRow("as, own format") << true << "saveAs" << "doc.orvane" << own << "doc.orvane" << "orvane" << 0;
     QTest::newRow("as, unknown suffix") << true << "saveAs" << "doc.txt" << pdf << "" << "" << 1;
     QTest::newRow("as, cancelled") << true << "saveAs" << "" << pdf << "" << "" << 0;
+    QTest::newRow("as, pdf suffix in capitals") << true << "saveAs" << "X.PDF" << pdf << "X.PDF" << "pdf" << 0;
+    QTest::newRow("as, own suffix in capitals") << true << "saveAs" << "D.Orvane" << own << "D.Orvane" << "orvane" << 0;
 }
 
 void TestEditorSave::saving()
@@ -317,6 +327,88 @@ void TestEditorSave::passwordForAnotherFileLeavesTheDocument()
     QVERIFY(opensWith(work("other.pdf"), "user"));
     QVERIFY(tab->save());
     QVERIFY(opensWith(work("doc.pdf"), QString()));
+}
+
+void TestEditorSave::partlyLoadedDocumentIsNotWrittenOverItsFile()
+{
+    const QString file = doctest::writePdf(work("ten.pdf"), 10);
+    const QByteArray original = bytes(file);
+    int shown = 0;
+    // The user cancels the load once the third page is in.
+    connect(tab->scene(), &Scene::signalAppendPage, this, [&] {
+        if (++shown == 3)
+            if (auto *progress = tab->scene()->findChild<QProgressDialog *>())
+                progress->cancel();
+    });
+    QVERIFY(tab->setNameFile(file));
+    QCOMPARE(tab->scene()->pageCount(), 3);
+    tab->scene()->rotatePage(tab->scene()->pageOrder().first(), 90);
+
+    // Save says why and asks for another name; the same name is refused.
+    files->answers.enqueue({file});
+    QVERIFY(!tab->save());
+    QCOMPARE(files->requests.size(), 1);
+    QCOMPARE(prompts->messages.size(), 2);
+    QVERIFY(prompts->messages.first().text.contains("holds only part of"));
+    QVERIFY(prompts->messages.last().text.contains("was not saved"));
+    QCOMPARE(bytes(file), original);
+    QVERIFY(tab->isModified());
+
+    // Under a new name it is a document of its own, saved in place from then on.
+    files->answers.enqueue({work("three.pdf")});
+    QVERIFY(tab->saveAs());
+    QCOMPARE(pageCount(work("three.pdf")), 3);
+    tab->setModified(true);
+    QVERIFY(tab->save());
+    QCOMPARE(files->requests.size(), 2);
+    QCOMPARE(bytes(file), original);
+}
+
+void TestEditorSave::documentWithoutPagesSaysWhy()
+{
+    // A new document without pages, and a saved one whose pages were all deleted.
+    tab->setModified(true);
+    files->answers.enqueue({work("empty.pdf")});
+    QVERIFY(!tab->save());
+    QVERIFY(!QFile::exists(work("empty.pdf")));
+    openTab(true);
+    const QByteArray original = bytes(work("doc.pdf"));
+    tab->scene()->delAllPage();
+    QCOMPARE(tab->scene()->pageCount(), 0);
+    QVERIFY(!tab->save());
+    QCOMPARE(bytes(work("doc.pdf")), original);
+    QCOMPARE(prompts->messages.size(), 2);
+    for (const QString &name : {work("empty.pdf"), work("doc.pdf")})
+        QVERIFY(std::any_of(prompts->messages.cbegin(), prompts->messages.cend(), [&](const prompt::Message &m) {
+            return m.text == QString("Cannot write file %1:\nThe document has no pages.").arg(name);
+        }));
+}
+
+void TestEditorSave::fullDiskGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("own format") << "doc.orvane";
+    QTest::newRow("pdf") << "doc.pdf";
+}
+
+void TestEditorSave::fullDiskGivesTheSystemsReason()
+{
+    QFETCH(QString, name);
+    openTab(true);
+    QVERIFY(writeFileAtomically(work(name), "old"));
+    files->answers.enqueue({work(name)});
+    files->selectedFilter = name.endsWith(".pdf") ? "Files PDF/A-1a (*.pdf)" : "ORVANE Files (*.orvane)";
+    {
+        // Writes stop part way, as on a full disk.
+        FileSizeLimit limit(2048);
+        QVERIFY(limit.ok());
+        QVERIFY(!tab->saveAs());
+    }
+    QCOMPARE(prompts->messages.size(), 1);
+    const QString text = prompts->messages.first().text;
+    QVERIFY2(text.startsWith(QString("Cannot write file %1:\n").arg(work(name))), qPrintable(text));
+    QVERIFY2(text.endsWith(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(text));
+    QCOMPARE(bytes(work(name)), QByteArray("old"));
 }
 
 QTEST_MAIN(TestEditorSave)

@@ -2,6 +2,7 @@
 #include "core/settingshandler.h"
 #include "app/usedfilesitemdelegate.h"
 #include "app/editorwidget.h"
+#include "document/scene.h"
 #include "scanning/scannerselectdialog.h"
 #include "scene/graphicsscene.h"
 #include "signature/signform.h"
@@ -18,6 +19,9 @@
 #include <QPdfWriter>
 #include <QPainter>
 #include <QPointer>
+#include <QUndoStack>
+#include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSignalSpy>
@@ -337,6 +341,7 @@ private slots:
         QTest::newRow("save as, chosen") << false << "Save" << QStringList{"x.orvane"} << false << 0;
         QTest::newRow("save as, missing directory") << false << "Save" << QStringList{"gone/x.orvane"} << true << 1;
         QTest::newRow("save as, cancelled") << false << "Save" << QStringList() << true << 0;
+        QTest::newRow("save as pdf, no pages") << false << "Save" << QStringList{"x.pdf"} << true << 1;
     }
     void tabCloseQuestion()
     {
@@ -497,6 +502,132 @@ private slots:
         // Offered a repair, declined (the default answer), and told.
         QCOMPARE(prompts.messages.size(), 2);
         QCOMPARE(prompts.messages[1].kind, prompt::Kind::Critical);
+    }
+
+    void failedOpenLeavesNoTab_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes named .pdf (repair declined)") << "random";
+        QTest::newRow("picture named .pdf") << "png";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("folder named .pdf") << "folder.pdf";
+    }
+    void failedOpenLeavesNoTab()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath("chosen.pdf");
+        if (kind == "random") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 4096; ++i)
+                file.putChar(char(QRandomGenerator::global()->bounded(256)));
+        } else if (kind == "png") {
+            QImage picture(20, 20, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(path, "PNG"));
+        } else {
+            path = dir.filePath(kind);
+            QVERIFY(QDir().mkpath(path));
+        }
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        MainWindow w;
+        // From the start page, and from the menu beside a tab of the user's.
+        files.answers.enqueue({path});
+        w.actionNewAndOpen();
+        QCOMPARE(tabs(w)->count(), 0);
+        QVERIFY(startPageShown(w));
+        w.actionNew();
+        files.answers.enqueue({path});
+        w.findChild<QAction *>("actionOpen")->trigger();
+        QCOMPARE(tabs(w)->count(), 1);
+        QCOMPARE(tabs(w)->currentIndex(), 0);
+        // Each time told why.
+        QVERIFY(prompts.messages.size() >= 2);
+        QCOMPARE(prompts.messages.last().kind, prompt::Kind::Critical);
+    }
+
+    void openingAnotherDocumentLeavesThisOneUnmodified()
+    {
+        // Each document's embedded font is registered when its page is shown, which rebuilds
+        // the font lists of every tab.
+        QTemporaryDir dir;
+        const QString first = dir.filePath("first.pdf");
+        const QString second = dir.filePath("second.pdf");
+        for (const QString &name : {first, second}) {
+            QPdfWriter writer(name);
+            QPainter painter(&writer);
+            painter.setFont(QFont(name == first ? "DejaVu Sans" : "DejaVu Serif", 14));
+            painter.drawText(100, 300, QStringLiteral("Some words"));
+        }
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.openFile(first);
+        QSignalSpy fonts(qApp, &QGuiApplication::fontDatabaseChanged);
+        w.openFile(second);
+        QVERIFY(!fonts.isEmpty());
+        QCOMPARE(tabs(w)->count(), 2);
+        QVERIFY(!editor(w, 0)->isModified());
+        QCOMPARE(tabs(w)->tabText(0), QString("first.pdf"));
+        QCOMPARE(editor(w, 0)->scene()->getGraphicsScene()->undoStack()->count(), 0);
+    }
+
+    void restoredTabThatNoLongerOpensGoes()
+    {
+        QTemporaryDir dir;
+        const QString good = dir.filePath("good.pdf");
+        const QString broken = dir.filePath("broken.pdf");
+        writePdf(good);
+        writePdf(broken);
+        {
+            MainWindow w;
+            w.openFile(broken);
+            w.openFile(good);
+        }
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no longer a PDF");
+        file.close();
+        ScriptedPrompts prompts;
+        MainWindow w;
+        w.restoreWorkspace();
+        QCOMPARE(tabs(w)->count(), 1);
+        QCOMPARE(editor(w, 0)->getNameFile(), good);
+        QCOMPARE(prompts.messages.last().kind, prompt::Kind::Critical);
+    }
+
+    void closingPartlyLoadedDocumentSaysSo()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("long.pdf");
+        {
+            QPdfWriter writer(file);
+            QPainter painter(&writer);
+            for (int i = 0; i < 8; ++i) {
+                if (i)
+                    writer.newPage();
+                painter.drawText(100, 100, QString("page %1").arg(i + 1));
+            }
+        }
+        ScriptedPrompts prompts;
+        SaveQuestions questions;
+        questions.answers.enqueue("Cancel");
+        questions.install(prompts);
+        MainWindow w;
+        w.actionNew();
+        EditorWidget *tab = editor(w, 0);
+        int shown = 0;
+        connect(tab->scene(), &Scene::signalAppendPage, this, [&] {
+            if (++shown == 2)
+                if (auto *progress = tab->scene()->findChild<QProgressDialog *>())
+                    progress->cancel();
+        });
+        QVERIFY(tab->setNameFile(file));
+        w.slotTabCloseRequested(0);
+        QCOMPARE(questions.asked.size(), 1);
+        QVERIFY2(questions.asked.first().startsWith("Document long.pdf is incomplete"), qPrintable(questions.asked.first()));
+        QCOMPARE(tabs(w)->count(), 1);
     }
 
     void openFileSelectsExistingTabOrReportsMissing()
@@ -774,6 +905,17 @@ private slots:
         const QListWidget *rows = form->findChild<QListWidget *>("listWidget");
         QCOMPARE(rows->count(), 1);
         QCOMPARE(rows->item(0)->text(), QString("Tester"));
+
+        // The signature would cover the file on disk, without the unsaved changes.
+        form->hide();
+        form->setFileName(QString());
+        editor(w, 1)->setModified(true);
+        w.sign();
+        QCOMPARE(prompts.messages.size(), 3);
+        QCOMPARE(prompts.messages.last().title, QString("Unable to sign"));
+        QCOMPARE(prompts.messages.last().text, QString("The document is not saved"));
+        QVERIFY(!form->isVisible());
+        QVERIFY(form->fileName().isEmpty());
     }
 
     void commandsOnTheCurrentTab()

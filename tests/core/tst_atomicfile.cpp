@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QByteArray contentOf(const QString &path)
@@ -65,6 +68,9 @@ private slots:
         }
         QVERIFY(!written);
         QVERIFY(!error.isEmpty());
+        // The system's reason, also when the write stopped part way.
+        if (failure != Failure::Rename)
+            QCOMPARE(error, QString::fromLocal8Bit(strerror(EFBIG)));
         QCOMPARE(contentOf(target), old);
         if (failure != Failure::Rename) // a frozen folder keeps the temporary it could not replace
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

@@ -37,16 +37,28 @@ bool writeAll(const QString &path, const QByteArray &bytes)
 }
 
 // A PDF whose cross-reference table and trailer are missing: the reader refuses it as damaged,
-// Ghostscript rebuilds it.
+// Ghostscript rebuilds it. Each page shows a blue square.
 QByteArray damagedPdf(int pages)
 {
     QByteArray body = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [";
     for (int i = 0; i < pages; ++i)
         body += QByteArray::number(3 + i) + " 0 R ";
     body += "] /Count " + QByteArray::number(pages) + " >>\nendobj\n";
-    for (int i = 0; i < pages; ++i)
-        body += QByteArray::number(3 + i) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>\nendobj\n";
+    const QByteArray content = "0 0 1 rg 20 20 100 100 re f";
+    for (int i = 0; i < pages; ++i) {
+        body += QByteArray::number(3 + i) + " 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents "
+                + QByteArray::number(3 + pages + i) + " 0 R >>\nendobj\n";
+        body += QByteArray::number(3 + pages + i) + " 0 obj\n<< /Length " + QByteArray::number(content.size())
+                + " >>\nstream\n" + content + "\nendstream\nendobj\n";
+    }
     return body;
+}
+
+// The first half of a good PDF of n pages.
+QByteArray firstHalfOfPdf(const QString &path, int pages)
+{
+    const QByteArray whole = readAll(doctest::writePdf(path, pages));
+    return whole.left(whole.size() / 2);
 }
 
 bool encrypt(const QString &in, const QString &out, const QString &user, const QString &owner)
@@ -203,36 +215,55 @@ void TestPdfOpen::encryptedFile()
 
 void TestPdfOpen::damagedFile_data()
 {
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("withGhostscript");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("repaired") << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("declined") << int(QMessageBox::No) << true << false;
-    QTest::newRow("no Ghostscript") << int(QMessageBox::Yes) << false << false;
+    QTest::addColumn<int>("pages"); // -1: some, fewer than the whole file had
+    QTest::newRow("repaired") << damagedPdf(4) << int(QMessageBox::Yes) << true << true << 4;
+    QTest::newRow("declined") << damagedPdf(4) << int(QMessageBox::No) << true << false << 0;
+    QTest::newRow("no Ghostscript") << damagedPdf(4) << int(QMessageBox::Yes) << false << false << 0;
+    // Ghostscript makes a blank page of nothing: nothing was recovered.
+    QTest::newRow("zero bytes") << QByteArray() << int(QMessageBox::Yes) << true << false << 0;
+    QTest::newRow("first half of a PDF") << firstHalfOfPdf(path("whole.pdf"), 6) << int(QMessageBox::Yes) << true
+                                         << true << -1;
 }
 
 void TestPdfOpen::damagedFile()
 {
+    QFETCH(QByteArray, content);
     QFETCH(int, answer);
     QFETCH(bool, withGhostscript);
     QFETCH(bool, opens);
+    QFETCH(int, pages);
     const QString file = path("damaged.pdf");
-    QVERIFY(writeAll(file, damagedPdf(4)));
+    QVERIFY(writeAll(file, content));
     QCOMPARE(XpdfParser(file, QString(), QString()).getErrorCode(), 3);
     QTemporaryDir emptyDir;
     std::unique_ptr<SearchPath> noGhostscript(withGhostscript ? nullptr : new SearchPath(emptyDir.path()));
     ScriptedPrompts prompts;
     prompts.answers.enqueue(QMessageBox::StandardButton(answer));
-    QCOMPARE(view->openPdfFile(file), opens);
+    EditorWidget tab;
+    QCOMPARE(tab.setNameFile(file), opens);
     QCOMPARE(prompts.messages.first().kind, prompt::Kind::Question);
     QCOMPARE(prompts.messages.first().text, QString("File:%1 was corrupted recover?").arg(file));
+    // The file the user chose is never written over.
+    QCOMPARE(readAll(file), content);
     if (opens) {
-        QCOMPARE(view->pageCount(), 4);
+        if (pages < 0)
+            QVERIFY(tab.scene()->pageCount() > 0 && tab.scene()->pageCount() < 6);
+        else
+            QCOMPARE(tab.scene()->pageCount(), pages);
         QCOMPARE(prompts.messages.last().text, QString("The operation was completed successfully"));
-        QVERIFY(XpdfParser(file, QString(), QString()).isOk());
+        // A new document: unsaved, without a file of its own, so Save asks for a name.
+        QVERIFY(tab.getNameFile().isEmpty());
+        QVERIFY(tab.isModified());
+        ScriptedFileDialogs files;
+        QVERIFY(!tab.save());
+        QCOMPARE(files.requests.size(), 1);
+        QCOMPARE(readAll(file), content);
     } else {
-        // The only copy is left exactly as it was.
-        QCOMPARE(readAll(file), damagedPdf(4));
+        QCOMPARE(tab.scene()->pageCount(), 0);
         QCOMPARE(prompts.messages.last().text, QString("Unable to restore file: %1.").arg(file));
     }
 }

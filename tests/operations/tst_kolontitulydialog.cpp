@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGraphicsLineItem>
@@ -136,6 +137,7 @@ private slots:
     void saveAsksForANewName_data();
     void saveAsksForANewName();
     void saveReplacesTheCurrentProfile();
+    void profilesReachTheirFileAtOnce();
     void deleteAsksFirst();
     void loadingAProfileFillsTheWidgets();
     void destructionWritesTheStore();
@@ -506,6 +508,38 @@ void TestKolontitulyDialog::saveReplacesTheCurrentProfile()
     QVERIFY(prompts->messages.isEmpty());
     QCOMPARE(KolontitulyHandler::instance().get("Memo").FR.text, QStringLiteral("new text"));
     QCOMPARE(profiles->count(), 2);
+}
+
+void TestKolontitulyDialog::profilesReachTheirFileAtOnce()
+{
+    const QString file = KolontitulyHandler::defaultFileName();
+    auto onDisk = [&] {
+        KolontitulyHandler store(file);
+        store.load();
+        return store.names();
+    };
+    KolontitulyDialog dialog;
+    editor(dialog, "headerLeftTextEdit")->setPlainText("mine");
+    prompts->texts.enqueue({true, "Memo"});
+    click(dialog, "saveProfile");
+    // Written while the dialog lives: a crash later keeps the profile.
+    QCOMPARE(onDisk(), QStringList{"Memo"});
+    prompts->answers.enqueue(QMessageBox::Yes);
+    click(dialog, "delProfile");
+    QVERIFY(onDisk().isEmpty());
+    QCOMPARE(prompts->messages.size(), 1); // the question only
+
+    // A write that fails is said, with the file and the reason.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file)); // a folder stands where the file goes
+    prompts->texts.enqueue({true, "Lost"});
+    click(dialog, "saveProfile");
+    QVERIFY(QDir().rmdir(file));
+    QCOMPARE(prompts->messages.size(), 2);
+    QCOMPARE(prompts->messages.last().kind, prompt::Kind::Warning);
+    const QString text = prompts->messages.last().text;
+    QVERIFY2(text.startsWith(QString("The profiles could not be saved to %1:\n").arg(file)), qPrintable(text));
+    QVERIFY2(text.size() > QString("The profiles could not be saved to %1:\n").arg(file).size(), qPrintable(text));
 }
 
 void TestKolontitulyDialog::deleteAsksFirst()

@@ -72,7 +72,7 @@ void TestSceneStyles::setters_data()
     QTest::newRow("border width") << 6 << "r" << true << "r" << 1;
     QTest::newRow("text font") << 7 << "tw" << true << "t" << 1;
     QTest::newRow("line width") << 8 << "lw" << true << "l" << 1;
-    QTest::newRow("nothing selected") << 4 << "" << true << "" << 1; // pushed, changes nothing
+    QTest::newRow("nothing selected") << 4 << "" << true << "" << 0; // changes nothing: no step
 }
 
 // Which items change, how many steps, and which default is stored.

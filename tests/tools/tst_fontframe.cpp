@@ -49,7 +49,18 @@ void TestFontFrame::sizeBox()
     QTest::keyClicks(sizes->lineEdit(), QStringLiteral("409"));
     QCOMPARE(sizes->currentText(), QStringLiteral("40")); // the third digit is refused
     QCOMPARE(frame.currentFont().pointSize(), 40);
-    QCOMPARE(changes.count(), 3); // cleared, "4", "40": every text change, partial ones too
+    // "4" on the way to "40" is never reported: a size counts when typing ends...
+    QCOMPARE(changes.count(), 0);
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QCOMPARE(changes.count(), 1);
+    // ... or pauses.
+    sizes->lineEdit()->selectAll();
+    QTest::keyClicks(sizes->lineEdit(), QStringLiteral("12"));
+    QTRY_COMPARE(changes.count(), 2);
+    QCOMPARE(frame.currentFont().pointSize(), 12);
+    // The same size again is no change.
+    QTest::keyClick(sizes->lineEdit(), Qt::Key_Return);
+    QCOMPARE(changes.count(), 2);
 }
 
 void TestFontFrame::setFontShowsWithoutSignal()

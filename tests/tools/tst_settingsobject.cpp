@@ -13,6 +13,7 @@
 #include "tools/colorlabel.h"
 #include "tools/fontframe.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,6 +62,8 @@ QString valueOf(GraphicsScene *page, qulonglong id, const QString &what)
         return QString::number(getItemAlignment(page, id) & Qt::AlignHorizontal_Mask);
     if (what == QLatin1String("angle"))
         return QString::number(getItemAngle(page, id));
+    if (what == QLatin1String("size"))
+        return QString::number(getItemFont(page, id).pointSize());
     return QString();
 }
 
@@ -197,6 +200,9 @@ void TestSettingsObject::editIsOneUndoStep_data()
     QTest::newRow("text color") << qulonglong(TextId) << "color" << "#102030";
     QTest::newRow("alignment") << qulonglong(RichId) << "alignment" << QString::number(Qt::AlignHCenter);
     QTest::newRow("rotation") << qulonglong(PictureId) << "angle" << "45";
+    // Typed digit by digit: "4" is never applied on the way to "40", and a second size typed
+    // after it is the same step.
+    QTest::newRow("text size typed") << qulonglong(TextId) << "size" << "18";
 }
 
 void TestSettingsObject::editIsOneUndoStep()
@@ -224,6 +230,13 @@ void TestSettingsObject::editIsOneUndoStep()
         auto *box = child<QSpinBox>("rotateSpinBox");
         box->setValue(45);
         QTest::keyClick(box, Qt::Key_Return);
+    } else if (tag == "text size typed") {
+        QLineEdit *edit = child<QComboBox>("fontSizeCombo")->lineEdit();
+        for (const QString &size : {QString("40"), edited}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, size);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
     } else {
         const char *swatch = tag == "rect background" ? "backgroundRect"
                              : tag == "rect border"   ? "borderColorRect"
