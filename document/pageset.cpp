@@ -309,13 +309,14 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
         if (readJson.isEmpty())
             readJson = m_reader->getPageObject(int(key));
         Drawn drawn;
-        if (ahead) {
-            BackgroundPage taken = takeAhead(key);
+        BackgroundPage taken;
+        if (ahead)
+            taken = takeAhead(key);
+        // A worker that could not draw it (its reader may not open) leaves it to this reader.
+        if (ahead && !taken.failed())
             drawn.image = std::move(taken.image);
-            drawn.error = std::move(taken.error);
-        } else {
+        else
             drawn = drawBackground(key);
-        }
         pixmap = QPixmap::fromImage(drawn.image);
         if (!drawn.error.isEmpty())
             m_drawErrors.insert(key, drawn.error);
@@ -434,12 +435,13 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
         }
         QString drawError;
         QJsonObject made;
-        if (drawnAhead(key) && !m_aheadPictures) {
+        BackgroundPage taken;
+        if (drawnAhead(key) && !m_aheadPictures)
+            taken = takeAhead(key);
+        if (!taken.failed() && (!taken.png.isEmpty() || taken.transparent)) {
             // Drawn and encoded on a worker: the picture itself never comes to this thread.
-            const BackgroundPage drawn = takeAhead(key);
-            drawError = drawn.error;
-            made = QJsonDocument::fromJson(scene->backgroundJson(QString::fromLatin1(drawn.png.toBase64()))).object();
-            made.insert(pagekey::CleanBackground, !drawn.png.isEmpty());
+            made = QJsonDocument::fromJson(scene->backgroundJson(QString::fromLatin1(taken.png.toBase64()))).object();
+            made.insert(pagekey::CleanBackground, !taken.png.isEmpty());
         } else {
             const Drawn drawn = drawBackground(key);
             if (next >= 0 && !drawnAhead(next))
