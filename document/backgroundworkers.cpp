@@ -11,6 +11,25 @@
 #include <thread>
 #include <vector>
 
+namespace {
+
+bool opaque(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QSize keptBackgroundSize(const QSizeF &pagePixels)
 {
     return QSize(int(pagePixels.width()) + 1, int(pagePixels.height()) + 1);
@@ -57,7 +76,10 @@ BackgroundPage BackgroundWorkers::Shared::draw(XpdfParser &reader, int page, con
     if (output != ImageOnly) {
         QBuffer buffer(&result.png);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        // Encoded as a QPixmap made of it is (pixmaps are for the GUI thread only): an opaque
+        // picture without its alpha, so the file holds what a page drawn there would write.
+        image.convertToFormat(opaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
+            .save(&buffer, "PNG");
     }
     if (output != PngOnly)
         result.image = std::move(image);

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QThread>
 
 namespace {
 
@@ -75,6 +76,7 @@ PageSet::PageSet(const QString &viewId) : m_viewId(viewId), m_store(std::make_un
 
 PageSet::~PageSet()
 {
+    stopDrawingAhead();
     dropPending();
     qDeleteAll(m_scenes);
     m_scenes.clear();
@@ -130,6 +132,7 @@ bool PageSet::swap(qint64 first, qint64 second)
 
 void PageSet::clear()
 {
+    stopDrawingAhead();
     dropPending();
     qDeleteAll(m_scenes);
     m_scenes.clear();
@@ -146,6 +149,7 @@ void PageSet::clear()
 
 void PageSet::setReader(XpdfParser *reader, const QString &path, const QString &owner, const QString &user)
 {
+    stopDrawingAhead();
     dropPending();
     m_backgroundReader.reset();
     if (m_reader != reader)
@@ -298,12 +302,21 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     QByteArray readJson = pageJson;
     m_drawErrors.remove(key);
     if (m_reader && background.isEmpty()) {
+        const bool ahead = drawnAhead(key) && m_aheadPictures;
         // Started before the words are read, so that both run at once.
-        if (m_pendingKey != key)
+        if (!ahead && m_pendingKey != key)
             prefetch(key);
         if (readJson.isEmpty())
             readJson = m_reader->getPageObject(int(key));
-        const Drawn drawn = drawBackground(key);
+        Drawn drawn;
+        BackgroundPage taken;
+        if (ahead)
+            taken = takeAhead(key);
+        // A worker that could not draw it (its reader may not open) leaves it to this reader.
+        if (ahead && !taken.failed())
+            drawn.image = std::move(taken.image);
+        else
+            drawn = drawBackground(key);
         pixmap = QPixmap::fromImage(drawn.image);
         if (!drawn.error.isEmpty())
             m_drawErrors.insert(key, drawn.error);
@@ -333,6 +346,13 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
                    QPair<int, QString> *failed)
 {
     const QList<qint64> keys = m_order;
+    // A page painted and not kept has its background drawn ahead on the workers.
+    struct Ahead {
+        PageSet *set;
+        ~Ahead() { set->stopDrawingAhead(); }
+    } ahead{this};
+    if (purpose == Purpose::Paint)
+        drawAhead(keys, true);
     for (int i = 0; i < keys.size(); ++i) {
         if (!progress(i))
             return false;
@@ -341,7 +361,7 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
             store(key); // its background is drawn again below
         const State before = m_state.value(key, Unread);
         GraphicsScene *scene = fillForWalk(key, look);
-        if (i + 1 < keys.size())
+        if (i + 1 < keys.size() && !drawnAhead(keys.at(i + 1)))
             prefetch(keys.at(i + 1));
         if (!scene)
             continue;
@@ -402,7 +422,7 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
         // is built once, as showing it would.
         if (holdsType(itemsOf(items), PixmapItemType)) {
             fillForWalk(key, Look());
-            if (next >= 0)
+            if (next >= 0 && !drawnAhead(next))
                 prefetch(next);
             if (m_drawErrors.contains(key)) {
                 *error = m_drawErrors.value(key);
@@ -413,21 +433,68 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
             store(key);
             return json;
         }
-        const Drawn drawn = drawBackground(key);
-        if (next >= 0)
-            prefetch(next);
-        if (!drawn.error.isEmpty()) {
-            *error = drawn.error;
+        QString drawError;
+        QJsonObject made;
+        BackgroundPage taken;
+        if (drawnAhead(key) && !m_aheadPictures)
+            taken = takeAhead(key);
+        if (!taken.failed() && (!taken.png.isEmpty() || taken.transparent)) {
+            // Drawn and encoded on a worker: the picture itself never comes to this thread.
+            made = QJsonDocument::fromJson(scene->backgroundJson(QString::fromLatin1(taken.png.toBase64()))).object();
+            made.insert(pagekey::CleanBackground, !taken.png.isEmpty());
+        } else {
+            const Drawn drawn = drawBackground(key);
+            if (next >= 0 && !drawnAhead(next))
+                prefetch(next);
+            drawError = drawn.error;
+            made = QJsonDocument::fromJson(scene->backgroundJson(QPixmap::fromImage(drawn.image))).object();
+            made.insert(pagekey::CleanBackground, !drawn.image.isNull());
+        }
+        if (!drawError.isEmpty()) {
+            *error = drawError;
             storeRow(key, QByteArray(), items); // the words are kept, the background is drawn again
             return QByteArray();
         }
         // As a built page keeps it: a page without pictures has nothing left to cut out.
-        QJsonObject made = QJsonDocument::fromJson(scene->backgroundJson(QPixmap::fromImage(drawn.image))).object();
-        made.insert(pagekey::CleanBackground, !drawn.image.isNull());
         background = QJsonDocument(made).toJson();
         storeRow(key, background, items);
     }
     return composePage(background, items, scene->sceneRect(), rotation(key));
+}
+
+void PageSet::drawAhead(const QList<qint64> &keys, bool pictures)
+{
+    stopDrawingAhead();
+    m_aheadPictures = pictures;
+    if (!m_reader || m_pdfPath.isEmpty())
+        return;
+    QVector<QPair<int, QSize>> pages;
+    for (qint64 key : keys) {
+        const State state = m_state.value(key, Unread);
+        if (!m_scenes.contains(key) || (state != Unread && state != Read))
+            continue;
+        pages.append(qMakePair(int(key), keptBackgroundSize(m_reader->sizePage(int(key)))));
+        m_aheadKeys.insert(key);
+    }
+    if (pages.isEmpty())
+        return;
+    // One core is left to this thread, which reads the words and writes the file meanwhile.
+    const int threads = qBound(1, QThread::idealThreadCount() - 1, 4);
+    m_ahead = std::make_unique<BackgroundWorkers>(m_pdfPath, m_owner, m_user, pages, threads,
+                                                  pictures ? BackgroundWorkers::ImageOnly : BackgroundWorkers::PngOnly);
+}
+
+BackgroundPage PageSet::takeAhead(qint64 key)
+{
+    ++m_renders;
+    m_aheadKeys.remove(key);
+    return m_ahead->take(int(key));
+}
+
+void PageSet::stopDrawingAhead()
+{
+    m_ahead.reset();
+    m_aheadKeys.clear();
 }
 
 QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text, bool caseSensitive, bool wholeText)

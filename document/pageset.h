@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -25,6 +26,8 @@
 #include <future>
 #include <memory>
 
+class BackgroundWorkers;
+struct BackgroundPage;
 class GraphicsScene;
 class PageStore;
 class XpdfParser;
@@ -113,6 +116,10 @@ public:
     // with the reason in `error`, when its background could not be drawn.
     // `next` (or -1) is the page asked for after it, drawn ahead meanwhile.
     QByteArray pageJson(qint64 key, qint64 next, QString *error);
+    // Has the backgrounds that pageJson() of `keys`, taken in that order, will draw made on
+    // worker threads, several pages ahead; until stopDrawingAhead().
+    void drawAhead(const QList<qint64> &keys) { drawAhead(keys, false); }
+    void stopDrawingAhead();
     // The page's texts that match, topmost first, as GraphicsScene::search finds them; a page
     // never shown is searched in the reader's words, which are kept for its showing.
     QVector<QPair<qint64, QString>> search(qint64 key, const QString &text, bool caseSensitive, bool wholeText);
@@ -131,6 +138,11 @@ private:
     QByteArray unbuiltItems(qint64 key, QByteArray *background);
     // Empties a filled page without writing it; its row (if any) stays as it was.
     void drop(qint64 key, State state);
+    // pictures: the walk fills pages and wants the pictures; otherwise only their PNG.
+    void drawAhead(const QList<qint64> &keys, bool pictures);
+    bool drawnAhead(qint64 key) const { return m_ahead && m_aheadKeys.contains(key); }
+    // The page's background from the workers; it is not drawn ahead again.
+    BackgroundPage takeAhead(qint64 key);
     // fill() for a walk.
     GraphicsScene *fillForWalk(qint64 key, const Look &look);
 
@@ -157,4 +169,8 @@ private:
     QHash<qint64, QString> m_drawErrors;
     std::function<void(GraphicsScene *)> m_walkHook;
     int m_itemsBuilt = 0;
+    // The backgrounds of a walk's pages drawn ahead, PNG-encoded; the keys they are drawn for.
+    std::unique_ptr<BackgroundWorkers> m_ahead;
+    QSet<qint64> m_aheadKeys;
+    bool m_aheadPictures = false;
 };

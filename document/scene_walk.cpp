@@ -220,6 +220,7 @@ bool Scene::saveJsonFile(const QString &path)
         bool cancelled = false;
         int undrawn = -1;
         QString reason;
+        pageSet->drawAhead(keys);
         write("{\n    \"doc\": [\n");
         for (int i = 0; i < keys.size() && written; ++i) {
             progress->setValue(i);
@@ -239,6 +240,7 @@ bool Scene::saveJsonFile(const QString &path)
                 break;
             }
         }
+        pageSet->stopDrawingAhead();
         write("\n    ]\n}\n");
         if (onScreen && pageSet->isFilled(keyOf(onScreen))) {
             onScreen->setFields(fields, fieldsShown);

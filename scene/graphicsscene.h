@@ -81,6 +81,8 @@ public:
     void setBackgroundItem(QPixmap *pixmap, const QByteArray &json);
     QByteArray takeBackgroundJson();
     QByteArray backgroundJson(const QPixmap &pixmap);
+    // The same for a picture already PNG-encoded, as base64.
+    QByteArray backgroundJson(const QString &pngBase64);
     void clearItems(bool undoable);
     void resetScene();
     // An empty background that counts as cleaned: what a cleared page shows.

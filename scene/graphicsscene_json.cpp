@@ -152,7 +152,12 @@ QByteArray GraphicsScene::takeBackgroundJson()
 
 QByteArray GraphicsScene::backgroundJson(const QPixmap &pixmap)
 {
-    return backgroundText(0, QPointF(), picturedata::toBase64Png(pixmap), 0, nullptr);
+    return backgroundJson(picturedata::toBase64Png(pixmap));
+}
+
+QByteArray GraphicsScene::backgroundJson(const QString &pngBase64)
+{
+    return backgroundText(0, QPointF(), pngBase64, 0, nullptr);
 }
 
 void GraphicsScene::clearItems(bool undoable)

@@ -85,6 +85,21 @@ QList<QJsonArray> withoutBackgroundIds(const QByteArray &file)
 }
 
 // Every page of an own file as showing it builds it: item ids left out, pictures as their pixels.
+// The background picture of each page of an own file, as written.
+QStringList writtenBackgrounds(const QString &path)
+{
+    QStringList pictures;
+    for (const QJsonValue &page : QJsonDocument::fromJson(readAll(path)).object().value("doc").toArray()) {
+        QString picture;
+        for (const QJsonValue &item : QJsonDocument::fromJson(page.toString().toUtf8()).object().value("scene").toArray()) {
+            if (item.toObject().value("type").toInt() == 65541)
+                picture = item.toObject().value("pixmap").toString();
+        }
+        pictures << picture;
+    }
+    return pictures;
+}
+
 QStringList builtPages(const QString &path)
 {
     Scene view;
@@ -134,6 +149,7 @@ private slots:
     void strips();
     void stripOutOfRangeLeavesThePixmap();
     void searchFindsPagesAndSelects();
+    void unshownPagesAreWrittenWithoutBeingBuilt_data();
     void unshownPagesAreWrittenWithoutBeingBuilt();
     void searchFindsWordsOnPagesNeverShown();
 
@@ -498,11 +514,20 @@ void TestSceneWalk::searchFindsPagesAndSelects()
     QCOMPARE(view.currentPageKey(), 3);
 }
 
+void TestSceneWalk::unshownPagesAreWrittenWithoutBeingBuilt_data()
+{
+    QTest::addColumn<bool>("opaque");
+    QTest::newRow("pages showing through") << false;
+    QTest::newRow("pages filled whole") << true;
+}
+
 void TestSceneWalk::unshownPagesAreWrittenWithoutBeingBuilt()
 {
     // An unedited PDF saved at once builds no page items, and its file holds what a save of
-    // the same pages, each shown first, holds.
-    const QString pdf = doctest::writePdf(dir.filePath("words.pdf"), 3);
+    // the same pages, each shown first, holds: the same pictures, byte for byte.
+    QFETCH(bool, opaque);
+    const QString name = dir.filePath(opaque ? "grey.pdf" : "words.pdf");
+    const QString pdf = opaque ? doctest::writeGreyPdf(name, 3) : doctest::writePdf(name, 3);
     Scene unshown;
     QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     const QString direct = dir.filePath("direct.orvane");
@@ -514,13 +539,17 @@ void TestSceneWalk::unshownPagesAreWrittenWithoutBeingBuilt()
     QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     for (qint64 key : shown.pageOrder())
         show(shown, key);
-    QVERIFY(shown.pageItemsBuilt() > 0);
+    QVERIFY(shown.pageItemsBuilt() > 0 || opaque);
     const QString built = dir.filePath("built.orvane");
     QVERIFY(shown.saveJsonFile(built));
 
+    const QStringList pictures = writtenBackgrounds(direct);
+    QCOMPARE(pictures.size(), 3);
+    QVERIFY(!pictures.contains(QString()));
+    QCOMPARE(pictures, writtenBackgrounds(built));
     const QStringList pages = builtPages(direct);
     QCOMPARE(pages.size(), 3);
-    QVERIFY(pages.at(2).contains("\"text\": \"3"));
+    QVERIFY(opaque || pages.at(2).contains("\"text\": \"3"));
     QCOMPARE(pages, builtPages(built));
 }
 
