@@ -7,6 +7,7 @@
 #include "pdfreader/cxpdfparser_p.h"
 #include "pdfreader/pdftextrules.h"
 #include "pdfreader/truetypewriter.h"
+#include "scene/exportedfonts.h"
 
 #include <PDFDoc.h>
 #include <XRef.h>
@@ -44,11 +45,6 @@ struct FontChoice {
 };
 
 namespace {
-
-QString fontsDirectory()
-{
-    return QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts");
-}
 
 // File names, and so families, keep to characters that neither a path nor Qt's family
 // lists (commas, foundries in brackets) read specially.
@@ -292,8 +288,8 @@ const FontChoice &CXpdfParser::fontChoice(GfxFont *font)
         QString family;
         QSet<uint> unicodes;
         const QString name = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
-        if (hasProgram && !m_failedFonts.contains(name) && QDir().mkpath(fontsDirectory())
-            && exportFont(font, fontsDirectory(), family, &unicodes)) {
+        if (hasProgram && !m_failedFonts.contains(name) && QDir().mkpath(exportedfonts::directory())
+            && exportFont(font, exportedfonts::directory(), family, &unicodes)) {
             choice = std::make_shared<FontChoice>();
             choice->kind = FontChoice::Exported;
             choice->family = family;
