@@ -1,5 +1,6 @@
 // Item JSON: reading and writing every item type, ids, and the PDF picture objects.
 #include "scenetestutil.h"
+#include "support/pngfixture.h"
 
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
@@ -450,44 +451,14 @@ void TestItemJson::fitIgnoresNonPositiveTarget()
     QCOMPARE(item.boundingRect().width(), width);
 }
 
-static quint32 crc32(const QByteArray &data)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char ch : data) {
-        crc ^= quint8(ch);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A valid PNG header that declares a size, with no pixels behind it.
-static QByteArray pngHeader(quint32 w, quint32 h)
-{
-    auto chunk = [](const QByteArray &type, const QByteArray &data) {
-        QByteArray out;
-        QDataStream s(&out, QIODevice::WriteOnly);
-        s << quint32(data.size());
-        s.writeRawData(type.constData(), type.size());
-        s.writeRawData(data.constData(), data.size());
-        s << crc32(type + data);
-        return out;
-    };
-    QByteArray ihdr;
-    QDataStream s(&ihdr, QIODevice::WriteOnly);
-    s << w << h << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr)
-           + chunk("IDAT", qCompress(QByteArray(16, '\0')).mid(4)) + chunk("IEND", QByteArray());
-}
-
 void TestItemJson::oversizedPictureRefused_data()
 {
     QTest::addColumn<QByteArray>("encoded");
     QTest::addColumn<bool>("decoded");
-    QTest::newRow("wide, header only") << pngHeader(40000, 1) << false;
+    QTest::newRow("wide, header only") << pngfixture::declaring(40000, 1) << false;
     QTest::newRow("wide, whole picture") << QByteArray::fromBase64(pngBase64(32769, 1, Qt::red).toLatin1()) << false;
     QTest::newRow("at the limit") << QByteArray::fromBase64(pngBase64(32768, 1, Qt::red).toLatin1()) << true;
-    QTest::newRow("900 megapixels") << pngHeader(30000, 30000) << false;
+    QTest::newRow("900 megapixels") << pngfixture::declaring(30000, 30000) << false;
     QTest::newRow("garbage") << QByteArray("not a picture") << false;
     QTest::newRow("small") << QByteArray::fromBase64(pngBase64(8, 8, Qt::red).toLatin1()) << true;
 }
