@@ -221,7 +221,10 @@ private:
     // rotation on a page of its own orientation, under a progress dialog; the page on screen is
     // shown again afterwards. False when nothing was on screen, the device refused, the user
     // cancelled or a page could not be drawn (a message names it).
-    bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel);
+    // ownSizes: each page of the device takes the page's own size (a PDF written from the
+    // document); otherwise the device's paper stays and only its orientation follows the page.
+    bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel,
+                    bool ownSizes = false);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
     // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),
     // protected with the document's passwords when `protect`.

@@ -273,10 +273,10 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
     {
         QPdfWriter writer(&painted);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
-        writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setResolution(70);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!paintPages(&writer, true, tr("Export file..."), tr("Abort export")))
+        // Every page keeps its own size: a Letter page saved as A4 would come back shrunk.
+        if (!paintPages(&writer, true, tr("Export file..."), tr("Abort export"), true))
             return false; // cancelled, or nothing to paint: the target stays as it was
     }
     if (!painted.flush() || painted.error() != QFileDevice::NoError) {

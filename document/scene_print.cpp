@@ -5,6 +5,7 @@
 
 #include "core/prompt.h"
 #include "scene/graphicsscene.h"
+#include "scene/pointstopixels.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,7 +47,8 @@ void paintTurned(QPainter &painter, const QRectF &page, GraphicsScene *scene, in
 
 } // namespace
 
-bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel)
+bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel,
+                       bool ownSizes)
 {
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen || !device)
@@ -56,12 +59,22 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
     const qint64 key = keyOf(onScreen);
     clearScene(key);
 
-    auto orientation = [this](qint64 page) {
+    auto setUpPage = [this, device, ownSizes](qint64 page) {
         GraphicsScene *scene = pageSet->scene(page);
-        return scene ? orientationOf(scene->sceneRect(), getRotatePage(page)) : QPageLayout::Portrait;
+        const QPageLayout::Orientation orientation =
+            scene ? orientationOf(scene->sceneRect(), getRotatePage(page)) : QPageLayout::Portrait;
+        if (!ownSizes || !scene || scene->sceneRect().isEmpty()) {
+            device->setPageOrientation(orientation);
+            return;
+        }
+        // The page in points, as the reader turned points into the scene's pixels.
+        const QSizeF points = scene->sceneRect().size() / pointsToPixels(1);
+        const QSizeF portrait(std::min(points.width(), points.height()), std::max(points.width(), points.height()));
+        device->setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                          orientation, QMarginsF(0, 0, 0, 0)));
     };
     if (pageCount() > 0)
-        device->setPageOrientation(orientation(pageSet->order().first()));
+        setUpPage(pageSet->order().first());
     QPainter painter;
     bool painted = painter.begin(device);
     QPair<int, QString> undrawn(-1, QString());
@@ -80,10 +93,14 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
             },
             [&](int index, qint64 page, GraphicsScene *scene) {
                 if (index > 0) {
-                    device->setPageOrientation(orientation(page));
+                    setUpPage(page);
                     device->newPage();
                 }
-                const QSize size = device->pageLayout().paintRectPixels(device->logicalDpiX()).size();
+                // Not in whole device pixels: at the writer's 70 dpi, cutting A4 to 578 x 818
+                // would shrink the page and move its foot by a point.
+                const QSizeF points = device->pageLayout().paintRect(QPageLayout::Point).size();
+                const QSizeF size(points.width() * device->logicalDpiX() / 72.0,
+                                  points.height() * device->logicalDpiY() / 72.0);
                 paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(page));
             },
             &undrawn);

@@ -5,6 +5,7 @@
 #include "pdfreader/pdftextrules.h"
 #include "scene/fontweight.h"
 #include "scene/pointstopixels.h"
+#include "scene/textitem.h"
 #include "loaderpages.h"
 
 #include <GlobalParams.h>
@@ -533,13 +534,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     const QFont font = wordFont(wordDevice, word, wordText);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
-                    QRect box = pdfWordGeometry(xMin, yMin, xMax, yMax);
-                    // Qt puts a text item's baseline at its top + the document margin + the
-                    // font's ascent: the top is chosen so that it lands on the word's own.
-                    const double top = pointsToPixels(word->getBaseline()) - textMargin
-                                       - QFontMetricsF(font).ascent();
-                    if (std::isfinite(top) && std::abs(top) < 1e9)
-                        box.setTop(int(std::lround(top)));
+                    const QRectF box = pdfWordGeometry(xMin, xMax, yMax, word->getBaseline(), textMargin,
+                                                       textItemBaseline(font, wordText));
                     QJsonObject item;
                     item.insert(pagekey::Type, TextItemType);
                     item.insert(pagekey::Text, wordText);

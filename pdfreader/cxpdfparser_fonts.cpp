@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
@@ -62,13 +63,36 @@ QString safeFontName(const QString &pdfName)
 // A file for a font, tried under the plain name and then numbered ones: a name already holding
 // other bytes is left alone, so a document showing an older file keeps its glyphs. The family
 // is the file's base name, which makes it as unique as the file.
+// Fonts stay registered for the life of the process; readers on several threads share this.
+struct FontRegistry {
+    QMutex mutex;
+    // File and contents -> the families Qt read from it: a file is not added twice (each
+    // addition also makes Qt drop every font it has resolved).
+    QHash<QString, QStringList> families;
+    // File name -> hash of the contents registered under it: a name stands for one program,
+    // even when its file was removed since.
+    QHash<QString, uint> contents;
+};
+
+FontRegistry &fontRegistry()
+{
+    static FontRegistry registry;
+    return registry;
+}
+
+// The first free name from base for these tables: free when no file of other contents holds
+// it, and this process registered no other contents under it. Called with the registry locked.
 QString fontFilePath(const QString &directory, const QString &base, const TrueTypeTables &tables,
                      QByteArray *bytes, bool *exists)
 {
+    const FontRegistry &registry = fontRegistry();
     for (int n = 0;; ++n) {
         const QString name = base + (n ? QStringLiteral("_%1").arg(n) : QString());
         const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".ttf");
         *bytes = tables.named(name);
+        const auto registered = registry.contents.constFind(path);
+        if (registered != registry.contents.constEnd() && registered.value() != qHash(*bytes))
+            continue;
         QFile file(path);
         if (!file.exists()) {
             *exists = false;
@@ -385,26 +409,26 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
         return false;
     const QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
     const QString base = QString::number(font->getID()->num) + QLatin1Char('_') + safeFontName(pdfName);
+    FontRegistry &registry = fontRegistry();
+    const QMutexLocker lock(&registry.mutex);
     QByteArray bytes;
     bool exists = false;
     const QString path = fontFilePath(fontsDirectory, base, tables, &bytes, &exists);
     if (!exists && !writeFileAtomically(path, bytes))
         return false;
-
-    // Fonts stay registered for the life of the process: a file another reader registered is
-    // not added again (each addition also makes Qt drop every font it has resolved).
-    static QHash<QString, QStringList> registered;
-    const QString key = path + QLatin1Char('\n') + QString::number(qHash(bytes));
-    auto known = registered.constFind(key);
+    const uint hash = qHash(bytes);
+    const QString key = path + QLatin1Char('\n') + QString::number(hash);
+    auto known = registry.families.constFind(key);
     QStringList families;
-    if (known != registered.constEnd()) {
+    if (known != registry.families.constEnd()) {
         families = known.value();
     } else {
         const int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0) {
             m_familiesValid = false;
             families = QFontDatabase::applicationFontFamilies(id);
-            registered.insert(key, families);
+            registry.families.insert(key, families);
+            registry.contents.insert(path, hash);
         }
     }
     if (families.isEmpty())
@@ -450,7 +474,7 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
     // Lines found under words stay in the page picture; an underline of the item's own would
     // draw each of them a second time.
     font.setUnderline(false);
-    const double size = word->getFontSize() - 0.5;
+    const double size = word->getFontSize();
     if (size > 0)
         font.setPointSizeF(size);
     if (QLoggingCategory::defaultCategory()->isDebugEnabled()) {

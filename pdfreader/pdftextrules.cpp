@@ -216,16 +216,20 @@ QString pdfWordText(const unsigned int *chars, int count)
     return QString::fromUtf8(utf8);
 }
 
-QRect pdfWordGeometry(double xMin, double yMin, double xMax, double yMax)
+QRectF pdfWordGeometry(double xMin, double xMax, double yMax, double baseline, double margin,
+                       double baselineBelowTop)
 {
-    // Truncated in a wide type and held within a range whose differences still fit an int: a
-    // word placed at an extreme coordinate must not wrap.
-    auto whole = [](double v) { return std::isfinite(v) ? std::clamp(std::trunc(v), -1e9, 1e9) : 0.0; };
-    const double x0 = whole(pointsToPixels(xMin - 3));
-    const double y0 = whole(pointsToPixels(yMin - 7));
-    const double w = whole(whole(pointsToPixels(xMax)) - x0 + 3);
-    const double h = whole(whole(pointsToPixels(yMax)) - y0 + 7);
-    return QRect(int(x0), int(y0), int(std::clamp(w, -1e9, 1e9)), int(std::clamp(h, -1e9, 1e9)));
+    // Held within a range whose differences still fit an int, and in 1/64 pixel, which the
+    // page JSON writes short and exactly: a word at an extreme coordinate must not wrap.
+    auto held = [](double v) {
+        return std::isfinite(v) ? std::round(std::clamp(v, -1e9, 1e9) * 64) / 64 : 0.0;
+    };
+    const double left = held(pointsToPixels(xMin));
+    const double x = held(left - margin);
+    const double y = held(pointsToPixels(baseline) - baselineBelowTop);
+    const double w = held(held(pointsToPixels(xMax)) - left + 2 * margin);
+    const double h = held(std::max(held(pointsToPixels(yMax)) - y + margin, baselineBelowTop + margin));
+    return QRectF(x, y, w, h);
 }
 
 QString xmpDateText(const QString &text)

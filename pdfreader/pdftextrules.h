@@ -2,7 +2,7 @@
 // The reader's rules that need no PDF kit: how a PDF font name reads as a Qt style, how a
 // word's characters become text, where a word's item lies, and how metadata dates read.
 #include <QByteArray>
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
 struct PdfFontStyle {
@@ -27,8 +27,12 @@ unsigned int pdfPlainCodePoint(unsigned int c);
 // figures become their plain letters; code points are encoded as RFC 2279 UTF-8.
 QString pdfWordText(const unsigned int *chars, int count);
 
-// The item rectangle of a word box given in points (72 dpi device space).
-QRect pdfWordGeometry(double xMin, double yMin, double xMax, double yMax);
+// The item rectangle of a word, in pixels, from its box and baseline in points (72 dpi device
+// space). The item draws its text `margin` pixels in from its left and its first baseline
+// `baselineBelowTop` pixels below its top: placed so that the text starts at the word's left
+// edge and stands on the word's baseline, fitted to the word's width.
+QRectF pdfWordGeometry(double xMin, double xMax, double yMax, double baseline, double margin,
+                       double baselineBelowTop);
 
 // Dates of XMP (YYYY-MM-DDThh:mm:ss...) and of the Info dictionary (D:YYYYMMDDHHmmSS...),
 // formatted with strftime "%c" as local time; an empty string when the rule fails.

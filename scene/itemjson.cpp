@@ -22,8 +22,6 @@
 
 namespace {
 
-const QChar kZeroWidthSpace(0x200B);
-
 QString colorText(const QColor &color)
 {
     return color.alpha() == 255 ? color.name(QColor::HexRgb) : color.name(QColor::HexArgb);
@@ -217,11 +215,7 @@ TextItem *readText(const QJsonObject &o)
 {
     auto *item = new TextItem;
     if (present(o, pagekey::Text)) {
-        QString text = o.value(pagekey::Text).toString();
-        // One zero-width space ends every word; never a second one on a reload.
-        if (!text.endsWith(kZeroWidthSpace))
-            text.append(kZeroWidthSpace);
-        item->setPlainText(text);
+        item->setPlainText(storedWordText(o.value(pagekey::Text).toString()));
     }
     if (present(o, pagekey::Font)) {
         QFont f;

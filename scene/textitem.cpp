@@ -3,8 +3,11 @@
 #include "scene/itemedges.h"
 
 #include <QGraphicsSceneWheelEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 TextItem::TextItem(QGraphicsItem *parent) : QGraphicsTextItem(parent), m_editor(itemedges::editorMode())
 {
@@ -15,6 +18,27 @@ TextItem::TextItem(QGraphicsItem *parent) : QGraphicsTextItem(parent), m_editor(
         setAcceptHoverEvents(false); // Qt's text item takes hover by default
     }
     setPlainText(tr("Text"));
+}
+
+QString storedWordText(const QString &text)
+{
+    static const QChar end(0x200B);
+    return text.endsWith(end) ? text : text + end;
+}
+
+double textItemBaseline(const QFont &font, const QString &text)
+{
+    static const double margin = QTextDocument().documentMargin();
+    QTextLayout layout(storedWordText(text), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return margin + QFontMetricsF(font).ascent();
+    }
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return margin + line.ascent();
 }
 
 double absoluteLetterSpacing(const QFont &font)

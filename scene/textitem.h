@@ -5,6 +5,13 @@
 #include <QColor>
 #include <QGraphicsTextItem>
 
+// The text a stored word reads back as: one zero-width space ends every word, never a second.
+QString storedWordText(const QString &text);
+// How far below its top the text item of this stored text and font draws its first baseline:
+// the document margin plus the ascent of the first line. A character the face lacks (the
+// zero-width space, in most faces) is drawn by another face, whose ascent then counts too.
+double textItemBaseline(const QFont &font, const QString &text);
+
 class TextItem : public QGraphicsTextItem {
     Q_OBJECT
 public:

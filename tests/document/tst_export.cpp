@@ -65,8 +65,9 @@ private slots:
     void directPrintWritesEveryPage();
 
 private:
-    // The checks a painted three-page document with page 2 turned by 90 passes.
-    void checkTurnedDocument(const QString &pdf);
+    // The checks a painted three-page document with page 2 turned by 90 passes, on pages of
+    // the given portrait size in points.
+    void checkTurnedDocument(const QString &pdf, const QSize &paper = QSize(612, 792));
     QString work(const QString &name) const { return tmp->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> tmp;
@@ -108,17 +109,25 @@ TextItem *wordItem(GraphicsScene *scene, const QString &start)
 
 } // namespace
 
-void TestExport::checkTurnedDocument(const QString &pdf)
+void TestExport::checkTurnedDocument(const QString &pdf, const QSize &paper)
 {
-    QCOMPARE(pageSizes(pdf), (QList<QSize>{{595, 842}, {842, 595}, {595, 842}}));
+    const QSize landscape = paper.transposed();
+    QCOMPARE(pageSizes(pdf), (QList<QSize>{paper, landscape, paper}));
     QVERIFY(text(pdf, 2).contains("Page 2"));
     // The blue box of the page (100..300 across, 100..250 up from the bottom of a 612 x 792 page),
-    // turned clockwise and fitted to the landscape page: never stretched, never turned the other way.
+    // turned clockwise: 100..250 across and 100..300 down the turned 792 x 612 page, which is
+    // fitted to the landscape page, never stretched.
     const QImage turned = render(pdf, 2, tmp->path());
-    QCOMPARE(turned.size(), QSize(842, 595));
-    const QColor inside = turned.pixelColor(206, 194);
-    QVERIFY2(inside.blue() > 200 && inside.red() < 80, qPrintable(inside.name()));
-    QVERIFY(turned.pixelColor(636, 400).blue() > 200 && turned.pixelColor(636, 400).red() > 200);
+    QCOMPARE(turned.size(), landscape);
+    const double scale = std::min(landscape.width() / 792.0, landscape.height() / 612.0);
+    const QPointF origin((landscape.width() - 792 * scale) / 2, (landscape.height() - 612 * scale) / 2);
+    auto at = [&](double x, double y) { return (origin + QPointF(x, y) * scale).toPoint(); };
+    for (const QPoint &inside : {at(105, 105), at(175, 200), at(245, 295)}) {
+        const QColor colour = turned.pixelColor(inside);
+        QVERIFY2(colour.blue() > 200 && colour.red() < 80, qPrintable(colour.name()));
+    }
+    for (const QPoint &outside : {at(95, 200), at(255, 200), at(175, 95), at(175, 305)})
+        QVERIFY(turned.pixelColor(outside).red() > 200);
 }
 
 void TestExport::pdfKeepsOrientationTextAndHidesGuides()
@@ -346,11 +355,11 @@ void TestExport::modifiedDocumentIsPaintedFirst()
     view->rotatePage(1, 90); // the saved file knows nothing of this
     QVERIFY(view->isModified());
     QVERIFY(view->exportPng(work("scan.png")));
-    // Painted on A4 by the view: the turned page is landscape.
+    // Painted by the view at the pages' own Letter size: the turned page is landscape.
     const QSize first = QImage(work("scan_001.png")).size();
     const QSize second = QImage(work("scan_002.png")).size();
-    QVERIFY2(qAbs(first.width() - 3508) <= 1 && qAbs(first.height() - 2480) <= 1, qPrintable(QString::number(first.height())));
-    QVERIFY(qAbs(second.width() - 2480) <= 1 && qAbs(second.height() - 3508) <= 1);
+    QVERIFY2(qAbs(first.width() - 3300) <= 1 && qAbs(first.height() - 2550) <= 1, qPrintable(QString::number(first.height())));
+    QVERIFY(qAbs(second.width() - 2550) <= 1 && qAbs(second.height() - 3300) <= 1);
     QVERIFY(view->isModified());
 }
 
@@ -658,7 +667,8 @@ void TestExport::printingTurnsPagesLikeTheExport()
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
     view->printPages(&printer);
-    checkTurnedDocument(work("printed.pdf"));
+    // The printer's paper stays: pages are fitted to it.
+    checkTurnedDocument(work("printed.pdf"), QSize(595, 842));
     QCOMPARE(view->currentPageKey(), 1);
     QVERIFY(view->isFieldsShown());
 }

@@ -91,6 +91,25 @@ private slots:
             QVERIFY2(run.output.contains(line), qPrintable(run.output));
     }
 
+    void shownAndExportedPagesLookLikeThePdf()
+    {
+        // A user opens a page of body text and saves it as PDF: every word shows, and is
+        // written, where and as large as the PDF draws it (a pixel off fails words this small).
+        QTemporaryDir dir;
+        fixtures::PdfBuilder::Page page;
+        page.content = "BT /F1 10 Tf 72 700 Td (Body text in a sans face,) Tj ET "
+                       "BT /F3 9 Tf 72 686 Td (and a line of smaller serif words.) Tj ET";
+        const QString file = dir.filePath("body.pdf");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(fixtures::PdfBuilder::document({page})) > 0);
+        out.close();
+        const Run run = bench({file});
+        QCOMPARE(run.exitCode, 0);
+        for (const QString &line : {"view total: 13 of 13 words faithful (100.0%)",
+                                    "export total: 13 of 13 words faithful (100.0%)"})
+            QVERIFY2(run.output.contains(line), qPrintable(run.output));
+    }
+
     void refusesWhatItCannotMeasure()
     {
         QTemporaryDir dir;

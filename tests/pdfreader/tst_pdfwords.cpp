@@ -16,7 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QRawFont>
+#include <QTextDocument>
 #include <QtEndian>
 #include <QtTest>
 
@@ -138,6 +140,56 @@ int inkIn(const QImage &picture, const QRectF &points)
     return ink;
 }
 
+// Writes a 16-bit field of a TrueType table in place.
+bool setTableField(QByteArray &program, const char *tag, int offset, qint16 value)
+{
+    if (program.size() < 12)
+        return false;
+    const int tables = qFromBigEndian<quint16>(program.constData() + 4);
+    for (int i = 0; i < tables && 12 + 16 * (i + 1) <= program.size(); ++i) {
+        const char *record = program.constData() + 12 + 16 * i;
+        if (QByteArray(record, 4) != tag)
+            continue;
+        const quint32 at = qFromBigEndian<quint32>(record + 8) + quint32(offset);
+        if (at + 2 > quint32(program.size()))
+            return false;
+        qToBigEndian<qint16>(value, program.data() + at);
+        return true;
+    }
+    return false;
+}
+
+// Poppler's own picture of page 1 at the given size.
+QImage popplerPicture(const QString &pdf, const QSize &size, const QString &dir)
+{
+    const QString prefix = dir + QStringLiteral("/poppler");
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"),
+                  {"-f", "1", "-l", "1", "-singlefile", "-png", "-scale-to-x", QString::number(size.width()),
+                   "-scale-to-y", QString::number(size.height()), pdf, prefix});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// The smallest rectangle holding every dark pixel.
+QRect inkBox(const QImage &picture)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The family of the test's embedded font: its object number and PDF name, and a number after
+// them when this process registered another program under that name before.
+bool ownFamily(const QString &family)
+{
+    return QRegularExpression(QStringLiteral("^3_EmbeddedSans(_[0-9]+)?$")).match(family).hasMatch();
+}
+
 // The word as the page scene draws it: a page built from page JSON holding that word alone.
 QImage drawOnPage(const QJsonObject &word)
 {
@@ -229,14 +281,22 @@ private slots:
 
     void wordGeometry()
     {
-        // The box begins 3 points left of and 7 points above the word and ends 3 and 7 pixels past it.
-        const double ppi = pointsToPixels(72);
-        if (qFuzzyCompare(ppi, 96.0))
-            QCOMPARE(pdfWordGeometry(100, 200, 150, 212), QRect(129, 257, 74, 32));
-        else if (qFuzzyCompare(ppi, 100.0))
-            QCOMPARE(pdfWordGeometry(100, 200, 150, 212), QRect(134, 268, 77, 33));
-        else
-            QSKIP("needs a screen of 96 or 100 dpi");
+        // The item's text lies 4 px inside it, its first baseline 15 px below its top.
+        const double p = pointsToPixels(1);
+        const QRectF item = pdfWordGeometry(100.3, 150, 212, 209, 4, 15);
+        auto near = [](double a, double b) { return std::abs(a - b) <= 1.0 / 64; };
+        QVERIFY(near(item.x(), 100.3 * p - 4));
+        QVERIFY(near(item.y(), 209 * p - 15));
+        QVERIFY(near(item.width(), 49.7 * p + 8));
+        QVERIFY(item.bottom() >= 212 * p);
+        // In 1/64 pixel, which the page JSON writes short and exactly.
+        QCOMPARE(item.x() * 64, std::round(item.x() * 64));
+        // Coordinates no int can hold, or none at all, still make a finite rectangle.
+        for (double v : {1e300, -1e300, qInf(), qQNaN()}) {
+            const QRectF r = pdfWordGeometry(v, -v, v, v, 4, 15);
+            for (double edge : {r.x(), r.y(), r.width(), r.height()})
+                QVERIFY(std::isfinite(edge) && std::abs(edge) <= 3e9);
+        }
     }
 
     void wordsInReadingOrderWithTheirKeys()
@@ -265,10 +325,12 @@ private slots:
         QCOMPARE(first.value("type").toInt(), 65539);
         QCOMPARE(first.value("z").toInt(), 1000);
         QCOMPARE(first.value("color").toString(), QString("#ff0000"));
-        QCOMPARE(first.value("font-pointSizeF").toDouble(), 11.5);
+        QCOMPARE(first.value("font-pointSizeF").toDouble(), 12.0); // the PDF's own size
         QCOMPARE(first.value("font-bold").toBool(), true);     // Times-Bold
         QCOMPARE(first.value("font-styleHint").toInt(), int(QFont::Serif));
-        QCOMPARE(first.value("pos.x").toInt(), int(pointsToPixels(100 - 3)));
+        // The item's text starts at the word's left edge, the item's margin before it.
+        QVERIFY(std::abs(first.value("pos.x").toDouble() + QTextDocument().documentMargin() - pointsToPixels(100))
+                <= 1.0 / 64);
         const QJsonObject second = items.at(1).toObject();
         QCOMPARE(second.value("font-styleHint").toInt(), int(QFont::AnyStyle)); // Courier
         QCOMPARE(second.value("color").toString(), QString("#000000"));
@@ -279,8 +341,8 @@ private slots:
         const double x0 = third.value("pos.x").toDouble();
         const double w = third.value("bounding.w").toDouble();
         QVERIFY(x0 + w > pointsToPixels(100 + 20));
-        QVERIFY(third.value("pos.y").toInt() < pointsToPixels(792 - 500));
-        QVERIFY(third.value("pos.y").toInt() + third.value("bounding.h").toInt() > pointsToPixels(792 - 500));
+        QVERIFY(third.value("pos.y").toDouble() < pointsToPixels(792 - 500));
+        QVERIFY(third.value("pos.y").toDouble() + third.value("bounding.h").toDouble() > pointsToPixels(792 - 500));
         QVERIFY(!QJsonDocument::fromJson(parser.getPageObject(1)).object().contains("scenerectW"));
 
         // The page scene takes every word; each is a real text item through the item reader.
@@ -294,7 +356,7 @@ private slots:
             auto *text = static_cast<TextItem *>(item.get());
             QCOMPARE(text->toPlainText().remove(QChar(0x200B)), word.value("text").toString());
             QCOMPARE(text->font().bold(), word.value("font-bold").toBool());
-            QCOMPARE(text->font().pointSizeF(), 11.5);
+            QCOMPARE(text->font().pointSizeF(), 12.0);
             QCOMPARE(text->defaultTextColor().name(), word.value("color").toString());
             QCOMPARE(text->pos(), QPointF(word.value("pos.x").toDouble(), word.value("pos.y").toDouble()));
         }
@@ -449,15 +511,14 @@ private slots:
         QTest::addColumn<QByteArray>("fileKey");
         QTest::addColumn<QByteArray>("fileDict");
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QString>("family");
         // Every kind becomes a TrueType file of the PDF font's own family.
         QTest::newRow("TrueType") << "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" << QByteArray("TrueType")
-                                  << QByteArray("FontFile2") << QByteArray() << ".ttf" << "3_EmbeddedSans";
+                                  << QByteArray("FontFile2") << QByteArray() << ".ttf";
         QTest::newRow("Type 1") << "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1" << QByteArray("Type1")
-                                << QByteArray("FontFile") << QByteArray() << ".ttf" << "3_EmbeddedSans";
+                                << QByteArray("FontFile") << QByteArray() << ".ttf";
         QTest::newRow("OpenType CFF") << "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
                                       << QByteArray("Type1") << QByteArray("FontFile3")
-                                      << QByteArray("/Subtype /OpenType") << ".ttf" << "3_EmbeddedSans";
+                                      << QByteArray("/Subtype /OpenType") << ".ttf";
     }
     void embeddedFontKinds()
     {
@@ -466,14 +527,14 @@ private slots:
         QFETCH(QByteArray, fileKey);
         QFETCH(QByteArray, fileDict);
         QFETCH(QString, suffix);
-        QFETCH(QString, family);
         QDir(fontsDir()).removeRecursively();
         const QString file = fixtures::write(path("kind.pdf"), embeddedFontPdf(program, "Kind", fontSubtype, fileKey, fileDict));
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"Kind"}));
-        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({"3_EmbeddedSans" + suffix}));
-        QCOMPARE(items.at(0).toObject().value("font-family").toString(), family);
+        const QString family = items.at(0).toObject().value("font-family").toString();
+        QVERIFY2(ownFamily(family), qPrintable(family));
+        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({family + suffix}));
     }
 
     void fontFilesOfAnotherDocumentAreKept()
@@ -481,23 +542,29 @@ private slots:
         const QString a = fixtures::write(path("ttA.pdf"), embeddedFontPdf("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Same"));
         const QString b = fixtures::write(path("ttB.pdf"), embeddedFontPdf("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", "Same"));
         QDir(fontsDir()).removeRecursively();
+        QString firstFamily;
         {
             XpdfParser first(a, QString(), QString());
-            QCOMPARE(texts(scene(first.getPageObject(1))), QStringList({"Same"}));
+            const QJsonArray items = scene(first.getPageObject(1));
+            QCOMPARE(texts(items), QStringList({"Same"}));
+            firstFamily = items.at(0).toObject().value("font-family").toString();
+            QVERIFY2(ownFamily(firstFamily), qPrintable(firstFamily));
         }
-        const QString plainName = fontsDir() + "/3_EmbeddedSans.ttf";
+        const QString plainName = fontsDir() + "/" + firstFamily + ".ttf";
         QFile original(plainName);
         QVERIFY(original.open(QIODevice::ReadOnly));
         const QByteArray firstBytes = original.readAll();
         original.close();
+        QString secondFamily;
         {
+            // The same name for another program: a family, and a file, of its own.
             XpdfParser second(b, QString(), QString());
-            const QJsonArray items = scene(second.getPageObject(1));
-            QCOMPARE(items.at(0).toObject().value("font-family").toString(), QString("3_EmbeddedSans_1"));
+            secondFamily = scene(second.getPageObject(1)).at(0).toObject().value("font-family").toString();
+            QVERIFY2(ownFamily(secondFamily) && secondFamily != firstFamily, qPrintable(secondFamily));
         }
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), firstBytes); // the first document's glyphs stay
-        QVERIFY(QFile::exists(fontsDir() + "/3_EmbeddedSans_1.ttf"));
+        QVERIFY(QFile::exists(fontsDir() + "/" + secondFamily + ".ttf"));
         {
             // The same document again reuses its file.
             XpdfParser again(a, QString(), QString());
@@ -522,8 +589,9 @@ private slots:
         QCOMPARE(scene(parser.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("Nimbus Sans"));
         QVERIFY(!QFileInfo::exists(fontsDir()));
         XpdfParser fresh(file, QString(), QString());
-        QCOMPARE(scene(fresh.getPageObject(1)).at(0).toObject().value("font-family").toString(), QString("3_EmbeddedSans"));
-        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({"3_EmbeddedSans.ttf"}));
+        const QString family = scene(fresh.getPageObject(1)).at(0).toObject().value("font-family").toString();
+        QVERIFY2(ownFamily(family), qPrintable(family));
+        QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({family + ".ttf"}));
     }
 
     void aType1CSubsetDrawsItsWord()
@@ -640,7 +708,7 @@ private slots:
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"Glyphs"}));
         QJsonObject word = items.at(0).toObject();
-        QCOMPARE(word.value("font-family").toString(), QString("3_EmbeddedSans"));
+        QVERIFY(ownFamily(word.value("font-family").toString()));
         QFont font;
         QVERIFY(font.fromString(word.value("font").toString()));
         QCOMPARE(QRawFont::fromFont(font).glyphIndexesForString("Glyphs").count(0u), 0);
@@ -721,32 +789,56 @@ private slots:
     }
 
 
-    void wordsStandOnTheirBaseline()
+    void wordsLieWhereThePdfDrawsThem_data()
     {
-        // The item draws the word's glyphs on the PDF's baseline, whichever face draws them.
-        Embedded serif;
-        serif.program = readFile("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
-        serif.subtype = "Type1";
-        serif.fileKey = "FontFile";
-        serif.text = "Kind";
-        PdfBuilder::Page page;
-        page.content = "BT /F1 20 Tf 72 700 Td (Kind) Tj ET";
-        const QStringList files = {fixtures::write(path("baseline1.pdf"), embeddedFontsPdf({serif})),
-                                   fixtures::write(path("baseline2.pdf"), PdfBuilder::document({page}))};
-        for (const QString &file : files) {
-            XpdfParser parser(file, QString(), QString());
-            const QJsonArray items = scene(parser.getPageObject(1));
-            QCOMPARE(texts(items), QStringList({"Kind"}));
-            const QImage drawn = drawOnPage(items.at(0).toObject());
-            int lowest = -1;
-            for (int y = 0; y < drawn.height(); ++y)
-                for (int x = 0; x < drawn.width(); ++x)
-                    if (qGray(drawn.pixel(x, y)) < 128)
-                        lowest = y;
-            // No letter of the word reaches below the baseline, 92 points from the top.
-            QVERIFY2(std::abs(lowest + 1 - pointsToPixels(92)) <= 1.5,
-                     qPrintable(QString("%1 against %2").arg(lowest + 1).arg(pointsToPixels(92))));
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("embedded Type 1") << "Type 1";
+        QTest::newRow("not embedded") << "standard";
+        // Its ascent is far below that of the face that draws the item's closing zero-width space.
+        QTest::newRow("TrueType of a low ascent") << "low";
+    }
+    void wordsLieWhereThePdfDrawsThem()
+    {
+        // The item draws the word as large as the PDF, on its baseline, from its left edge:
+        // the ink of both pictures covers the same pixels within one.
+        QFETCH(QString, kind);
+        QByteArray pdf;
+        if (kind == "standard") {
+            PdfBuilder::Page page;
+            page.content = "BT /F1 20 Tf 72 700 Td (Kind) Tj ET";
+            pdf = PdfBuilder::document({page});
+        } else {
+            Embedded e;
+            e.text = "Kind";
+            if (kind == "Type 1") {
+                e.program = readFile("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
+                e.subtype = "Type1";
+                e.fileKey = "FontFile";
+            } else {
+                e.program = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+                e.baseFont = "LowSans";
+                QVERIFY(setTableField(e.program, "hhea", 4, 400)); // the ascender, in units of 2048
+            }
+            QVERIFY(!e.program.isEmpty());
+            pdf = embeddedFontsPdf({e});
         }
+        QDir(fontsDir()).removeRecursively();
+        const QString file = fixtures::write(path("where.pdf"), pdf);
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({"Kind"}));
+        const QImage drawn = drawOnPage(items.at(0).toObject());
+        const QImage poppler = popplerPicture(file, drawn.size(), m_dir.path());
+        QVERIFY(!poppler.isNull());
+        const QRect item = inkBox(drawn);
+        const QRect pdfInk = inkBox(poppler);
+        // Within two pixels: Poppler cuts the baseline to whole pixels where Qt rounds it, and
+        // hinting may round a height the other way.
+        QVERIFY2(std::abs(item.left() - pdfInk.left()) <= 2 && std::abs(item.right() - pdfInk.right()) <= 2
+                     && std::abs(item.top() - pdfInk.top()) <= 2 && std::abs(item.bottom() - pdfInk.bottom()) <= 2,
+                 qPrintable(QString("item ink %1,%2-%3,%4, the PDF's %5,%6-%7,%8")
+                                .arg(item.left()).arg(item.top()).arg(item.right()).arg(item.bottom())
+                                .arg(pdfInk.left()).arg(pdfInk.top()).arg(pdfInk.right()).arg(pdfInk.bottom())));
     }
 };
 
