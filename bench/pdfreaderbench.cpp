@@ -1,11 +1,14 @@
 // Times the PDF reader on one file, phase by phase, so it can be compared with poppler-utils
 // (pdftoppm -r 72, pdftotext) on the same file. Then, over up to 20 pages spread through the
 // document, the page backgrounds drawn at the size they are kept at against the 300-dpi
-// pictures shrunk to it: the time of each, and how far they look apart on white paper.
-// Usage: pdfreader-bench FILE.pdf [PAGE]
+// pictures shrunk to it: the time of each, and how far they look apart on white paper. With
+// --words, first the words of every page, as a walk of the whole document reads them: the time,
+// the memory they leave behind, and the fonts exported for them.
+// Usage: pdfreader-bench [--words] FILE.pdf [PAGE]
 #include "pdfreader/xpdfparser.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,16 +23,28 @@
 
 namespace {
 
-QString peakMemory()
+QString memoryLine(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return QStringLiteral("unknown");
+    const int length = int(qstrlen(key));
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).simplified());
+        if (line.startsWith(key))
+            return QString::fromLatin1(line.mid(length).simplified());
     }
     return QStringLiteral("unknown");
+}
+
+QString peakMemory()
+{
+    return memoryLine("VmHWM:");
+}
+
+// Resident memory in kB, 0 when unknown.
+qint64 residentKb()
+{
+    return memoryLine("VmRSS:").section(QLatin1Char(' '), 0, 0).toLongLong();
 }
 
 double ms(const QElapsedTimer &timer)
@@ -83,9 +98,12 @@ int main(int argc, char **argv)
     // As in the program: debug lines are off, so they cost nothing in the timings.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool words = args.size() > 1 && args.at(1) == QLatin1String("--words");
+    if (words)
+        args.removeAt(1);
     if (args.size() < 2 || args.size() > 3) {
-        QTextStream(stderr) << "usage: pdfreader-bench FILE.pdf [PAGE]\n";
+        QTextStream(stderr) << "usage: pdfreader-bench [--words] FILE.pdf [PAGE]\n";
         return 2;
     }
     const QString file = args.at(1);
@@ -107,6 +125,42 @@ int main(int argc, char **argv)
     for (int i = 1; i <= pages; ++i)
         parser.sizePage(i);
     out << QStringLiteral("page sizes: %1 ms\n").arg(ms(timer), 0, 'f', 1);
+
+    if (words) {
+        const QDir fonts(QDir::homePath() + QStringLiteral("/.config/orvane-pdf/fonts"));
+        auto fontFiles = [&fonts](qint64 *bytes) {
+            const QFileInfoList files = fonts.entryInfoList(QDir::Files);
+            *bytes = 0;
+            for (const QFileInfo &f : files)
+                *bytes += f.size();
+            return files.size();
+        };
+        qint64 bytesBefore = 0;
+        const int filesBefore = fontFiles(&bytesBefore);
+        const qint64 before = residentKb();
+        timer.restart();
+        qint64 items = 0;
+        for (int i = 1; i <= pages; ++i)
+            items += QJsonDocument::fromJson(parser.getPageObject(i)).object().value(QStringLiteral("scene")).toArray().size();
+        const double time = ms(timer);
+        qint64 bytesAfter = 0;
+        const int filesAfter = fontFiles(&bytesAfter);
+        const qint64 after = residentKb();
+        // A second walk: what memory still grows with every page read, rather than once.
+        timer.restart();
+        for (int i = 1; i <= pages; ++i)
+            parser.getPageObject(i);
+        out << QStringLiteral("words of every page: %1 ms (%2 items), memory %3 -> %4 MB, fonts exported %5 (%6 kB); "
+                              "again: %7 ms, memory %8 MB\n")
+                   .arg(time, 0, 'f', 1)
+                   .arg(items)
+                   .arg(before / 1024.0, 0, 'f', 1)
+                   .arg(after / 1024.0, 0, 'f', 1)
+                   .arg(filesAfter - filesBefore)
+                   .arg((bytesAfter - bytesBefore) / 1024)
+                   .arg(ms(timer), 0, 'f', 1)
+                   .arg(residentKb() / 1024.0, 0, 'f', 1);
+    }
 
     timer.restart();
     for (int i = 1; i <= pages; ++i)

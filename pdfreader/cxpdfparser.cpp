@@ -531,11 +531,12 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                     const QString wordText = pdfWordText(word->getChar(0), word->getLength());
                     if (debugOn)
                         qDebug() << 560 << wordText;
-                    const QFont font = wordFont(wordDevice, word, wordText);
+                    bool ownFace = false;
+                    const QFont font = wordFont(wordDevice, word, wordText, &ownFace);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
                     const QRectF box = pdfWordGeometry(xMin, xMax, yMax, word->getBaseline(), textMargin,
-                                                       textItemBaseline(font, wordText));
+                                                       wordBaseline(font, wordText, ownFace));
                     QJsonObject item;
                     item.insert(pagekey::Type, TextItemType);
                     item.insert(pagekey::Text, wordText);

@@ -8,6 +8,7 @@
 #include "pdfreader/pdftextrules.h"
 #include "pdfreader/truetypewriter.h"
 #include "scene/exportedfonts.h"
+#include "scene/textitem.h"
 
 #include <PDFDoc.h>
 #include <XRef.h>
@@ -440,8 +441,10 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
     return true;
 }
 
-QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const QString &text)
+QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const QString &text, bool *ownFace)
 {
+    if (ownFace)
+        *ownFace = false;
     QFont font;
     if (!isOk() || !word)
         return font;
@@ -463,10 +466,16 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
     if (choice && choice->kind != FontChoice::Picture)
         for (uint c : text.toUcs4())
             covered = covered && choice->covers(c);
-    if (registerFont(gfxFont, family) && !family.isEmpty() && covered)
+    bool own = false;
+    if (registerFont(gfxFont, family) && !family.isEmpty() && covered) {
         font.setFamily(family);
-    else if (choice && choice->kind == FontChoice::Substitute && covered)
+        own = true;
+    } else if (choice && choice->kind == FontChoice::Substitute && covered) {
         font.setFamily(choice->family);
+        own = true;
+    }
+    if (ownFace)
+        *ownFace = own;
     if (style.bold)
         font.setWeight(75);
     if (style.italic)
@@ -484,6 +493,19 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
         qDebug() << 769 << word->getFontSize();
     }
     return font;
+}
+
+double CXpdfParser::wordBaseline(const QFont &font, const QString &text, bool ownFace)
+{
+    // Every word its face draws whole is laid out alike: by that face and, for the item's
+    // closing zero-width space, by whichever face draws that.
+    if (!ownFace)
+        return textItemBaseline(font, text);
+    const QString key = font.key();
+    auto known = m_baselines.constFind(key);
+    if (known == m_baselines.constEnd())
+        known = m_baselines.insert(key, textItemBaseline(font, text));
+    return known.value();
 }
 
 QFont CXpdfParser::fontWord(const TextWord *word)

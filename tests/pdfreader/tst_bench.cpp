@@ -25,11 +25,12 @@ private slots:
             }
         }
         QProcess bench;
-        bench.start(QStringLiteral(PDFEDITOR_BIN_DIR "/pdfreader-bench"), {file, "2"});
+        bench.start(QStringLiteral(PDFEDITOR_BIN_DIR "/pdfreader-bench"), {"--words", file, "2"});
         QVERIFY(bench.waitForFinished(120000));
         const QString output = QString::fromUtf8(bench.readAllStandardOutput());
         QCOMPARE(bench.exitCode(), 0);
-        for (const char *phase : {"pages: 150\n", "open: ", "page sizes: ", "thumbnails at 72 dpi: ",
+        for (const char *phase : {"pages: 150\n", "open: ", "page sizes: ", "words of every page: ", "(900 items), memory ",
+                                  "fonts exported ", "thumbnails at 72 dpi: ",
                                      "page 2 at 300 dpi: ", "page 2 JSON: ", "(6 items)", "backgrounds of 20 pages: ",
                                      "their difference on white: ", "peak memory: "})
             QVERIFY2(output.contains(phase), qPrintable(output));
