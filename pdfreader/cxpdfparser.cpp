@@ -201,9 +201,9 @@ void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, do
     TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
 }
 
-GfxFont *WordTextDevice::fontOf(const TextWord *word)
+GfxFont *WordTextDevice::fontOf(const TextWord *word, int index)
 {
-    const TextFontInfo *info = word->getLength() > 0 ? word->getFontInfo(0) : nullptr;
+    const TextFontInfo *info = index >= 0 && index < word->getLength() ? word->getFontInfo(index) : nullptr;
     if (!info)
         return nullptr;
     auto it = m_fontOfInfo.constFind(info);
@@ -528,32 +528,56 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
                 if (!first || first->getRotation() != 0)
                     continue; // text at other angles stays in the page picture
                 for (const TextWord *word = first; word; word = word->getNext()) {
-                    const QString wordText = pdfWordText(word->getChar(0), word->getLength());
+                    const int length = word->getLength();
+                    const QString wordText = pdfWordText(word->getChar(0), length);
                     if (debugOn)
                         qDebug() << 560 << wordText;
                     bool ownFace = false;
-                    const QFont font = wordFont(wordDevice, word, wordText, &ownFace);
+                    const QFont font = wordFont(wordDevice, word, 0, wordText, &ownFace);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
-                    const QRectF box = pdfWordGeometry(xMin, xMax, yMax, word->getBaseline(), textMargin,
-                                                       wordBaseline(font, wordText, ownFace));
-                    QJsonObject item;
-                    item.insert(pagekey::Type, TextItemType);
-                    item.insert(pagekey::Text, wordText);
-                    item.insert(pagekey::Font, font.toString());
-                    item.insert(pagekey::FontStyleHint, int(font.styleHint()));
-                    item.insert(pagekey::FontFamily, font.family());
-                    item.insert(pagekey::FontBold, isBoldWeight(font.weight()));
-                    item.insert(pagekey::FontItalic, font.style() != QFont::StyleNormal);
-                    item.insert(pagekey::FontUnderline, font.underline());
-                    item.insert(pagekey::FontPointSizeF, font.pointSizeF());
-                    item.insert(pagekey::Color, colorWord(word).name());
-                    item.insert(pagekey::PosX, box.x());
-                    item.insert(pagekey::PosY, box.y());
-                    item.insert(pagekey::BoundingW, box.width());
-                    item.insert(pagekey::BoundingH, box.height());
-                    item.insert(pagekey::Z, 1000);
-                    items.append(item);
+                    const QString color = colorWord(word).name();
+                    auto addItem = [&](const QString &text, const QFont &itemFont, bool own, double left, double right) {
+                        const QRectF box = pdfWordGeometry(left, right, yMax, word->getBaseline(), textMargin,
+                                                           wordBaseline(itemFont, text, own));
+                        QJsonObject item;
+                        item.insert(pagekey::Type, TextItemType);
+                        item.insert(pagekey::Text, text);
+                        item.insert(pagekey::Font, itemFont.toString());
+                        item.insert(pagekey::FontStyleHint, int(itemFont.styleHint()));
+                        item.insert(pagekey::FontFamily, itemFont.family());
+                        item.insert(pagekey::FontBold, isBoldWeight(itemFont.weight()));
+                        item.insert(pagekey::FontItalic, itemFont.style() != QFont::StyleNormal);
+                        item.insert(pagekey::FontUnderline, itemFont.underline());
+                        item.insert(pagekey::FontPointSizeF, itemFont.pointSizeF());
+                        item.insert(pagekey::Color, color);
+                        item.insert(pagekey::PosX, box.x());
+                        item.insert(pagekey::PosY, box.y());
+                        item.insert(pagekey::BoundingW, box.width());
+                        item.insert(pagekey::BoundingH, box.height());
+                        item.insert(pagekey::Z, 1000);
+                        items.append(item);
+                    };
+                    if (ownFace || !wordDevice || length < 2) {
+                        addItem(wordText, font, ownFace, xMin, xMax);
+                        continue;
+                    }
+                    // Letters of several fonts in one word (math such as n(n+1)), which the first
+                    // font cannot draw alone: an item for each font's letters, in that font's face.
+                    for (int from = 0; from < length;) {
+                        int to = from + 1;
+                        while (to < length && word->getFontInfo(to) == word->getFontInfo(from))
+                            ++to;
+                        const QString text = pdfWordText(word->getChar(from), to - from);
+                        double left, right, unused;
+                        word->getCharBBox(from, &left, &unused, &unused, &unused);
+                        word->getCharBBox(to - 1, &unused, &unused, &right, &unused);
+                        bool own = false;
+                        const QFont runFont = wordFont(wordDevice, word, from, text, &own);
+                        if (!text.isEmpty())
+                            addItem(text, runFont, own, left, right);
+                        from = to;
+                    }
                 }
             }
         }

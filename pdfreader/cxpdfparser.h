@@ -106,8 +106,10 @@ private:
                             const std::atomic<bool> *cancel = nullptr);
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
-    // ownFace: set when every character of text is drawn by the font's own face.
-    QFont wordFont(WordTextDevice *device, const TextWord *word, const QString &text, bool *ownFace = nullptr);
+    // The font of the word's character at index, for text; ownFace is set when every character
+    // of text is drawn by that font's own face.
+    QFont wordFont(WordTextDevice *device, const TextWord *word, int index, const QString &text,
+                   bool *ownFace = nullptr);
     // Where the item of a word in this font draws its baseline (see textItemBaseline): one
     // layout per face, when the face draws the whole word.
     double wordBaseline(const QFont &font, const QString &text, bool ownFace);
@@ -140,7 +142,7 @@ private:
     const FontChoice *m_lastChoice = nullptr;
     // Each cached PDF font name with its family (the font cache read the other way round).
     QHash<QString, QString> m_familyOfName;
-    // By QFont::key, for fonts whose face draws every character of the word.
+    // By QFont::key and script, for fonts whose face draws every character of the word.
     QHash<QString, double> m_baselines;
     // The font database's families, read once and dropped when this reader registers a font.
     QSet<QString> m_families;

@@ -441,7 +441,8 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
     return true;
 }
 
-QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const QString &text, bool *ownFace)
+QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, int index, const QString &text,
+                            bool *ownFace)
 {
     if (ownFace)
         *ownFace = false;
@@ -449,7 +450,7 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
     if (!isOk() || !word)
         return font;
     // A text device of another kind does not know its words' fonts: the name analysis is skipped.
-    GfxFont *gfxFont = device ? device->fontOf(word) : nullptr;
+    GfxFont *gfxFont = device ? device->fontOf(word, index) : nullptr;
     QByteArray name;
     int flags = 0;
     if (gfxFont) {
@@ -498,10 +499,18 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, const 
 double CXpdfParser::wordBaseline(const QFont &font, const QString &text, bool ownFace)
 {
     // Every word its face draws whole is laid out alike: by that face and, for the item's
-    // closing zero-width space, by whichever face draws that.
+    // closing zero-width space, by whichever face draws that, which Qt chooses by the script
+    // of the letters before it.
     if (!ownFace)
         return textItemBaseline(font, text);
-    const QString key = font.key();
+    QChar::Script script = QChar::Script_Common;
+    const QVector<uint> letters = text.toUcs4();
+    for (auto it = letters.crbegin(); it != letters.crend() && script == QChar::Script_Common; ++it) {
+        const QChar::Script own = QChar::script(*it);
+        if (own != QChar::Script_Common && own != QChar::Script_Inherited)
+            script = own;
+    }
+    const QString key = font.key() + QLatin1Char('\n') + QString::number(int(script));
     auto known = m_baselines.constFind(key);
     if (known == m_baselines.constEnd())
         known = m_baselines.insert(key, textItemBaseline(font, text));
@@ -512,5 +521,5 @@ QFont CXpdfParser::fontWord(const TextWord *word)
 {
     if (!isOk() || !word)
         return QFont();
-    return wordFont(m_textDevice.get(), word, pdfWordText(word->getChar(0), word->getLength()));
+    return wordFont(m_textDevice.get(), word, 0, pdfWordText(word->getChar(0), word->getLength()));
 }

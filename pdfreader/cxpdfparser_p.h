@@ -28,7 +28,8 @@ public:
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX,
                   double originY, CharCode c, int nBytes, const Unicode *u, int uLen) override;
     // The font of a word's first character, or none.
-    GfxFont *fontOf(const TextWord *word);
+    // The font of the word's character at index.
+    GfxFont *fontOf(const TextWord *word, int index = 0);
 
     // The resolution of the page picture these words go with: the renderer's test for upright
     // text depends on it, so the words are judged as at that resolution.

@@ -79,7 +79,7 @@ struct Embedded {
     int flags = 32;
 };
 
-QByteArray embeddedFontsPdf(const QList<Embedded> &fonts)
+QByteArray embeddedFontsPdf(const QList<Embedded> &fonts, const QByteArray &ownContent = QByteArray())
 {
     PdfBuilder b;
     const int catalog = b.reserve(); // 1
@@ -104,7 +104,7 @@ QByteArray embeddedFontsPdf(const QList<Embedded> &fonts)
         resources += name + " " + PdfBuilder::ref(fontObjects.at(i)) + " ";
         content += "BT " + name + " 20 Tf 72 " + QByteArray::number(700 - 60 * i) + " Td (" + e.text + ") Tj ET ";
     }
-    const int contentObj = b.addStream(QByteArray(), content);
+    const int contentObj = b.addStream(QByteArray(), ownContent.isEmpty() ? content : ownContent);
     const int page = b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pages) + " /MediaBox [0 0 612 792] "
                            "/Resources << /Font << " + resources + ">> >> /Contents " + PdfBuilder::ref(contentObj) + " >>");
     b.set(pages, "<< /Type /Pages /Kids [" + PdfBuilder::ref(page) + "] /Count 1 >>");
@@ -788,6 +788,40 @@ private slots:
                  qPrintable(QFontInfo(qfont).family()));
     }
 
+
+    void aWordOfSeveralFontsDrawsEachInItsFace()
+    {
+        // A Greek letter of the symbol font and Latin letters of a serif set as one word, as
+        // math often is: the symbol font has no Latin letters, so each part is drawn by its own.
+        Embedded symbol;
+        symbol.program = readFile("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
+        symbol.subtype = "Type1";
+        symbol.fileKey = "FontFile";
+        symbol.baseFont = "SymbolPart";
+        symbol.flags = 4;
+        symbol.fontDict = "/Encoding << /Differences [97 /alpha] >> /FirstChar 97 /LastChar 97 /Widths [631] ";
+        Embedded serif;
+        serif.program = readFile("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
+        serif.subtype = "Type1";
+        serif.fileKey = "FontFile";
+        serif.baseFont = "SerifPart";
+        serif.fontDict = "/FirstChar 98 /LastChar 99 /Widths [500 444] ";
+        QVERIFY(!symbol.program.isEmpty() && !serif.program.isEmpty());
+        const QString file = fixtures::write(
+            path("mixed.pdf"), embeddedFontsPdf({symbol, serif}, "BT /E1 20 Tf 72 700 Td (a) Tj /E2 20 Tf (bc) Tj ET"));
+        XpdfParser parser(file, QString(), QString());
+        const QJsonArray items = scene(parser.getPageObject(1));
+        QCOMPARE(texts(items), QStringList({QString(QChar(0x3B1)), "bc"}));
+        const QStringList families{"^3_SymbolPart", "^4_SerifPart"};
+        for (int i = 0; i < 2; ++i) {
+            QFont font;
+            QVERIFY(font.fromString(items.at(i).toObject().value("font").toString()));
+            QVERIFY2(QRegularExpression(families.at(i)).match(QFontInfo(font).family()).hasMatch(),
+                     qPrintable(QFontInfo(font).family()));
+        }
+        // Side by side, as the PDF sets them.
+        QVERIFY(items.at(1).toObject().value("pos.x").toDouble() > items.at(0).toObject().value("pos.x").toDouble());
+    }
 
     void wordsLieWhereThePdfDrawsThem_data()
     {
