@@ -17,6 +17,8 @@
 #include <QFontMetrics>
 #include <QJsonValue>
 #include <QPen>
+#include <QRegularExpression>
+#include <QTextLayout>
 #include <QtMath>
 #include <cmath>
 
@@ -213,12 +215,11 @@ RectItem *readRect(const QJsonObject &o)
 
 TextItem *readText(const QJsonObject &o)
 {
-    auto *item = new TextItem;
-    if (present(o, pagekey::Text)) {
-        item->setPlainText(storedWordText(o.value(pagekey::Text).toString()));
-    }
-    if (present(o, pagekey::Font)) {
-        QFont f;
+    // The font before the text: the text is laid out once, in its own font.
+    auto *item = new TextItem(QString());
+    const bool hasFont = present(o, pagekey::Font);
+    QFont f;
+    if (hasFont) {
         if (present(o, pagekey::FontStyleHint))
             f.setStyleHint(QFont::StyleHint(int(number(o, pagekey::FontStyleHint, 0))));
         if (present(o, pagekey::FontFamily)) {
@@ -235,10 +236,12 @@ TextItem *readText(const QJsonObject &o)
         if (present(o, pagekey::FontPointSizeF) && number(o, pagekey::FontPointSizeF, 0) > 0) // a pixel-sized font writes -1
             f.setPointSizeF(number(o, pagekey::FontPointSizeF, 12));
         item->setFont(f);
-        if (item->boundingRect().width() < 10) {
-            f.setFamily(QStringLiteral("Aria"));
-            item->setFont(f);
-        }
+    }
+    item->setPlainText(present(o, pagekey::Text) ? storedWordText(o.value(pagekey::Text).toString())
+                                                 : TextItem::tr("Text"));
+    if (hasFont && item->boundingRect().width() < 10) {
+        f.setFamily(QStringLiteral("Aria"));
+        item->setFont(f);
     }
     if (present(o, pagekey::Background))
         item->setBackgroundColor(colorValue(o.value(pagekey::Background)));
@@ -438,6 +441,25 @@ void connectItemToScene(GraphicsScene *scene, QGraphicsItem *item)
     }
 }
 
+namespace {
+
+// The width of one line of text as Qt lays it out, without the item's margins.
+double lineWidth(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+} // namespace
+
 void fitLetterSpacing(TextItem *item, double targetWidth)
 {
     if (!item || !(targetWidth > 0))
@@ -447,16 +469,27 @@ void fitLetterSpacing(TextItem *item, double targetWidth)
     const double startWidth = item->boundingRect().width();
     if (qAbs(startWidth - targetWidth) < 0.01)
         return;
-    // Each layout costs. Qt adds the spacing once per character, so the width is linear in it:
-    // a guess, then one correction of what the guess missed (a ligature broken up by the
-    // spacing, rounding of the spacing to 1/64 pixel).
-    auto layOut = [item, &font](double spacing, double *applied) {
+    const QString text = item->toPlainText();
+    // A single line is tried on a bare layout of its text, which sizes the item the same way
+    // (plus its margins) at a small part of the cost of laying the item out again; text of
+    // several lines or with tabs is tried on the item itself.
+    static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\t\\x{2028}\\x{2029}]"));
+    const bool bare = !text.contains(breaks);
+    const double margins = bare ? startWidth - lineWidth(text, font) : 0;
+    // Qt adds the spacing once per character, so the width is linear in it: a guess, then one
+    // correction of what the guess missed (a ligature broken up by the spacing, rounding of
+    // the spacing to 1/64 pixel).
+    auto layOut = [item, &font, &text, bare, margins](double spacing, double *applied) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+        if (bare) {
+            *applied = absoluteLetterSpacing(font);
+            return lineWidth(text, font) + margins;
+        }
         item->setFont(font);
         *applied = absoluteLetterSpacing(item->font());
         return item->boundingRect().width();
     };
-    const int characters = qMax(1, int(item->toPlainText().size()));
+    const int characters = qMax(1, int(text.size()));
     double guess = 0;
     const double guessWidth = layOut(start + (targetWidth - startWidth) / characters, &guess);
     double best = guess, bestWidth = guessWidth, current = guess;
@@ -471,7 +504,12 @@ void fitLetterSpacing(TextItem *item, double targetWidth)
     }
     if (qAbs(startWidth - targetWidth) <= qAbs(bestWidth - targetWidth))
         best = start;
-    if (best != current) {
+    if (bare) {
+        if (best != start) {
+            font.setLetterSpacing(QFont::AbsoluteSpacing, best);
+            item->setFont(font);
+        }
+    } else if (best != current) {
         double applied = 0;
         layOut(best, &applied);
     }

@@ -9,7 +9,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-TextItem::TextItem(QGraphicsItem *parent) : QGraphicsTextItem(parent), m_editor(itemedges::editorMode())
+TextItem::TextItem(QGraphicsItem *parent) : TextItem(tr("Text"), parent) {}
+
+TextItem::TextItem(const QString &text, QGraphicsItem *parent)
+    : QGraphicsTextItem(parent), m_editor(itemedges::editorMode())
 {
     if (m_editor) {
         setAcceptHoverEvents(true);
@@ -17,7 +20,7 @@ TextItem::TextItem(QGraphicsItem *parent) : QGraphicsTextItem(parent), m_editor(
     } else {
         setAcceptHoverEvents(false); // Qt's text item takes hover by default
     }
-    setPlainText(tr("Text"));
+    setPlainText(text);
 }
 
 QString storedWordText(const QString &text)

@@ -17,6 +17,8 @@ class TextItem : public QGraphicsTextItem {
 public:
     enum { Type = UserType + 3 };
     explicit TextItem(QGraphicsItem *parent = nullptr);
+    // An item of this text from the start (the default one says "Text").
+    explicit TextItem(const QString &text, QGraphicsItem *parent = nullptr);
 
     int type() const override { return Type; }
     qulonglong id() const { return m_id; }

@@ -46,6 +46,8 @@ private slots:
     void fontKeysNeedFont();
     void narrowTextGetsAria();
     void fitReachesTarget();
+    void fitOfSeveralLines();
+    void textObjectWithoutText();
     void fitIgnoresNonPositiveTarget();
     void fitAgreesWithStepSearch_data();
     void fitAgreesWithStepSearch();
@@ -439,6 +441,33 @@ void TestItemJson::fitAgreesWithStepSearch()
                      <= qAbs(searched->boundingRect().width() - target) + 0.5,
                  qPrintable(row));
     }
+}
+
+void TestItemJson::fitOfSeveralLines()
+{
+    // Tried on the item itself: the widest line comes nearer the target, and the item's font
+    // keeps the spacing found.
+    for (const QString &text : {QStringLiteral("Hello\nwide world"), QStringLiteral("Hello\tworld")}) {
+        TextItem item(text + QChar(0x200B));
+        item.setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        const double natural = item.boundingRect().width();
+        const double target = natural * 1.3;
+        fitLetterSpacing(&item, target);
+        const double reached = item.boundingRect().width();
+        QVERIFY2(reached > natural + 0.5 * (target - natural) && reached <= target + 2,
+                 qPrintable(QString("%1: %2 of %3").arg(text).arg(reached).arg(target)));
+        QVERIFY(item.font().letterSpacing() > 0);
+    }
+}
+
+void TestItemJson::textObjectWithoutText()
+{
+    // No text: the item's own default, in the object's font.
+    std::unique_ptr<QGraphicsItem> item(
+        itemFromJson(object(R"({"type":65539,"font":"x","font-family":"DejaVu Sans","font-pointSizeF":20})")));
+    auto *text = static_cast<TextItem *>(item.get());
+    QCOMPARE(text->toPlainText(), TextItem::tr("Text"));
+    QCOMPARE(text->font().pointSizeF(), 20.0);
 }
 
 void TestItemJson::fitIgnoresNonPositiveTarget()
