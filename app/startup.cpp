@@ -65,11 +65,11 @@ void Translators::install(const QStringList &uiLanguages, const QString &localeN
     const QString shown = loadProgramTranslation(program, uiLanguages);
     if (!shown.isEmpty())
         QCoreApplication::installTranslator(&program);
-    scanner.load(QStringLiteral(":/transfer/scannerselectdialog_ru_RU.qm"));
-    QCoreApplication::installTranslator(&scanner);
-    // Qt's own buttons and dialogs speak the language the program shows: Russian with the
-    // Russian interface, the system locale's otherwise, never a mix of the two.
+    // The scanner dialog and Qt's own buttons and dialogs speak the language the program shows:
+    // Russian with the Russian interface, the system locale's otherwise, never a mix of the two.
     if (shown.startsWith(QLatin1String("ru"))) {
+        scanner.load(QStringLiteral(":/transfer/scannerselectdialog_ru_RU.qm"));
+        QCoreApplication::installTranslator(&scanner);
         qtRussian.load(QStringLiteral(":/transfer/qtbase_ru.qm"));
         QCoreApplication::installTranslator(&qtRussian);
     } else {

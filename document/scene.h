@@ -138,6 +138,20 @@ public:
     // Both strips of that page, showing the page once.
     void renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom);
 
+    // How protecting a PDF in place went: a tool or a password that cannot serve (missing), a
+    // cancel by the user, or the tool's own reason for a failure (error).
+    struct Protection {
+        bool ok = false;
+        bool cancelled = false;
+        bool noGhostscript = false;
+        QString missing;
+        QString error;
+        // What to tell the user when it did not work.
+        QString failure() const;
+    };
+    // Protects the PDF at path with the passwords, showing nothing but the tool's progress.
+    Protection protectPdf(const QString &path, QString ownerPassword, QString userPassword);
+
 signals:
     void signalModified(bool modified);
     void signalFileOpen(QString fileName);

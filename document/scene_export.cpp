@@ -304,9 +304,13 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         result = converted;
     }
     // Protected before it replaces the target, so no unprotected copy ever stands there.
-    if (protect && !setPasswordFile(result, ownerPassword, userPassword, false)) {
-        prompt::warning(this, tr("Warning"), tr("The operation was completed not successfully"));
-        return false;
+    if (protect) {
+        const Protection protection = protectPdf(result, ownerPassword, userPassword);
+        if (!protection.ok) {
+            if (!protection.cancelled) // a cancel leaves the target as it was, and says nothing
+                prompt::warning(this, tr("Warning"), protection.failure());
+            return false;
+        }
     }
     QString error;
     if (!copyFileAtomically(result, path, &error)) {
@@ -390,11 +394,18 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
     logExit(result);
     if (result.cancelled)
         return false;
-    // The copy of a protected document is protected with the same passwords.
-    if (!result.ok() || !exporttools::isPdf(written)
-        || (passwordProtected && !setPasswordFile(written, ownerPassword, userPassword, false))) {
+    if (!result.ok() || !exporttools::isPdf(written)) {
         prompt::information(this, tr("Information"), failedWith(result.ok() ? QString() : result.errorString));
         return false;
+    }
+    // The copy of a protected document is protected with the same passwords.
+    if (passwordProtected) {
+        const Protection protection = protectPdf(written, ownerPassword, userPassword);
+        if (!protection.ok) {
+            if (!protection.cancelled)
+                prompt::information(this, tr("Information"), protection.failure());
+            return false;
+        }
     }
     QString error;
     if (!copyFileAtomically(written, output, &error)) {
@@ -448,12 +459,18 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
     const QDir parts(work.filePath(base));
     const QStringList names = parts.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     bool ok = result.ok() && !names.isEmpty();
-    // The parts of a protected document are protected with the same passwords.
-    for (int i = 0; ok && passwordProtected && i < names.size(); ++i)
-        ok = setPasswordFile(parts.filePath(names.at(i)), ownerPassword, userPassword, false);
     if (!ok) {
         prompt::information(this, tr("Information"), failedWith(result.ok() ? QString() : result.errorString));
         return false;
+    }
+    // The parts of a protected document are protected with the same passwords.
+    for (int i = 0; passwordProtected && i < names.size(); ++i) {
+        const Protection protection = protectPdf(parts.filePath(names.at(i)), ownerPassword, userPassword);
+        if (!protection.ok) {
+            if (!protection.cancelled)
+                prompt::information(this, tr("Information"), protection.failure());
+            return false;
+        }
     }
     // A folder named after the document, or the first free one with a number after it.
     QString outDir = info.absolutePath() + QLatin1Char('/') + base;

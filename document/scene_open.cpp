@@ -186,36 +186,32 @@ QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
     return copy;
 }
 
-bool Scene::setPasswordFile(QString path, QString owner, QString user, bool messShow)
+Scene::Protection Scene::protectPdf(const QString &path, QString owner, QString user)
 {
+    Protection outcome;
     if (carriedscripts::ghostscript().isEmpty()) {
-        if (messShow)
-            prompt::warning(nullptr, QString(),
-                            tr("Ghostscript utility not found.\nPlease refer to documentation to install the utility."));
-        return false;
+        outcome.noGhostscript = true;
+        outcome.missing = tr("Ghostscript utility not found.\nPlease refer to documentation to install the utility.");
+        return outcome;
     }
     // Ghostscript refuses a user password without an owner password.
     if (owner.isEmpty())
         owner = user;
     if (owner.endsWith(QLatin1Char('\\')) || user.endsWith(QLatin1Char('\\'))) {
-        if (messShow)
-            prompt::warning(this, tr("Warning"), tr("A password cannot end with a backslash."));
-        return false;
+        outcome.missing = tr("A password cannot end with a backslash.");
+        return outcome;
     }
     const QString script = getScripts(QStringLiteral("password_orvane_pdf.sh"));
     if (script.isEmpty() || !QFile::exists(script)) {
-        if (messShow)
-            prompt::warning(this, tr("Warning"), tr("password_orvane set utility not found."));
-        return false;
+        outcome.missing = tr("password_orvane set utility not found.");
+        return outcome;
     }
     // The script rewrites a private copy; the file itself is replaced only once that copy is
     // protected and opens only with the passwords, so a failed or wrong rewrite leaves it as it was.
     QTemporaryDir work;
     const QString copy = work.filePath(QStringLiteral("protect.pdf"));
-    QString error;
-    bool cancelled = false;
-    bool protectedOk = work.isValid() && copyFileAtomically(path, copy, &error);
-    if (protectedOk) {
+    outcome.ok = work.isValid() && copyFileAtomically(path, copy, &outcome.error);
+    if (outcome.ok) {
         // The passwords travel on standard input, never in the arguments of a process; the
         // script's argument file holding them stays inside `work`, which goes on every way out.
         ProcessOptions options =
@@ -224,23 +220,38 @@ bool Scene::setPasswordFile(QString path, QString owner, QString user, bool mess
         options.standardInput = owner.toUtf8() + '\0' + user.toUtf8() + '\0';
         const ProcessResult result = runProcess(script, {copy}, options);
         options.standardInput.fill('\0');
-        cancelled = result.cancelled;
+        outcome.cancelled = result.cancelled;
         if (!result.ok())
-            error = result.errorString;
-        protectedOk = result.ok() && QFile::exists(copy) && opensOnlyWithPasswords(copy, owner, user)
-                      && copyFileAtomically(copy, path, &error);
+            outcome.error = result.errorString;
+        outcome.ok = result.ok() && QFile::exists(copy) && opensOnlyWithPasswords(copy, owner, user)
+                     && copyFileAtomically(copy, path, &outcome.error);
     }
     QFile::remove(script);
-    if (messShow && !cancelled) {
-        QString failed = tr("The operation was completed not successfully");
-        if (!error.isEmpty())
-            failed += QLatin1Char('\n') + error;
-        if (protectedOk)
-            prompt::information(this, tr("Information"), tr("The operation was completed successfully"));
-        else
-            prompt::warning(this, tr("Warning"), failed);
-    }
-    return protectedOk;
+    return outcome;
+}
+
+QString Scene::Protection::failure() const
+{
+    if (!missing.isEmpty())
+        return missing;
+    QString failed = tr("The operation was completed not successfully");
+    if (!error.isEmpty())
+        failed += QLatin1Char('\n') + error;
+    return failed;
+}
+
+bool Scene::setPasswordFile(QString path, QString owner, QString user, bool messShow)
+{
+    const Protection outcome = protectPdf(path, owner, user);
+    if (!messShow || outcome.cancelled)
+        return outcome.ok;
+    if (outcome.ok)
+        prompt::information(this, tr("Information"), tr("The operation was completed successfully"));
+    else if (outcome.noGhostscript)
+        prompt::warning(nullptr, QString(), outcome.missing);
+    else
+        prompt::warning(this, tr("Warning"), outcome.failure());
+    return outcome.ok;
 }
 
 bool Scene::passwordFile(const QString &path)

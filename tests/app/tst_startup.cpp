@@ -109,14 +109,19 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("programText");
         QTest::addColumn<QString>("qtCancel"); // Qt's own button text
+        QTest::addColumn<QString>("scannerTitle");
+        const QString russianScanner = QString::fromUtf8("Выберите сканер");
         QTest::newRow("russian interface") << QStringList{"ru-RU"} << "ru_RU" << QString::fromUtf8("Недавние файлы")
-                                           << QString::fromUtf8("Отмена");
-        QTest::newRow("english interface") << QStringList{"en-US"} << "en_US" << "Recent files" << "Cancel";
-        QTest::newRow("english interface, C locale") << QStringList{"en-US"} << "C" << "Recent files" << "Cancel";
+                                           << QString::fromUtf8("Отмена") << russianScanner;
+        QTest::newRow("english interface") << QStringList{"en-US"} << "en_US" << "Recent files" << "Cancel"
+                                           << "Select Scanner";
+        QTest::newRow("english interface, C locale") << QStringList{"en-US"} << "C" << "Recent files" << "Cancel"
+                                                     << "Select Scanner";
         QTest::newRow("russian interface, english locale")
             << QStringList{"ru-RU", "en-US"} << "en_US" << QString::fromUtf8("Недавние файлы")
-            << QString::fromUtf8("Отмена");
-        QTest::newRow("german locale") << QStringList{"de-DE"} << "de_DE" << "Recent files" << "Abbrechen";
+            << QString::fromUtf8("Отмена") << russianScanner;
+        QTest::newRow("german locale") << QStringList{"de-DE"} << "de_DE" << "Recent files" << "Abbrechen"
+                                       << "Select Scanner";
     }
     void translatorsInstalled()
     {
@@ -128,6 +133,8 @@ private slots:
             QTEST(QCoreApplication::translate("MainWindow", "Recent files"), "programText");
             // Qt's buttons speak the program's language: no "OK | Отмена" under English texts.
             QTEST(QCoreApplication::translate("QPlatformTheme", "Cancel"), "qtCancel");
+            // The scanner dialog too: no Russian dialog in an English program.
+            QTEST(QCoreApplication::translate("ScannerSelectDialog", "Select Scanner"), "scannerTitle");
         }
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
     }

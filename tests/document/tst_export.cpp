@@ -579,7 +579,7 @@ void TestExport::longToolRuns_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<bool>("cancel"); // else the time limit ends the run
-    for (const char *operation : {"png", "docx", "protect", "split", "compress"}) {
+    for (const char *operation : {"png", "docx", "protect", "split", "compress", "protected save"}) {
         QTest::newRow(qPrintable(QString(operation) + ", cancelled")) << operation << true;
         QTest::newRow(qPrintable(QString(operation) + ", timed out")) << operation << false;
     }
@@ -589,8 +589,28 @@ void TestExport::longToolRuns()
 {
     QFETCH(QString, operation);
     QFETCH(bool, cancel);
-    const QString doc = doctest::writePdf(work("doc.pdf"), 3);
-    openGenerated(*view, doc);
+    QString doc;
+    if (operation == "protected save") {
+        // A document opened with its password: saving protects the painted copy again.
+        QTemporaryDir plain;
+        doctest::writePdf(plain.filePath("plain.pdf"), 3);
+        QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", plain.filePath("plain.pdf"),
+                                     work("doc.pdf")})
+                     .exitCode,
+                 0);
+        doc = work("doc.pdf");
+        prompts->dialogHandler = [](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>("userLineEdit")->setText("userpw");
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(view->openPdfFile(doc));
+        view->setNameFile(doc);
+        view->loadScene(view->pageOrder().value(0));
+        prompts->messages.clear();
+    } else {
+        doc = doctest::writePdf(work("doc.pdf"), 3);
+        openGenerated(*view, doc);
+    }
     const QByteArray before = bytes(doc);
     // Stand-ins for Ghostscript and the office suite that never finish.
     QDir().mkpath(work("tools"));
@@ -629,6 +649,8 @@ void TestExport::longToolRuns()
         result = view->breakPdf("", false);
     else if (operation == "compress")
         result = view->compressPdf(150, 150, 150, 2);
+    else if (operation == "protected save")
+        result = view->exportPdfFile(doc, QString());
     poll.stop();
     limitProcessWaitsForTests(0);
     if (tmpdir.isNull())
