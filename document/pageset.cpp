@@ -300,14 +300,16 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     const QByteArray &pageJson = row.second;
     QPixmap pixmap;
     QByteArray readJson = pageJson;
+    QJsonArray readItems;
     m_drawErrors.remove(key);
     if (m_reader && background.isEmpty()) {
         const bool ahead = drawnAhead(key) && m_aheadPictures;
         // Started before the words are read, so that both run at once.
         if (!ahead && m_pendingKey != key)
             prefetch(key);
+        // Read as items: not written out as text and read back.
         if (readJson.isEmpty())
-            readJson = m_reader->getPageObject(int(key));
+            m_reader->getPageItems(int(key), &readItems);
         Drawn drawn;
         BackgroundPage taken;
         if (ahead)
@@ -321,10 +323,10 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
         if (!drawn.error.isEmpty())
             m_drawErrors.insert(key, drawn.error);
     } else if (m_reader && readJson.isEmpty()) {
-        readJson = m_reader->getPageObject(int(key));
+        m_reader->getPageItems(int(key), &readItems);
     }
     scene->setBackgroundItem(&pixmap, background);
-    m_itemsBuilt += scene->fromJson(readJson);
+    m_itemsBuilt += readJson.isEmpty() ? scene->fromItems(readItems) : scene->fromJson(readJson);
     if (!background.isEmpty() && scene->backgroundItem())
         m_storedBackgrounds.insert(key, scene->backgroundItem()->pixmap().cacheKey());
     scene->setFields(look.fields, look.fieldsShown);
@@ -381,19 +383,26 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
     return true;
 }
 
-QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background)
+QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array)
 {
     const QPair<QByteArray, QByteArray> row = m_store->load(key, m_fileName, m_viewId);
     *background = row.first;
-    if (!row.second.isEmpty() || !m_reader)
+    if (!row.second.isEmpty() || !m_reader) {
+        if (array)
+            *array = itemsOf(row.second);
         return row.second;
-    QJsonArray items = itemsOf(m_reader->getPageObject(int(key)));
+    }
+    // Taken as items from the reader: not written out as text and read back.
+    QJsonArray items;
+    m_reader->getPageItems(int(key), &items);
     for (int i = 0; i < items.size(); ++i) {
         QJsonObject item = items.at(i).toObject();
         if (!pagejson::present(item, pagekey::Id))
             item.insert(pagekey::Id, qint64(itemids::allocate()));
         items[i] = item;
     }
+    if (array)
+        *array = items;
     QJsonObject page;
     page.insert(pagekey::Scene, items);
     return QJsonDocument(page).toJson();
@@ -503,8 +512,8 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
     if (!scene)
         return {};
     QByteArray background;
-    const QByteArray items = isFilled(key) ? QByteArray() : unbuiltItems(key, &background);
-    const QJsonArray array = itemsOf(items);
+    QJsonArray array;
+    const QByteArray items = isFilled(key) ? QByteArray() : unbuiltItems(key, &background, &array);
     // Rich text is matched as the page shows it: such a page is built for the search.
     if (isFilled(key) || holdsType(array, WidgetItemType)) {
         const bool wasFilled = isFilled(key);

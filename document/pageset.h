@@ -135,7 +135,8 @@ private:
     Drawn drawBackground(qint64 key);
     // The page JSON of a page that is not filled: its row's items, or the reader's words (with
     // ids, so that a search hit is found again once the page is built).
-    QByteArray unbuiltItems(qint64 key, QByteArray *background);
+    // The page's stored or read items as page JSON with ids, and as items in *array when given.
+    QByteArray unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array = nullptr);
     // Empties a filled page without writing it; its row (if any) stays as it was.
     void drop(qint64 key, State state);
     // pictures: the walk fills pages and wants the pictures; otherwise only their PNG.

@@ -21,9 +21,13 @@ const char kUpdate[] = "UPDATE Pages SET images = ?, items = ? WHERE pid = ? AND
 const char kUpdateItems[] = "UPDATE Pages SET items = ? WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
 const char kInsert[] = "INSERT INTO Pages (pid, address, page, images, items) VALUES (?, ?, ?, ?, ?);";
 const char kLoad[] = "SELECT images, items FROM Pages WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
-const char kDelete[] = "DELETE FROM Pages WHERE pid = ? AND (address = ? OR address = ?);";
+// Rows go a few at a time, each batch a transaction of its own: the journal is kept in memory,
+// and one statement dropping a long document's rows held a copy of them all there (over 200 MB
+// for a 1158-page manual).
+const char kDelete[] = "DELETE FROM Pages WHERE rowid IN (SELECT rowid FROM Pages WHERE pid = ? AND (address = ? OR "
+                       "address = ?) LIMIT 16);";
 const char kPids[] = "SELECT DISTINCT pid FROM Pages;";
-const char kDeletePid[] = "DELETE FROM Pages WHERE pid = ?;";
+const char kDeletePid[] = "DELETE FROM Pages WHERE rowid IN (SELECT rowid FROM Pages WHERE pid = ? LIMIT 16);";
 
 qint64 ownPid()
 {
@@ -43,6 +47,25 @@ bool exec(QSqlQuery &query, const char *statement)
         return true;
     qDebug() << "Error SQL:" << statement << query.lastError().text();
     return false;
+}
+
+// Runs a batched delete until nothing is left to delete; the rows deleted, or -1 when a batch
+// failed before any row went.
+int deleteAll(QSqlDatabase &db, const char *statement, const QVariantList &values)
+{
+    int removed = 0;
+    for (;;) {
+        QSqlQuery query(db);
+        query.prepare(QLatin1String(statement));
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!exec(query, statement))
+            return removed > 0 ? removed : -1;
+        const int batch = query.numRowsAffected();
+        if (batch <= 0)
+            return removed;
+        removed += batch;
+    }
 }
 
 void bindView(QSqlQuery &query, const QString &viewId, const QString &fileName)
@@ -66,10 +89,19 @@ void giveSpaceBack(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     if (incrementalVacuum(db)) {
-        // One page is freed per step: every step is taken.
-        if (query.exec(QStringLiteral("PRAGMA incremental_vacuum;")))
+        // A few hundred pages per transaction, for the journal's sake (see kDelete); within
+        // one, a page is freed per step, and every step is taken.
+        for (int round = 0; round < 1000000; ++round) {
+            QSqlQuery count(db);
+            if (!count.exec(QStringLiteral("PRAGMA freelist_count;")) || !count.next() || count.value(0).toLongLong() <= 0)
+                break;
+            count.finish();
+            if (!query.exec(QStringLiteral("PRAGMA incremental_vacuum(256);")))
+                break;
             while (query.next()) {
             }
+            query.finish();
+        }
         return;
     }
     if (!query.exec(QStringLiteral("VACUUM;")))
@@ -84,11 +116,8 @@ int purgeOnce()
         return 0;
     purged = true;
     int removed = PageStore::purgeDeadProcesses();
-    QSqlQuery query(QSqlDatabase::database());
-    query.prepare(QLatin1String(kDeletePid));
-    query.addBindValue(ownPid());
-    if (exec(query, kDeletePid))
-        removed += qMax(0, query.numRowsAffected());
+    QSqlDatabase db = QSqlDatabase::database();
+    removed += qMax(0, deleteAll(db, kDeletePid, {ownPid()}));
     return removed;
 }
 
@@ -161,13 +190,8 @@ int PageStore::purgeDeadProcesses()
     }
     query.finish();
     int removed = 0;
-    for (qint64 pid : qAsConst(dead)) {
-        QSqlQuery remove(db);
-        remove.prepare(QLatin1String(kDeletePid));
-        remove.addBindValue(pid);
-        if (exec(remove, kDeletePid))
-            removed += qMax(0, remove.numRowsAffected());
-    }
+    for (qint64 pid : qAsConst(dead))
+        removed += qMax(0, deleteAll(db, kDeletePid, {pid}));
     return removed;
 }
 
@@ -238,14 +262,8 @@ void PageStore::deletePages()
     if (viewId.isEmpty() && fileName.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database();
-    QSqlQuery query(db);
-    query.prepare(QLatin1String(kDelete));
-    bindView(query, viewId, fileName);
-    if (query.exec())
+    if (deleteAll(db, kDelete, {ownPid(), viewId, fileName}) >= 0)
         qDebug() << "OK" << kDelete;
-    else
-        qDebug() << query.lastError().text();
-    query.finish();
     giveSpaceBack(db);
     viewId.clear();
     fileName.clear();

@@ -489,9 +489,16 @@ QImage CXpdfParser::getPageSized(int page, const QSize &size, bool *transparent,
 
 QByteArray CXpdfParser::getPageObject(int page)
 {
+    QJsonArray items;
+    return pageItems(page, &items) ? pageJsonOf(items) : QByteArray();
+}
+
+bool CXpdfParser::pageItems(int page, QJsonArray *items)
+{
+    *items = QJsonArray();
     if (!pageInRange(page))
-        return QByteArray();
-    const QByteArray words = getTextObject(page, m_textDevice.get());
+        return false;
+    const bool words = textItems(page, m_textDevice.get(), items);
     LoaderPagesPDF *loader = pdfPictureLoader();
     if (!loader)
         return words;
@@ -501,16 +508,21 @@ QByteArray CXpdfParser::getPageObject(int page)
     const QJsonValue pictureScene = QJsonDocument::fromJson(pictures).object().value(pagekey::Scene);
     if (!pictureScene.isArray())
         return words;
-    QJsonArray merged = QJsonDocument::fromJson(words).object().value(pagekey::Scene).toArray();
     for (const QJsonValue &item : pictureScene.toArray())
-        merged.append(item.toObject());
-    return pageJsonOf(merged);
+        items->append(item.toObject());
+    return true;
 }
 
 QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
 {
+    QJsonArray items;
+    return textItems(page, textDevice, &items) ? pageJsonOf(items) : QByteArray();
+}
+
+bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out)
+{
     if (!isOk() || !pageInRange(page) || !textDevice)
-        return QByteArray();
+        return false;
     auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
     // Checked once per page: formatting debug lines per word costs even when they are filtered out.
     const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();
@@ -585,7 +597,8 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     // Frees the page's words now rather than at the next page. (Taking the text out of the
     // device instead would leave its actual-text helper writing into the old page.)
     textDevice->startPage(0, nullptr, nullptr);
-    return pageJsonOf(items);
+    *out = items;
+    return true;
 }
 
 QColor CXpdfParser::colorWord(const TextWord *word)

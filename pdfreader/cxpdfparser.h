@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QJsonArray>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -72,6 +73,9 @@ public:
 
     QByteArray getPageObject(int page);
     QByteArray getTextObject(int page, TextOutputDev *textDevice);
+    // The items of getPageObject, not written out as text (for callers that read them at once);
+    // false where getPageObject answers nothing.
+    bool pageItems(int page, QJsonArray *items);
     QFont fontWord(const TextWord *word);
     QColor colorWord(const TextWord *word);
     bool registerFont(const GfxFont *font, QString &family);
@@ -108,6 +112,8 @@ private:
     double fullDpi(int page) const;
     // The font of the word's character at index, for text; ownFace is set when every character
     // of text is drawn by that font's own face.
+    // The words' items of getTextObject; false where it answers nothing.
+    bool textItems(int page, TextOutputDev *textDevice, QJsonArray *items);
     QFont wordFont(WordTextDevice *device, const TextWord *word, int index, const QString &text,
                    bool *ownFace = nullptr);
     // Where the item of a word in this font draws its baseline (see textItemBaseline): one

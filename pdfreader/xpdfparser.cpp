@@ -81,6 +81,12 @@ QByteArray XpdfParser::getPageObject(int page)
     return m_parser ? m_parser->getPageObject(page) : QByteArray();
 }
 
+bool XpdfParser::getPageItems(int page, QJsonArray *items)
+{
+    *items = QJsonArray();
+    return m_parser && m_parser->pageItems(page, items);
+}
+
 QString XpdfParser::getInfo()
 {
     if (!m_parser)

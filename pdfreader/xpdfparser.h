@@ -2,6 +2,7 @@
 // The PDF reader as the document view sees it: answers every question, also when it holds
 // no reader. Page numbers are 1-based; sizes are in screen pixels.
 #include <QByteArray>
+#include <QJsonArray>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -33,6 +34,8 @@ public:
     QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
                         const std::atomic<bool> *cancel = nullptr);
     QByteArray getPageObject(int page);
+    // The same items, not written out as text; false where getPageObject answers nothing.
+    bool getPageItems(int page, QJsonArray *items);
     QString getInfo();
     QList<QImage> getPageImages(int page);
     // Why the last page drawn or read came out empty or short (it took too long), or empty.

@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGraphicsScene>
+#include <QJsonArray>
 #include <QHash>
 #include <QImage>
 #include <QLineF>
@@ -78,6 +79,8 @@ public:
     // --- page JSON and background
     QByteArray toJson(int rotate);
     int fromJson(const QByteArray &json);
+    // The same for the "scene" array of a page JSON already read.
+    int fromItems(const QJsonArray &items);
     void setBackgroundItem(QPixmap *pixmap, const QByteArray &json);
     QByteArray takeBackgroundJson();
     QByteArray backgroundJson(const QPixmap &pixmap);

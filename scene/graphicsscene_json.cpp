@@ -32,7 +32,11 @@ QByteArray GraphicsScene::toJson(int rotate)
 
 int GraphicsScene::fromJson(const QByteArray &json)
 {
-    const QJsonArray array = QJsonDocument::fromJson(json).object().value(pagekey::Scene).toArray();
+    return fromItems(QJsonDocument::fromJson(json).object().value(pagekey::Scene).toArray());
+}
+
+int GraphicsScene::fromItems(const QJsonArray &array)
+{
     int count = 0;
     for (const QJsonValue &value : array) {
         const QJsonObject object = value.toObject();

@@ -140,9 +140,16 @@ void TestPageStore::aStoreThatNeverSavedDeletesNothing()
 {
     {
         PageStore keeper;
-        QVERIFY(keeper.save(1, QString(), "kept", "bg", "items"));
+        // More rows than go in one batch of the delete, and another view's rows between them.
+        PageStore other;
+        for (int page = 1; page <= 40; ++page) {
+            QVERIFY(keeper.save(page, QString(), "kept", "bg", "items"));
+            QVERIFY(other.save(page, QString(), "other", "bg", "items"));
+        }
         { PageStore idle; }
-        QCOMPARE(doctest::countRows(), 1);
+        QCOMPARE(doctest::countRows(), 80);
+        other.deletePages();
+        QCOMPARE(doctest::countRows(), 40);
     }
     QCOMPARE(doctest::countRows(), 0); // the store that saved takes its rows along
 }
@@ -168,8 +175,11 @@ void TestPageStore::rowsOfDeadProcessesArePurged()
     QSqlQuery insert;
     insert.prepare("INSERT INTO Pages (pid, address, page, images, items) VALUES (?, 'x', 1, '', '')");
     for (qint64 pid : {deadPid, qint64(1), QCoreApplication::applicationPid()}) {
-        insert.addBindValue(pid);
-        QVERIFY(insert.exec());
+        // The dead process left more rows than one batch of the delete takes.
+        for (int i = 0; i < (pid == deadPid ? 40 : 1); ++i) {
+            insert.addBindValue(pid);
+            QVERIFY(insert.exec());
+        }
     }
     PageStore::purgeDeadProcesses();
     QCOMPARE(doctest::countRows(QString("pid = %1").arg(deadPid)), 0);
