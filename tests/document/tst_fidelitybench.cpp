@@ -105,8 +105,8 @@ private slots:
         out.close();
         const Run run = bench({file});
         QCOMPARE(run.exitCode, 0);
-        for (const QString &line : {"view total: 13 of 13 words faithful (100.0%)",
-                                    "export total: 13 of 13 words faithful (100.0%)"})
+        for (const char *line : {"view total: 13 of 13 words faithful (100.0%)",
+                                 "export total: 13 of 13 words faithful (100.0%)"})
             QVERIFY2(run.output.contains(line), qPrintable(run.output));
     }
 
