@@ -144,6 +144,7 @@ void PageSet::clear()
     m_backgroundReader.reset();
     delete m_reader;
     m_reader = nullptr;
+    m_readerPages = 0;
     m_pdfPath.clear();
 }
 
@@ -155,6 +156,7 @@ void PageSet::setReader(XpdfParser *reader, const QString &path, const QString &
     if (m_reader != reader)
         delete m_reader;
     m_reader = reader;
+    m_readerPages = reader ? reader->getNumPages() : 0;
     m_pdfPath = reader ? path : QString();
     m_owner = owner;
     m_user = user;
@@ -229,7 +231,7 @@ bool PageSet::storeRow(qint64 key, const QByteArray &background, const QByteArra
 {
     if (!m_store->savePage(key, m_fileName, m_viewId, background, pageJson))
         return false;
-    m_state.insert(key, background.isEmpty() && m_reader ? Read : Stored);
+    m_state.insert(key, background.isEmpty() && readerOf(key) ? Read : Stored);
     return true;
 }
 
@@ -244,7 +246,7 @@ void PageSet::dropPending()
 void PageSet::prefetch(qint64 key)
 {
     const State state = m_state.value(key, Unread);
-    if (!m_reader || m_pdfPath.isEmpty() || !m_scenes.contains(key) || (state != Unread && state != Read)
+    if (!readerOf(key) || m_pdfPath.isEmpty() || !m_scenes.contains(key) || (state != Unread && state != Read)
         || m_pendingKey == key)
         return;
     dropPending();
@@ -285,6 +287,8 @@ PageSet::Drawn PageSet::drawBackground(qint64 key)
         m_pendingKey = -1;
         return m_pending.get();
     }
+    if (!readerOf(key))
+        return Drawn();
     // Without a second reader: drawn here.
     ++m_renders;
     return draw(m_reader, key, keptBackgroundSize(m_reader->sizePage(int(key))));
@@ -302,14 +306,15 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     QByteArray readJson = pageJson;
     QJsonArray readItems;
     m_drawErrors.remove(key);
-    if (m_reader && background.isEmpty()) {
+    XpdfParser *reader = readerOf(key);
+    if (reader && background.isEmpty()) {
         const bool ahead = drawnAhead(key) && m_aheadPictures;
         // Started before the words are read, so that both run at once.
         if (!ahead && m_pendingKey != key)
             prefetch(key);
         // Read as items: not written out as text and read back.
         if (readJson.isEmpty())
-            m_reader->getPageItems(int(key), &readItems);
+            reader->getPageItems(int(key), &readItems);
         Drawn drawn;
         BackgroundPage taken;
         if (ahead)
@@ -322,8 +327,8 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
         pixmap = QPixmap::fromImage(drawn.image);
         if (!drawn.error.isEmpty())
             m_drawErrors.insert(key, drawn.error);
-    } else if (m_reader && readJson.isEmpty()) {
-        m_reader->getPageItems(int(key), &readItems);
+    } else if (reader && readJson.isEmpty()) {
+        reader->getPageItems(int(key), &readItems);
     }
     scene->setBackgroundItem(&pixmap, background);
     m_itemsBuilt += readJson.isEmpty() ? scene->fromItems(readItems) : scene->fromJson(readJson);
@@ -387,14 +392,15 @@ QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background, QJsonArray 
 {
     const QPair<QByteArray, QByteArray> row = m_store->load(key, m_fileName, m_viewId);
     *background = row.first;
-    if (!row.second.isEmpty() || !m_reader) {
+    XpdfParser *reader = readerOf(key);
+    if (!row.second.isEmpty() || !reader) {
         if (array)
             *array = itemsOf(row.second);
         return row.second;
     }
     // Taken as items from the reader: not written out as text and read back.
     QJsonArray items;
-    m_reader->getPageItems(int(key), &items);
+    reader->getPageItems(int(key), &items);
     for (int i = 0; i < items.size(); ++i) {
         QJsonObject item = items.at(i).toObject();
         if (!pagejson::present(item, pagekey::Id))
@@ -419,14 +425,14 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
         return scene->toJson(rotation(key));
     QByteArray background;
     const QByteArray items = unbuiltItems(key, &background);
-    if (background.isEmpty() && items.isEmpty() && !m_reader) {
+    if (background.isEmpty() && items.isEmpty() && !readerOf(key)) {
         // Nothing of the page was ever made: built as showing it would make it.
         fillForWalk(key, Look());
         const QByteArray json = scene->toJson(rotation(key));
         store(key);
         return json;
     }
-    if (background.isEmpty() && m_reader) {
+    if (background.isEmpty() && readerOf(key)) {
         // Pictures in the page are cut out of its background when it is built: such a page
         // is built once, as showing it would.
         if (holdsType(itemsOf(items), PixmapItemType)) {
@@ -480,7 +486,7 @@ void PageSet::drawAhead(const QList<qint64> &keys, bool pictures)
     QVector<QPair<int, QSize>> pages;
     for (qint64 key : keys) {
         const State state = m_state.value(key, Unread);
-        if (!m_scenes.contains(key) || (state != Unread && state != Read))
+        if (!readerOf(key) || !m_scenes.contains(key) || (state != Unread && state != Read))
             continue;
         pages.append(qMakePair(int(key), keptBackgroundSize(m_reader->sizePage(int(key)))));
         m_aheadKeys.insert(key);
@@ -524,7 +530,7 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
             drop(key, before);
         return found;
     }
-    if (m_state.value(key, Unread) == Unread && m_reader && !items.isEmpty())
+    if (m_state.value(key, Unread) == Unread && readerOf(key) && !items.isEmpty())
         storeRow(key, QByteArray(), items); // the ids found are the ids the page is built with
     QVector<QPair<qint64, QString>> found;
     for (int i = array.size() - 1; i >= 0; --i) {

@@ -135,6 +135,12 @@ private:
     Drawn drawBackground(qint64 key);
     // The page JSON of a page that is not filled: its row's items, or the reader's words (with
     // ids, so that a search hit is found again once the page is built).
+    // The document's reader when the page is one of its pages; none for a page added since (a
+    // blank page, a picture), which has nothing to read or draw there.
+    XpdfParser *readerOf(qint64 key) const
+    {
+        return m_reader && key >= 1 && key <= m_readerPages ? m_reader : nullptr;
+    }
     // The page's stored or read items as page JSON with ids, and as items in *array when given.
     QByteArray unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array = nullptr);
     // Empties a filled page without writing it; its row (if any) stays as it was.
@@ -165,6 +171,7 @@ private:
     // reads the page's words; used by one thread at a time, never by two at once.
     std::unique_ptr<XpdfParser> m_backgroundReader;
     int m_renders = 0;
+    int m_readerPages = 0;
     qint64 m_pendingKey = -1;
     std::future<Drawn> m_pending;
     QHash<qint64, QString> m_drawErrors;

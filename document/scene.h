@@ -235,8 +235,9 @@ private:
     // rotation on a page of its own orientation, under a progress dialog; the page on screen is
     // shown again afterwards. False when nothing was on screen, the device refused, the user
     // cancelled or a page could not be drawn (a message names it).
-    // ownSizes: each page of the device takes the page's own size (a PDF written from the
-    // document); otherwise the device's paper stays and only its orientation follows the page.
+    // ownSizes (a PDF written from the document): each page of the document's PDF keeps its own
+    // size and any other page is fitted to A4; otherwise the device's paper stays and only its
+    // orientation follows the page.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel,
                     bool ownSizes = false);
     void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);

@@ -275,7 +275,8 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         writer.setResolution(70);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        // Every page keeps its own size: a Letter page saved as A4 would come back shrunk.
+        // The PDF's pages keep their own size (a Letter page saved as A4 would come back shrunk);
+        // pictures, scans and blank pages are fitted to A4.
         if (!paintPages(&writer, true, tr("Export file..."), tr("Abort export"), true))
             return false; // cancelled, or nothing to paint: the target stays as it was
     }

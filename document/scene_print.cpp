@@ -4,6 +4,7 @@
 #include "document/scene.h"
 
 #include "core/prompt.h"
+#include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/pointstopixels.h"
 
@@ -15,6 +16,7 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -59,19 +61,31 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
     const qint64 key = keyOf(onScreen);
     clearScene(key);
 
-    auto setUpPage = [this, device, ownSizes](qint64 page) {
+    // A page of the document's PDF keeps its own size; any other page (a picture, a scan, a
+    // blank page: sized in pixels, not from points) is fitted to A4 as before.
+    XpdfParser *reader = ownSizes ? pageSet->reader() : nullptr;
+    const int pdfPages = reader ? reader->getNumPages() : 0;
+    auto setUpPage = [this, device, ownSizes, reader, pdfPages](qint64 page) {
         GraphicsScene *scene = pageSet->scene(page);
         const QPageLayout::Orientation orientation =
             scene ? orientationOf(scene->sceneRect(), getRotatePage(page)) : QPageLayout::Portrait;
-        if (!ownSizes || !scene || scene->sceneRect().isEmpty()) {
+        if (!ownSizes) {
             device->setPageOrientation(orientation);
             return;
         }
-        // The page in points, as the reader turned points into the scene's pixels.
-        const QSizeF points = scene->sceneRect().size() / pointsToPixels(1);
-        const QSizeF portrait(std::min(points.width(), points.height()), std::max(points.width(), points.height()));
-        device->setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                          orientation, QMarginsF(0, 0, 0, 0)));
+        QPageSize paper(QPageSize::A4);
+        if (scene && page >= 1 && page <= pdfPages) {
+            const QSizeF pdfPage = reader->sizePage(int(page));
+            const QSizeF shown = scene->sceneRect().size();
+            if (!shown.isEmpty() && std::abs(shown.width() - pdfPage.width()) < 0.5
+                && std::abs(shown.height() - pdfPage.height()) < 0.5) {
+                const QSizeF points = shown / pointsToPixels(1); // as the reader turned points into pixels
+                paper = QPageSize(QSizeF(std::min(points.width(), points.height()),
+                                         std::max(points.width(), points.height())),
+                                  QPageSize::Point, QString(), QPageSize::ExactMatch);
+            }
+        }
+        device->setPageLayout(QPageLayout(paper, orientation, QMarginsF(0, 0, 0, 0)));
     };
     if (pageCount() > 0)
         setUpPage(pageSet->order().first());

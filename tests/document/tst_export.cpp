@@ -38,6 +38,7 @@ private slots:
     void cleanup();
 
     void pdfKeepsOrientationTextAndHidesGuides();
+    void pagesNotOfThePdfAreA4();
     void exportKeepsEveryPageWhole();
     void pdfA3bIsWhatItSays();
     void pdfA3bWithoutGhostscript();
@@ -128,6 +129,22 @@ void TestExport::checkTurnedDocument(const QString &pdf, const QSize &paper)
     }
     for (const QPoint &outside : {at(95, 200), at(255, 200), at(175, 95), at(175, 305)})
         QVERIFY(turned.pixelColor(outside).red() > 200);
+}
+
+void TestExport::pagesNotOfThePdfAreA4()
+{
+    // A blank page inserted into a Letter document, as the page panel inserts one, is sized in
+    // pixels, not from a PDF page: it is written on A4, as pictures and scans are, while the
+    // document's own pages keep Letter.
+    openGenerated(*view, doctest::writePdf(work("letter.pdf"), 2));
+    QVERIFY(view->addPage());
+    QCOMPARE(view->pageCount(), 3);
+    view->loadScene(view->pageOrder().value(0));
+    // A page added since the document was opened is not looked for in the PDF (that failed
+    // the save: "Page 3 could not be drawn").
+    QVERIFY(view->exportPdfFile(work("mixed.pdf"), "PDF"));
+    QVERIFY(prompts->messages.isEmpty());
+    QCOMPARE(pageSizes(work("mixed.pdf")), (QList<QSize>{{612, 792}, {612, 792}, {595, 842}}));
 }
 
 void TestExport::pdfKeepsOrientationTextAndHidesGuides()
