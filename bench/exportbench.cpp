@@ -4,6 +4,7 @@
 #include "core/processrunner.h"
 #include "document/scene.h"
 #include "pdfreader/xpdfparser.h"
+#include "procstatus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,17 +37,6 @@ double kept(const QStringList &input, const QStringList &output)
     const QSet<QString> in(input.begin(), input.end());
     const QSet<QString> out(output.begin(), output.end());
     return in.isEmpty() ? 0 : 100.0 * QSet<QString>(in).intersect(out).size() / in.size();
-}
-
-QString peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QString();
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::fromLatin1(line.mid(6).trimmed());
-    return QString();
 }
 
 } // namespace
@@ -114,6 +104,6 @@ int main(int argc, char **argv)
     out << "export again: " << again << " ms\n";
     out << "gs pdfwrite: " << gs << " ms, " << QFileInfo(theirs).size() / 1024 << " KiB, " << rewritten.size()
         << " words, " << QString::number(kept(input, rewritten), 'f', 1) << "% of the input's distinct words\n";
-    out << "peak memory: " << peakMemory() << Qt::endl;
+    out << "peak memory: " << procstatus::text("VmHWM:") << Qt::endl;
     return 0;
 }

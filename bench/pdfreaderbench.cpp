@@ -6,6 +6,7 @@
 // the memory they leave behind, and the fonts exported for them.
 // Usage: pdfreader-bench [--words] FILE.pdf [PAGE]
 #include "pdfreader/xpdfparser.h"
+#include "procstatus.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -22,30 +23,6 @@
 #include <memory>
 
 namespace {
-
-QString memoryLine(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    const int length = int(qstrlen(key));
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return QString::fromLatin1(line.mid(length).simplified());
-    }
-    return QStringLiteral("unknown");
-}
-
-QString peakMemory()
-{
-    return memoryLine("VmHWM:");
-}
-
-// Resident memory in kB, 0 when unknown.
-qint64 residentKb()
-{
-    return memoryLine("VmRSS:").section(QLatin1Char(' '), 0, 0).toLongLong();
-}
 
 double ms(const QElapsedTimer &timer)
 {
@@ -137,7 +114,7 @@ int main(int argc, char **argv)
         };
         qint64 bytesBefore = 0;
         const int filesBefore = fontFiles(&bytesBefore);
-        const qint64 before = residentKb();
+        const qint64 before = procstatus::kib("VmRSS:");
         timer.restart();
         qint64 items = 0;
         for (int i = 1; i <= pages; ++i)
@@ -145,7 +122,7 @@ int main(int argc, char **argv)
         const double time = ms(timer);
         qint64 bytesAfter = 0;
         const int filesAfter = fontFiles(&bytesAfter);
-        const qint64 after = residentKb();
+        const qint64 after = procstatus::kib("VmRSS:");
         // A second walk: what memory still grows with every page read, rather than once.
         timer.restart();
         for (int i = 1; i <= pages; ++i)
@@ -159,7 +136,7 @@ int main(int argc, char **argv)
                    .arg(filesAfter - filesBefore)
                    .arg((bytesAfter - bytesBefore) / 1024)
                    .arg(ms(timer), 0, 'f', 1)
-                   .arg(residentKb() / 1024.0, 0, 'f', 1);
+                   .arg(procstatus::kib("VmRSS:") / 1024.0, 0, 'f', 1);
     }
 
     timer.restart();
@@ -216,6 +193,6 @@ int main(int argc, char **argv)
                .arg(difference.max)
                .arg(100.0 * difference.far / qMax<qint64>(1, difference.pixels), 0, 'f', 3);
 
-    out << "peak memory: " << peakMemory() << "\n";
+    out << "peak memory: " << procstatus::text("VmHWM:") << "\n";
     return 0;
 }

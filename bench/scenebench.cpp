@@ -5,6 +5,7 @@
 // memory. Usage: scene-bench FILE.pdf [CHANGES [SAVED]] (SAVED keeps the saved file there)
 #include "document/scene.h"
 #include "pdfreader/xpdfparser.h"
+#include "procstatus.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"
 #include "scene/structurecommands.h"
@@ -23,18 +24,6 @@
 #include <memory>
 
 namespace {
-
-QString memoryLine(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return QString::fromLatin1(line.mid(int(qstrlen(key))).simplified());
-    }
-    return QStringLiteral("unknown");
-}
 
 double ms(const QElapsedTimer &timer)
 {
@@ -122,7 +111,7 @@ int main(int argc, char **argv)
     out << "pages: " << count << ", thumbnails: " << thumbnails.size() << " ("
         << thumbnailBytes / 1024 << " KiB of pixels)\n";
     out << summary(open) << Qt::endl;
-    out << "memory after open: " << memoryLine("VmRSS:") << Qt::endl;
+    out << "memory after open: " << procstatus::text("VmRSS:") << Qt::endl;
 
     timer.restart();
     view->loadScene(1);
@@ -141,7 +130,7 @@ int main(int argc, char **argv)
         (visited.contains(key) ? cached : fresh).times << ms(timer);
         visited << key;
     }
-    QString afterForward = memoryLine("VmRSS:");
+    QString afterForward = procstatus::text("VmRSS:");
     for (int i = 0; i < changes - changes / 2; ++i) {
         const qint64 key = visited.at(visited.size() - 2 - (i % (visited.size() - 1)));
         timer.restart();
@@ -149,7 +138,7 @@ int main(int argc, char **argv)
         cached.times << ms(timer);
     }
     out << summary(fresh) << "\n" << summary(cached) << Qt::endl;
-    out << "memory after the changes forward: " << afterForward << ", after those back: " << memoryLine("VmRSS:")
+    out << "memory after the changes forward: " << afterForward << ", after those back: " << procstatus::text("VmRSS:")
         << Qt::endl;
     out << "300-dpi renders: " << view->pageRenders() << " for " << visited.size() << " pages visited\n";
 
@@ -169,14 +158,14 @@ int main(int argc, char **argv)
     const bool kept = findItemById(view->getGraphicsScene(), id) != nullptr;
     out << summary(edit) << (kept ? "" : " (THE ITEM WAS LOST)") << Qt::endl;
 
-    out << "peak memory before saving: " << memoryLine("VmHWM:") << Qt::endl;
+    out << "peak memory before saving: " << procstatus::text("VmHWM:") << Qt::endl;
     const QString target = args.size() == 4 ? args.at(3) : dir.filePath(QStringLiteral("bench.orvane"));
     timer.restart();
     const bool saved = view->saveJsonFile(target);
     Phase save{QStringLiteral("saved as the own format"), {ms(timer)}};
     out << summary(save) << (saved ? "" : " (FAILED)") << ", " << QFileInfo(target).size() / 1024 << " KiB\n";
 
-    out << "peak memory: " << memoryLine("VmHWM:") << Qt::endl;
+    out << "peak memory: " << procstatus::text("VmHWM:") << Qt::endl;
     out.flush();
     view.reset();
     return kept && saved ? 0 : 1;

@@ -8,6 +8,7 @@
 // PHASES is a comma-separated subset of tools,save,export,search,stamp,move (default all).
 #include "app/editorwidget.h"
 #include "core/processrunner.h"
+#include "procstatus.h"
 #include "core/prompt.h"
 #include "document/pagewidget.h"
 #include "document/scene.h"
@@ -32,25 +33,14 @@
 
 namespace {
 
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).simplified().split(' ').value(0).toLongLong();
-    return -1;
-}
-
 // Samples the resident memory on a thread of its own while a phase runs.
 class MemoryWatch {
 public:
-    MemoryWatch() : m_start(statusKiB("VmRSS:")), m_peak(m_start)
+    MemoryWatch() : m_start(procstatus::kib("VmRSS:")), m_peak(m_start)
     {
         m_thread = std::thread([this] {
             while (!m_stop) {
-                const qint64 now = statusKiB("VmRSS:");
+                const qint64 now = procstatus::kib("VmRSS:");
                 qint64 peak = m_peak;
                 while (now > peak && !m_peak.compare_exchange_weak(peak, now)) {
                 }
@@ -324,7 +314,7 @@ int main(int argc, char **argv)
                 << " ms, max " << QString::number(times.last(), 'f', 1) << " ms" << Qt::endl;
         }
     }
-    out << "peak memory of the process: " << statusKiB("VmHWM:") / 1024 << " MiB" << Qt::endl;
+    out << "peak memory of the process: " << procstatus::kib("VmHWM:") / 1024 << " MiB" << Qt::endl;
     prompt::setHandler(nullptr);
     return 0;
 }

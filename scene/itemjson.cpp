@@ -18,7 +18,6 @@
 #include <QJsonValue>
 #include <QPen>
 #include <QRegularExpression>
-#include <QTextLayout>
 #include <QtMath>
 #include <cmath>
 
@@ -441,25 +440,6 @@ void connectItemToScene(GraphicsScene *scene, QGraphicsItem *item)
     }
 }
 
-namespace {
-
-// The width of one line of text as Qt lays it out, without the item's margins.
-double lineWidth(const QString &text, const QFont &font)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return 0;
-    }
-    line.setLineWidth(1e9);
-    layout.endLayout();
-    return line.naturalTextWidth();
-}
-
-} // namespace
-
 void fitLetterSpacing(TextItem *item, double targetWidth)
 {
     if (!item || !(targetWidth > 0))
@@ -475,7 +455,7 @@ void fitLetterSpacing(TextItem *item, double targetWidth)
     // several lines or with tabs is tried on the item itself.
     static const QRegularExpression breaks(QStringLiteral("[\\n\\r\\t\\x{2028}\\x{2029}]"));
     const bool bare = !text.contains(breaks);
-    const double margins = bare ? startWidth - lineWidth(text, font) : 0;
+    const double margins = bare ? startWidth - lineMetrics(font, text).width : 0;
     // Qt adds the spacing once per character, so the width is linear in it: a guess, then one
     // correction of what the guess missed (a ligature broken up by the spacing, rounding of
     // the spacing to 1/64 pixel).
@@ -483,7 +463,7 @@ void fitLetterSpacing(TextItem *item, double targetWidth)
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
         if (bare) {
             *applied = absoluteLetterSpacing(font);
-            return lineWidth(text, font) + margins;
+            return lineMetrics(font, text).width + margins;
         }
         item->setFont(font);
         *applied = absoluteLetterSpacing(item->font());

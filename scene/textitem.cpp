@@ -29,19 +29,24 @@ QString storedWordText(const QString &text)
     return text.endsWith(end) ? text : text + end;
 }
 
-double textItemBaseline(const QFont &font, const QString &text)
+LineMetrics lineMetrics(const QFont &font, const QString &text)
 {
-    static const double margin = QTextDocument().documentMargin();
-    QTextLayout layout(storedWordText(text), font);
+    QTextLayout layout(text, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
         layout.endLayout();
-        return margin + QFontMetricsF(font).ascent();
+        return {QFontMetricsF(font).ascent(), 0};
     }
-    line.setLineWidth(1e6);
+    line.setLineWidth(1e9);
     layout.endLayout();
-    return margin + line.ascent();
+    return {line.ascent(), line.naturalTextWidth()};
+}
+
+double textItemBaseline(const QFont &font, const QString &text)
+{
+    static const double margin = QTextDocument().documentMargin();
+    return margin + lineMetrics(font, storedWordText(text)).ascent;
 }
 
 double absoluteLetterSpacing(const QFont &font)

@@ -7,6 +7,13 @@
 
 // The text a stored word reads back as: one zero-width space ends every word, never a second.
 QString storedWordText(const QString &text);
+// One line of text as Qt lays it out in this font: the ascent of the line (the tallest face
+// drawing any of its characters) and the width of its text, without an item's margins.
+struct LineMetrics {
+    double ascent = 0;
+    double width = 0;
+};
+LineMetrics lineMetrics(const QFont &font, const QString &text);
 // How far below its top the text item of this stored text and font draws its first baseline:
 // the document margin plus the ascent of the first line. A character the face lacks (the
 // zero-width space, in most faces) is drawn by another face, whose ascent then counts too.
