@@ -173,7 +173,50 @@ void WordTextDevice::startPage(int pageNum, GfxState *state, XRef *xref)
 {
     m_fonts.clear();
     m_fontOfInfo.clear();
+    m_drawn.clear();
+    m_charPos = 0;
     TextOutputDev::startPage(pageNum, state, xref);
+}
+
+void WordTextDevice::incCharCount(int nChars)
+{
+    m_charPos += nChars;
+    TextOutputDev::incCharCount(nChars);
+}
+
+std::vector<WordTextDevice::CharPlace> WordTextDevice::placesOf(const TextWord *word) const
+{
+    std::vector<CharPlace> places;
+    const int length = word->getLength();
+    // The kit counts content bytes as this device does: the word's characters are the ones
+    // drawn within its span of bytes, each at its own left edge.
+    const int first = word->getCharPos();
+    const int end = first + word->getCharLen();
+    auto from = std::lower_bound(m_drawn.cbegin(), m_drawn.cend(), first,
+                                 [](const DrawnChar &d, int pos) { return d.pos < pos; });
+    std::vector<DrawnChar> drawn;
+    for (; from != m_drawn.cend() && from->pos < end; ++from)
+        drawn.push_back(*from);
+    if (drawn.empty())
+        return places;
+    // By position on the line; of characters drawn at one place, the last drawn stays last.
+    std::stable_sort(drawn.begin(), drawn.end(), [](const DrawnChar &a, const DrawnChar &b) { return a.x < b.x; });
+    places.reserve(size_t(length));
+    for (int i = 0; i < length; ++i) {
+        // An accent stays with its letter, wherever the PDF set it.
+        if (i > 0 && pdfIsMark(*word->getChar(i))) {
+            places.push_back(places.back());
+            continue;
+        }
+        // The character drawn at or nearest left of the edge: a ligature's letters share its place.
+        const double edge = word->getEdge(i) + 1e-6;
+        auto found = std::upper_bound(drawn.cbegin(), drawn.cend(), edge,
+                                      [](double x, const DrawnChar &d) { return x < d.x; });
+        if (found == drawn.cbegin())
+            return {};
+        places.push_back((found - 1)->place);
+    }
+    return places;
 }
 
 bool WordTextDevice::isUprightText(const GfxState *state, double scale)
@@ -198,6 +241,21 @@ void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, do
         if (!known)
             m_fonts.push_back(font);
     }
+    // Where the kit will put the character: its origin on the page, and its advance without
+    // the character and word spacing, which the kit leaves out of a word's letters too.
+    DrawnChar drawn;
+    drawn.pos = m_charPos;
+    state->transform(x, y, &drawn.x, &drawn.place.baseline);
+    double spacing = state->getCharSpace();
+    if (c == CharCode(0x20))
+        spacing += state->getWordSpace();
+    double sx, sy, advance, unused;
+    state->textTransformDelta(spacing * state->getHorizScaling(), 0, &sx, &sy);
+    state->transformDelta(dx - sx, dy - sy, &advance, &unused);
+    drawn.place.right = drawn.x + advance;
+    drawn.place.size = state->getTransformedFontSize();
+    m_drawn.push_back(drawn);
+    m_charPos += nBytes;
     TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
 }
 
@@ -549,8 +607,9 @@ bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
                     const QString color = colorWord(word).name();
-                    auto addItem = [&](const QString &text, const QFont &itemFont, bool own, double left, double right) {
-                        const QRectF box = pdfWordGeometry(left, right, yMax, word->getBaseline(), textMargin,
+                    auto addItem = [&](const QString &text, const QFont &itemFont, bool own, double left, double right,
+                                       double bottom, double baseline) {
+                        const QRectF box = pdfWordGeometry(left, right, bottom, baseline, textMargin,
                                                            wordBaseline(itemFont, text, own));
                         QJsonObject item;
                         item.insert(pagekey::Type, TextItemType);
@@ -570,24 +629,54 @@ bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out
                         item.insert(pagekey::Z, 1000);
                         items.append(item);
                     };
-                    if (ownFace || !wordDevice || length < 2) {
-                        addItem(wordText, font, ownFace, xMin, xMax);
-                        continue;
-                    }
+                    // Letters set apart from the word's baseline or size (the lowered E of a
+                    // logo, a superscript) are drawn where the PDF has them.
+                    const std::vector<WordTextDevice::CharPlace> places =
+                        wordDevice && length > 1 ? wordDevice->placesOf(word) : std::vector<WordTextDevice::CharPlace>();
+                    bool oneRun = true;
+                    for (size_t i = 1; i < places.size() && oneRun; ++i)
+                        oneRun = pdfSameRun(places[0].baseline, places[0].size, places[i].baseline, places[i].size);
                     // Letters of several fonts in one word (math such as n(n+1)), which the first
                     // font cannot draw alone: an item for each font's letters, in that font's face.
+                    const bool byFont = !ownFace && wordDevice && length > 1;
+                    if (oneRun && !byFont) {
+                        addItem(wordText, font, ownFace, xMin, xMax, yMax, word->getBaseline());
+                        continue;
+                    }
                     for (int from = 0; from < length;) {
                         int to = from + 1;
-                        while (to < length && word->getFontInfo(to) == word->getFontInfo(from))
+                        while (to < length && (!byFont || word->getFontInfo(to) == word->getFontInfo(from))
+                               && (places.empty()
+                                   || pdfSameRun(places[from].baseline, places[from].size, places[to].baseline,
+                                                 places[to].size)))
                             ++to;
                         const QString text = pdfWordText(word->getChar(from), to - from);
+                        if (text.isEmpty()) {
+                            from = to;
+                            continue;
+                        }
                         double left, right, unused;
                         word->getCharBBox(from, &left, &unused, &unused, &unused);
                         word->getCharBBox(to - 1, &unused, &unused, &right, &unused);
-                        bool own = false;
-                        const QFont runFont = wordFont(wordDevice, word, from, text, &own);
-                        if (!text.isEmpty())
-                            addItem(text, runFont, own, left, right);
+                        double baseline = word->getBaseline();
+                        double bottom = yMax;
+                        bool own = ownFace;
+                        QFont runFont = byFont ? wordFont(wordDevice, word, from, text, &own) : font;
+                        if (!places.empty()) {
+                            const WordTextDevice::CharPlace &place = places[size_t(from)];
+                            // The kit's size for the word, scaled as this run's letters are.
+                            const double size = places[0].size > 0
+                                ? word->getFontSize() * place.size / places[0].size : word->getFontSize();
+                            if (size > 0)
+                                runFont.setPointSizeF(size);
+                            baseline = place.baseline;
+                            // The run ends where its last letter does, not where the next run's
+                            // first begins after a kern.
+                            right = std::max(left, places[size_t(to - 1)].right);
+                            const TextFontInfo *info = word->getFontInfo(from);
+                            bottom = baseline - (info ? info->getDescent() : -0.25) * size;
+                        }
+                        addItem(text, runFont, own, left, right, bottom, baseline);
                         from = to;
                     }
                 }

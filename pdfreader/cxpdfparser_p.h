@@ -38,9 +38,30 @@ public:
     // The renderer's test for text it leaves out, with the font matrix scaled by scale.
     static bool isUprightText(const GfxState *state, double scale);
 
+    void incCharCount(int nChars) override;
+
+    // Where each character of an upright word stands: the kit keeps one baseline and size per
+    // word, yet merges letters set apart vertically (the lowered E of a logo). Empty when the
+    // characters drawn cannot be matched to the word's.
+    struct CharPlace {
+        double baseline = 0;
+        double size = 0;
+        double right = 0; // where the character's own advance ends
+    };
+    std::vector<CharPlace> placesOf(const TextWord *word) const;
+
 private:
+    // A character handed to the kit, at the kit's count of content bytes.
+    struct DrawnChar {
+        int pos;
+        double x;
+        CharPlace place;
+    };
+
     CXpdfParser *m_reader;
     double m_renderDpi = 300;
+    std::vector<DrawnChar> m_drawn;
+    int m_charPos = 0;
     std::vector<std::shared_ptr<GfxFont>> m_fonts;
     QHash<const TextFontInfo *, GfxFont *> m_fontOfInfo;
 };

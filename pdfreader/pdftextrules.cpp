@@ -216,6 +216,21 @@ QString pdfWordText(const unsigned int *chars, int count)
     return QString::fromUtf8(utf8);
 }
 
+bool pdfIsMark(unsigned int c)
+{
+    const QChar::Category category = QChar::category(mapPrivateUse(c));
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+        || category == QChar::Mark_Enclosing;
+}
+
+bool pdfSameRun(double baseline0, double size0, double baseline1, double size1)
+{
+    // Loose enough for the rounding of positions in the content stream, tight enough that a
+    // letter lowered or raised by a tenth of its size is seen.
+    const double size = std::max(std::fabs(size0), std::fabs(size1));
+    return std::fabs(baseline0 - baseline1) <= 0.05 * size && std::fabs(size0 - size1) <= 0.01 * size;
+}
+
 QRectF pdfWordGeometry(double xMin, double xMax, double yMax, double baseline, double margin,
                        double baselineBelowTop)
 {

@@ -27,6 +27,12 @@ unsigned int pdfPlainCodePoint(unsigned int c);
 // figures become their plain letters; code points are encoded as RFC 2279 UTF-8.
 QString pdfWordText(const unsigned int *chars, int count);
 
+// Whether a word's character is a mark (an accent) that belongs with the letter before it.
+bool pdfIsMark(unsigned int c);
+// Whether two characters of a word stand on one baseline at one size, so that one item draws
+// both; sizes and baselines in points.
+bool pdfSameRun(double baseline0, double size0, double baseline1, double size1);
+
 // The item rectangle of a word, in pixels, from its box and baseline in points (72 dpi device
 // space). The item draws its text `margin` pixels in from its left and its first baseline
 // `baselineBelowTop` pixels below its top: placed so that the text starts at the word's left

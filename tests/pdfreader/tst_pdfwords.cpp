@@ -40,6 +40,15 @@ QStringList texts(const QJsonArray &items)
     return out;
 }
 
+// The items the reader makes of a one-page document of this content, written to path.
+QJsonArray itemsOfPage(const QString &path, const QByteArray &content)
+{
+    PdfBuilder::Page page;
+    page.content = content;
+    XpdfParser parser(fixtures::write(path, PdfBuilder::document({page})), QString(), QString());
+    return scene(parser.getPageObject(1));
+}
+
 // A PDF plug-in stand-in that answers fixed picture JSON and records its calls.
 class PictureLoader : public LoaderPagesPDF {
 public:
@@ -183,6 +192,21 @@ QRect inkBox(const QImage &picture)
     return box;
 }
 
+// Whether two ink boxes agree within two pixels: Poppler cuts the baseline to whole pixels
+// where Qt rounds it, and hinting may round a height the other way.
+bool sameInk(const QRect &a, const QRect &b)
+{
+    return std::abs(a.left() - b.left()) <= 2 && std::abs(a.right() - b.right()) <= 2
+        && std::abs(a.top() - b.top()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
+}
+
+QString inkText(const QRect &item, const QRect &pdf)
+{
+    return QString("item ink %1,%2-%3,%4, the PDF's %5,%6-%7,%8")
+        .arg(item.left()).arg(item.top()).arg(item.right()).arg(item.bottom())
+        .arg(pdf.left()).arg(pdf.top()).arg(pdf.right()).arg(pdf.bottom());
+}
+
 // The family of the test's embedded font: its object number and PDF name, and a number after
 // them when this process registered another program under that name before.
 bool ownFamily(const QString &family)
@@ -190,20 +214,25 @@ bool ownFamily(const QString &family)
     return QRegularExpression(QStringLiteral("^3_EmbeddedSans(_[0-9]+)?$")).match(family).hasMatch();
 }
 
-// The word as the page scene draws it: a page built from page JSON holding that word alone.
-QImage drawOnPage(const QJsonObject &word)
+// Items as the page scene draws them: a page built from page JSON holding these items alone.
+QImage drawOnPage(const QJsonArray &items)
 {
     const QSize size(int(pointsToPixels(612)), int(pointsToPixels(792)));
     GraphicsScene page(nullptr, size.width(), size.height());
     QJsonObject json;
-    json.insert("scene", QJsonArray{word});
-    if (page.fromJson(QJsonDocument(json).toJson()) != 1)
+    json.insert("scene", items);
+    if (page.fromJson(QJsonDocument(json).toJson()) != items.size())
         return QImage();
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     page.render(&painter);
     return image;
+}
+
+QImage drawOnPage(const QJsonObject &word)
+{
+    return drawOnPage(QJsonArray{word});
 }
 
 } // namespace
@@ -861,18 +890,69 @@ private slots:
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"Kind"}));
-        const QImage drawn = drawOnPage(items.at(0).toObject());
+        const QImage drawn = drawOnPage(items);
         const QImage poppler = popplerPicture(file, drawn.size(), m_dir.path());
         QVERIFY(!poppler.isNull());
         const QRect item = inkBox(drawn);
         const QRect pdfInk = inkBox(poppler);
-        // Within two pixels: Poppler cuts the baseline to whole pixels where Qt rounds it, and
-        // hinting may round a height the other way.
-        QVERIFY2(std::abs(item.left() - pdfInk.left()) <= 2 && std::abs(item.right() - pdfInk.right()) <= 2
-                     && std::abs(item.top() - pdfInk.top()) <= 2 && std::abs(item.bottom() - pdfInk.bottom()) <= 2,
-                 qPrintable(QString("item ink %1,%2-%3,%4, the PDF's %5,%6-%7,%8")
-                                .arg(item.left()).arg(item.top()).arg(item.right()).arg(item.bottom())
-                                .arg(pdfInk.left()).arg(pdfInk.top()).arg(pdfInk.right()).arg(pdfInk.bottom())));
+        QVERIFY2(sameInk(item, pdfInk), qPrintable(inkText(item, pdfInk)));
+    }
+
+    void lettersOffTheBaselineStandWhereThePdfSetsThem_data()
+    {
+        // Content of one word with a letter moved off the line, and the span in points that
+        // holds that letter's ink alone.
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        // As TeX sets its logo: the E moved down by a text move, kerned under the T.
+        QTest::newRow("lowered by a move") << QByteArray("72 700 Td (T) Tj 11.72 -5 Td (E) Tj 12.84 5 Td (X) Tj")
+                                           << "TEX" << 86.0 << 95.0;
+        QTest::newRow("raised by a rise") << QByteArray("72 700 Td (x) Tj 7 Ts (2) Tj 0 Ts (y) Tj") << "x2y" << 84.0
+                                          << 91.0;
+        QTest::newRow("raised and smaller")
+            << QByteArray("72 700 Td (x) Tj /F1 19.2 Tf 7 Ts (2) Tj /F1 20 Tf 0 Ts (y) Tj") << "x2y" << 84.0 << 90.0;
+    }
+    void anAccentSetAboveItsLetterStaysWithIt_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        // As TeX sets an accent: raised over the letter after it.
+        QTest::newRow("before the letter") << QByteArray("(r) Tj 6.66 3 Td (\264) Tj 0.5 -3 Td (e) Tj 11.12 0 Td (s) Tj");
+        QTest::newRow("after the letter") << QByteArray("(r) Tj 6.66 0 Td (e) Tj 1.2 3 Td (\264) Tj 9.92 -3 Td (s) Tj");
+    }
+    void anAccentSetAboveItsLetterStaysWithIt()
+    {
+        // The kit joins such an accent to its letter as a combining mark; split off on its own
+        // baseline it would read as a word of its own.
+        QFETCH(QByteArray, content);
+        const QJsonArray items = itemsOfPage(path("accent.pdf"), "BT /F1 20 Tf 72 700 Td " + content + " ET");
+        QCOMPARE(texts(items).size(), 1);
+        QCOMPARE(texts(items).first().normalized(QString::NormalizationForm_C), QString::fromUtf8("rés"));
+    }
+
+    void lettersOffTheBaselineStandWhereThePdfSetsThem()
+    {
+        // The kit makes one word of such letters; its items put every letter on its own
+        // baseline at its own size: the ink of both pictures agrees, as a whole and for the
+        // letter moved.
+        QFETCH(QByteArray, content);
+        QFETCH(QString, word);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        const QString file = path("offline.pdf");
+        const QJsonArray items = itemsOfPage(file, "BT /F1 20 Tf " + content + " ET");
+        QCOMPARE(texts(items).join(QString()), word);
+        const QImage drawn = drawOnPage(items);
+        const QImage poppler = popplerPicture(file, drawn.size(), m_dir.path());
+        QVERIFY(!drawn.isNull() && !poppler.isNull());
+        const QRect item = inkBox(drawn);
+        const QRect pdfInk = inkBox(poppler);
+        QVERIFY2(sameInk(item, pdfInk), qPrintable(inkText(item, pdfInk)));
+        const QRect span(int(pointsToPixels(from)), 0, int(pointsToPixels(to - from)), drawn.height());
+        const QRect letter = inkBox(drawn.copy(span));
+        const QRect pdfLetter = inkBox(poppler.copy(span));
+        QVERIFY2(sameInk(letter, pdfLetter), qPrintable(inkText(letter, pdfLetter)));
     }
 };
 
