@@ -50,7 +50,9 @@ void paintTurned(QPainter &painter, const QRectF &page, GraphicsScene *scene, in
     BackgroundItem *background = reader ? scene->backgroundItem() : nullptr;
     if (background)
         background->setPaintInstead([reader, pdfPage](QPainter &output, const QRectF &covered) {
-            return reader->paintPage(pdfPage, &output, covered);
+            // The kept picture is a pixel larger than the page, so that no seam shows on
+            // screen; the page itself is painted at its exact size.
+            return reader->paintPage(pdfPage, &output, QRectF(covered.topLeft(), reader->sizePage(pdfPage)));
         });
     scene->render(&painter, target, source, Qt::KeepAspectRatio);
     if (background)

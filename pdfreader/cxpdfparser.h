@@ -74,8 +74,8 @@ public:
     QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
                         const std::atomic<bool> *cancel = nullptr);
 
-    // Paints what of the page does not become items into target (painter coordinates, the page
-    // stretched over it as its kept picture is): as vectors, pictures at their own resolution
+    // Paints what of the page does not become items into target (painter coordinates, the page's
+    // box fitted to it): as vectors, pictures at their own resolution
     // and glyph outlines where every construct on the page can be followed, else as one picture
     // of at least 300 dpi. False, with lastError() saying why, when the page could not be drawn.
     bool paintPage(int page, QPainter *painter, const QRectF &target);

@@ -41,8 +41,7 @@ bool CXpdfParser::paintPage(int page, QPainter *painter, const QRectF &target)
     m_painterDevice->clear();
     if (!followed)
         return false;
-    // Blend modes, soft masks and the like: the page as one picture, stretched over the target
-    // as the kept picture is.
+    // Blend modes, soft masks and the like: the page as one picture over the target.
     Page *p = m_doc->getPage(page);
     QSizeF box = believableBox(p);
     if (!box.isValid())

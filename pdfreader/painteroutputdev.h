@@ -37,7 +37,7 @@ public:
     bool complete() const { return m_complete; }
     QSizeF pageSize() const { return m_pageSize; }
     // Paints the recorded page into target (painter coordinates); the page's own points map
-    // onto target, stretched as the page's kept picture is.
+    // onto target.
     void paint(QPainter &painter, const QRectF &target) const;
     // Drops the page's commands (the pictures they share stay cached for later pages).
     void clear();
