@@ -32,8 +32,9 @@ QByteArray stripedGlyph()
 }
 
 // One page with a word in a Type 3 font (a glyph of thin bars drawn as paths and a bitmap
-// glyph), a thin rule and a turned line of Helvetica: none of them becomes an item.
-QString writeFinePdf(const QString &path)
+// glyph), a thin rule and a turned line of Helvetica: none of them becomes an item. With a blend
+// mode the page cannot be followed as vectors.
+QString writeFinePdf(const QString &path, bool blended)
 {
     fixtures::PdfBuilder b;
     QList<fixtures::PdfBuilder::Page> pages;
@@ -49,6 +50,10 @@ QString writeFinePdf(const QString &path)
     page.content = "BT /T3 24 Tf 72 700 Td (ABABAB) Tj ET "
                    "0 0 0 RG 0.5 w 72 650 m 540 650 l S "
                    "BT /F1 14 Tf 0 1 -1 0 400 300 Tm (Turned line) Tj ET";
+    if (blended) {
+        page.extraResources = "/ExtGState << /Multiply << /Type /ExtGState /BM /Multiply >> >>";
+        page.content += " q /Multiply gs 0.5 g 300 100 100 100 re f Q";
+    }
     pages << page;
     return fixtures::write(path, fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &b));
 }
@@ -163,14 +168,17 @@ void TestExportQuality::cleanup()
 void TestExportQuality::pageIsPaintedAtTheOutputsQuality_data()
 {
     QTest::addColumn<bool>("print");
-    QTest::newRow("export") << false;
-    QTest::newRow("print") << true;
+    QTest::addColumn<bool>("blended"); // drawn as one picture instead of vectors
+    QTest::newRow("export") << false << false;
+    QTest::newRow("print") << true << false;
+    QTest::newRow("export, blend mode") << false << true;
 }
 
 void TestExportQuality::pageIsPaintedAtTheOutputsQuality()
 {
     QFETCH(bool, print);
-    const QString pdf = writeFinePdf(work("fine.pdf"));
+    QFETCH(bool, blended);
+    const QString pdf = writeFinePdf(work("fine.pdf"), blended);
     openGenerated(*view, pdf);
     const QString out = work("out.pdf");
     if (print) {
@@ -184,13 +192,15 @@ void TestExportQuality::pageIsPaintedAtTheOutputsQuality()
     }
     QVERIFY(prompts->messages.isEmpty());
 
-    // No picture below print resolution: the glyph bitmaps keep their own 320 ppi.
+    // No picture below print resolution: the glyph bitmaps keep their own 320 ppi, a page that
+    // cannot be followed is drawn at 300 dpi.
     const QList<int> ppi = pictureResolutions(out);
+    QVERIFY(!ppi.isEmpty());
     for (int resolution : ppi)
         QVERIFY2(resolution >= 300, qPrintable(QString::number(resolution)));
-    // The rule is a stroked line.
+    // The rule is a stroked line, or in the picture.
     const QString content = output("qpdf", {"--qdf", "--object-streams=disable", out, "-"});
-    QVERIFY(QRegularExpression("\\sm\\s+[\\d.]+\\s+[\\d.]+\\s+l\\s+S\\s").match(content).hasMatch());
+    QCOMPARE(QRegularExpression("\\sm\\s+[\\d.]+\\s+[\\d.]+\\s+l\\s+S\\s").match(content).hasMatch(), !blended);
 
     // Compared with the reader's own rendering at 300 dpi: the Type 3 word, the rule and the
     // turned line are inked where the original is.
