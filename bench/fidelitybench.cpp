@@ -5,7 +5,12 @@
 //   export   the document exported to PDF by the view, rendered by pdftoppm
 //   control  Poppler's 300-dpi rendering scaled as the view scales its background (must be 100%)
 //   against  the same pages of another PDF (a rewrite by another tool, say), rendered by pdftoppm
-// Usage: fidelity-bench [--view|--export|--control|--against OTHER.pdf] [--dump DIR] FILE.pdf [FIRST-LAST]
+// The export (or the other PDF) is compared at the view's size and again at the output's
+// resolution (--dpi, 300 by default; 0 leaves it out), where the pixels outside the words (rules,
+// figures, formulas) are compared too: the share of them that differ by more than a quarter of
+// the grey scale from Poppler's rendering of the original at that resolution.
+// Usage: fidelity-bench [--view|--export|--control|--against OTHER.pdf] [--dpi N] [--dump DIR] FILE.pdf
+//        [FIRST-LAST]
 // Without a mode both view and export are measured in one run.
 #include "core/processrunner.h"
 #include "document/kolontitulytext.h"
@@ -247,6 +252,42 @@ int median(QVector<int> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+// Pixels outside the words' boxes, and how many of them differ by more than kFigureDifference.
+constexpr int kFigureDifference = 64;
+struct FigureScore {
+    qint64 pixels = 0;
+    qint64 differing = 0;
+};
+
+// Compares the pixels of two blurred pictures of one size outside the words' boxes.
+FigureScore figureScore(const QImage &a, const QImage &b, const QList<Word> &words, const QSizeF &pagePoints)
+{
+    FigureScore score;
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return score;
+    QImage outside(a.size(), QImage::Format_Grayscale8);
+    outside.fill(255);
+    {
+        QPainter painter(&outside);
+        painter.scale(a.width() / pagePoints.width(), a.height() / pagePoints.height());
+        for (const Word &word : words)
+            painter.fillRect(word.box.adjusted(-1, -1, 1, 1), Qt::black);
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *pa = a.constScanLine(y);
+        const uchar *pb = b.constScanLine(y);
+        const uchar *po = outside.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            // Paper on both sides tells nothing: only pixels inked in either count.
+            if (!po[x] || (pa[x] > 250 && pb[x] > 250))
+                continue;
+            ++score.pixels;
+            score.differing += std::abs(int(pa[x]) - int(pb[x])) > kFigureDifference;
+        }
+    }
+    return score;
+}
+
 struct Tally {
     explicit Tally(const QString &name) : mode(name) {}
     QString mode;
@@ -254,6 +295,8 @@ struct Tally {
     int faithful = 0;
     int moved = 0; // unfaithful, but the same within a few pixels
     QMap<QString, FontScore> fonts;
+    FigureScore figures;
+    bool withFigures = false;
 
     // Scores the page's words on both pictures; answers the page's faithful count.
     int add(const QList<Word> &words, const QImage &reference, const QImage &candidate, const QSizeF &pagePoints,
@@ -305,6 +348,11 @@ struct Tally {
                 font.worst.removeLast();
         }
         faithful += good;
+        if (withFigures) {
+            const FigureScore page = figureScore(a, b, words, pagePoints);
+            figures.pixels += page.pixels;
+            figures.differing += page.differing;
+        }
         return good;
     }
 
@@ -314,6 +362,12 @@ struct Tally {
             << QString::number(words ? 100.0 * faithful / words : 100.0, 'f', 1) << "%); " << moved
             << " more only moved by up to " << kSearch << " px ("
             << QString::number(words ? 100.0 * (faithful + moved) / words : 100.0, 'f', 1) << "% in all)\n";
+        if (withFigures)
+            out << mode << " inked pixels outside words: " << figures.pixels << ", differing by more than "
+                << kFigureDifference << ": " << figures.differing << " ("
+                << QString::number(figures.pixels ? 100.0 * double(figures.differing) / double(figures.pixels) : 0.0,
+                                   'f', 2)
+                << "%)\n";
         QList<QPair<QString, FontScore>> rows;
         for (auto it = fonts.begin(); it != fonts.end(); ++it)
             if (it.value().unfaithful > 0)
@@ -355,6 +409,7 @@ int main(int argc, char **argv)
 
     QStringList args = app.arguments().mid(1);
     bool view = true, exported = true, control = false;
+    int dpi = 300;
     QString dumpDir, other;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
@@ -366,14 +421,16 @@ int main(int argc, char **argv)
             view = exported = false, control = true;
         else if (option == QLatin1String("--against") && !args.isEmpty())
             view = false, other = args.takeFirst();
+        else if (option == QLatin1String("--dpi") && !args.isEmpty())
+            dpi = std::clamp(args.takeFirst().toInt(), 0, 1200);
         else if (option == QLatin1String("--dump") && !args.isEmpty())
             dumpDir = args.takeFirst();
         else
             args.clear();
     }
     if (args.isEmpty() || args.size() > 2) {
-        err << "usage: fidelity-bench [--view|--export|--control|--against OTHER.pdf] [--dump DIR] FILE.pdf "
-               "[FIRST-LAST]\n";
+        err << "usage: fidelity-bench [--view|--export|--control|--against OTHER.pdf] [--dpi N] [--dump DIR] "
+               "FILE.pdf [FIRST-LAST]\n";
         return 2;
     }
     const QString file = args.at(0);
@@ -438,6 +495,9 @@ int main(int argc, char **argv)
     Tally viewTally(QStringLiteral("view"));
     Tally exportTally(other.isEmpty() ? QStringLiteral("export") : QStringLiteral("against"));
     Tally controlTally(QStringLiteral("control"));
+    Tally outputTally(QStringLiteral("%1 at %2 dpi").arg(exportTally.mode).arg(dpi));
+    outputTally.withFigures = true;
+    const bool atDpi = exported && dpi > 0;
 
     out << "file: " << file << ", pages " << pages.first() << "-" << pages.last() << " of " << count << "\n";
     for (const int page : qAsConst(pages)) {
@@ -471,6 +531,17 @@ int main(int argc, char **argv)
             report(viewTally, shown, QStringLiteral("view"));
         if (exported)
             report(exportTally, popplerPage(exportFile, page, size, dir), exportTally.mode);
+        if (atDpi) {
+            // Both at the output's resolution: what a printer or a zoomed-in reader shows.
+            const QImage original = popplerPage(file, page, QSize(), dir, dpi);
+            const QImage candidate = popplerPage(exportFile, page, QSize(), dir, dpi);
+            const int before = outputTally.words;
+            const int good = outputTally.add(words, original, candidate, points, page);
+            if (good >= 0)
+                out << ", " << outputTally.mode << " " << percent(good, outputTally.words - before);
+            if (!dumpDir.isEmpty() && !candidate.isNull())
+                candidate.save(QDir(dumpDir).filePath(QStringLiteral("output-%1.png").arg(page)));
+        }
         if (control) {
             const QImage full = popplerPage(file, page, size, dir, 300);
             report(controlTally, full.isNull() ? full
@@ -481,8 +552,9 @@ int main(int argc, char **argv)
             reference.save(QDir(dumpDir).filePath(QStringLiteral("poppler-%1.png").arg(page)));
         out << Qt::endl;
     }
-    for (const Tally *tally : {&viewTally, &exportTally, &controlTally})
-        if ((tally == &viewTally && view) || (tally == &exportTally && exported) || (tally == &controlTally && control))
+    for (const Tally *tally : {&viewTally, &exportTally, &outputTally, &controlTally})
+        if ((tally == &viewTally && view) || (tally == &exportTally && exported) || (tally == &outputTally && atDpi)
+            || (tally == &controlTally && control))
             tally->print(out);
     out.flush();
     document.reset();

@@ -116,6 +116,7 @@ GraphicsScene *PageSet::take(qint64 key)
         dropPending();
     m_state.remove(key);
     m_storedBackgrounds.remove(key);
+    m_readerBackgrounds.remove(key);
     m_rotations.remove(key);
     return m_scenes.take(key);
 }
@@ -140,6 +141,7 @@ void PageSet::clear()
     m_rotations.clear();
     m_state.clear();
     m_storedBackgrounds.clear();
+    m_readerBackgrounds.clear();
     m_store->deletePages();
     m_backgroundReader.reset();
     delete m_reader;
@@ -157,6 +159,7 @@ void PageSet::setReader(XpdfParser *reader, const QString &path, const QString &
         delete m_reader;
     m_reader = reader;
     m_readerPages = reader ? reader->getNumPages() : 0;
+    m_readerBackgrounds.clear();
     m_pdfPath = reader ? path : QString();
     m_owner = owner;
     m_user = user;
@@ -229,6 +232,7 @@ void PageSet::drop(qint64 key, State state)
 
 bool PageSet::storeRow(qint64 key, const QByteArray &background, const QByteArray &pageJson)
 {
+    m_readerBackgrounds.remove(key);
     if (!m_store->savePage(key, m_fileName, m_viewId, background, pageJson))
         return false;
     m_state.insert(key, background.isEmpty() && readerOf(key) ? Read : Stored);
@@ -307,7 +311,8 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     QJsonArray readItems;
     m_drawErrors.remove(key);
     XpdfParser *reader = readerOf(key);
-    if (reader && background.isEmpty()) {
+    const bool drawnHere = reader && background.isEmpty();
+    if (drawnHere) {
         const bool ahead = drawnAhead(key) && m_aheadPictures;
         // Started before the words are read, so that both run at once.
         if (!ahead && m_pendingKey != key)
@@ -335,7 +340,13 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     if (!background.isEmpty() && scene->backgroundItem())
         m_storedBackgrounds.insert(key, scene->backgroundItem()->pixmap().cacheKey());
     scene->setFields(look.fields, look.fieldsShown);
-    scene->cleanBackground();
+    const bool handedOver = scene->cleanBackground();
+    if (drawnHere)
+        m_readerBackgrounds.remove(key);
+    if (drawnHere && !handedOver && !m_drawErrors.contains(key))
+        m_readerBackgrounds.insert(key);
+    else if (handedOver)
+        m_readerBackgrounds.remove(key);
     scene->setEditMode(look.editMode);
     m_state.insert(key, Filled);
     return scene;
@@ -472,7 +483,8 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
         }
         // As a built page keeps it: a page without pictures has nothing left to cut out.
         background = QJsonDocument(made).toJson();
-        storeRow(key, background, items);
+        if (storeRow(key, background, items))
+            m_readerBackgrounds.insert(key); // no pictures took any of its pixels
     }
     return composePage(background, items, scene->sceneRect(), rotation(key));
 }
@@ -510,6 +522,15 @@ void PageSet::stopDrawingAhead()
 {
     m_ahead.reset();
     m_aheadKeys.clear();
+}
+
+XpdfParser *PageSet::readerDrawing(qint64 key) const
+{
+    const GraphicsScene *page = m_scenes.value(key, nullptr);
+    const BackgroundItem *background = page ? page->backgroundItem() : nullptr;
+    if (!readerOf(key) || !m_readerBackgrounds.contains(key) || !background || background->pixmap().isNull())
+        return nullptr;
+    return m_reader;
 }
 
 QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text, bool caseSensitive, bool wholeText)

@@ -70,6 +70,10 @@ public:
     XpdfParser *reader() const { return m_reader; }
     // How many page backgrounds were drawn from the PDF.
     int renders() const { return m_renders; }
+    // The reader that can paint the page's background afresh, at any quality: the document's,
+    // while the page's background is the reader's drawing of it as drawn (no pixels handed to
+    // pictures, not cleared); none otherwise.
+    XpdfParser *readerDrawing(qint64 key) const;
 
     // --- showing and storing
     // Rows are named by the view's id, or by the document's file name without one.
@@ -161,6 +165,8 @@ private:
     QHash<qint64, State> m_state;
     // Picture (cache key) of each filled page whose row already holds that background.
     QHash<qint64, qint64> m_storedBackgrounds;
+    // Pages whose background (in the scene or the row) is the reader's drawing, untouched.
+    QSet<qint64> m_readerBackgrounds;
     std::unique_ptr<PageStore> m_store;
 
     XpdfParser *m_reader = nullptr;

@@ -26,6 +26,34 @@
 
 namespace {
 
+// The file the writer paints into. The writer neither reports a failed write nor stops, and it
+// closes the file at the end, which forgets an earlier failure; so the first failure is kept
+// here, with the system's reason (a write cut short is finished or failed at once).
+class PaintedFile : public QFile {
+public:
+    using QFile::QFile;
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        qint64 done = 0;
+        while (done < len) {
+            const qint64 written = QFile::writeData(data + done, len - done);
+            if (written <= 0) {
+                if (m_failure.isEmpty())
+                    m_failure = errorString();
+                return done > 0 ? done : -1;
+            }
+            done += written;
+        }
+        return done;
+    }
+
+private:
+    QString m_failure;
+};
+
 const char *const kPdfA3b = "PDF/A-3b";
 
 void reportWriteFailure(QWidget *parent, const QString &path, const QString &reason)
@@ -263,10 +291,10 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         return false;
     }
     QString result = work.filePath(QStringLiteral("painted.pdf"));
-    // The writer does not report a failed write: it paints into a file of ours, whose error
-    // (a full disk) is then seen with the system's reason.
-    QFile painted(result);
-    if (!painted.open(QIODevice::WriteOnly)) {
+    // The writer does not report a failed write: it paints into a file of ours, whose first
+    // failure (a full disk) is then seen with the system's reason.
+    PaintedFile painted(result);
+    if (!painted.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reportWriteFailure(this, path, painted.errorString());
         return false;
     }
@@ -279,6 +307,10 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         // pictures, scans and blank pages are fitted to A4.
         if (!paintPages(&writer, true, tr("Export file..."), tr("Abort export"), true))
             return false; // cancelled, or nothing to paint: the target stays as it was
+    }
+    if (!painted.failure().isEmpty()) {
+        reportWriteFailure(this, path, painted.failure());
+        return false;
     }
     if (!painted.flush() || painted.error() != QFileDevice::NoError) {
         reportWriteFailure(this, path, painted.errorString());

@@ -5,6 +5,7 @@
 
 #include "core/prompt.h"
 #include "pdfreader/xpdfparser.h"
+#include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/pointstopixels.h"
 
@@ -33,17 +34,29 @@ QPageLayout::Orientation orientationOf(const QRectF &sceneRect, int rotation)
     return landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-void paintTurned(QPainter &painter, const QRectF &page, GraphicsScene *scene, int rotation)
+void paintTurned(QPainter &painter, const QRectF &page, GraphicsScene *scene, int rotation, XpdfParser *reader,
+                 int pdfPage)
 {
     const int turns = quarterTurns(rotation);
     const QRectF source = scene->sceneRect();
     const QSizeF box = turns % 2 == 1 ? page.size().transposed() : page.size();
     const QSizeF fitted = source.size().scaled(box, Qt::KeepAspectRatio);
+    const QRectF target(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted);
     painter.save();
     painter.translate(page.center());
     painter.rotate(90.0 * turns);
-    scene->render(&painter, QRectF(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted), source,
-                  Qt::KeepAspectRatio);
+    // The background is painted by the reader at the device's quality, in its place among the
+    // items; the kept picture stays where the reader cannot paint the page.
+    BackgroundItem *background = reader ? scene->backgroundItem() : nullptr;
+    if (background)
+        background->setPaintInstead([reader, pdfPage](QPainter &output, const QRectF &covered) {
+            // The kept picture is a pixel larger than the page, so that no seam shows on
+            // screen; the page itself is painted at its exact size.
+            return reader->paintPage(pdfPage, &output, QRectF(covered.topLeft(), reader->sizePage(pdfPage)));
+        });
+    scene->render(&painter, target, source, Qt::KeepAspectRatio);
+    if (background)
+        background->setPaintInstead(nullptr);
     painter.restore();
 }
 
@@ -115,7 +128,8 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
                 const QSizeF points = device->pageLayout().paintRect(QPageLayout::Point).size();
                 const QSizeF size(points.width() * device->logicalDpiX() / 72.0,
                                   points.height() * device->logicalDpiY() / 72.0);
-                paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(page));
+                paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(page),
+                            pageSet->readerDrawing(page), int(page));
             },
             &undrawn);
         painted = painter.end() && painted;

@@ -1,6 +1,7 @@
 #include "pdfreader/cxpdfparser.h"
 
 #include "pdfreader/cxpdfparser_p.h"
+#include "pdfreader/painteroutputdev.h"
 #include "pdfreader/pdfpictureloader.h"
 #include "pdfreader/pdftextrules.h"
 #include "scene/fontweight.h"
@@ -298,6 +299,7 @@ CXpdfParser::~CXpdfParser()
     m_thumbnailDevice.reset();
     m_fullDevice.reset();
     m_sizedDevice.reset();
+    m_painterDevice.reset();
     m_doc.reset();
 }
 

@@ -22,6 +22,9 @@
 #include "picturelimits.h"
 
 class OutputDev;
+class PainterOutputDev;
+class QPainter;
+class QRectF;
 class Page;
 class PDFDoc;
 class SplashOutputDev;
@@ -70,6 +73,12 @@ public:
     // could not be drawn: lastError() then says why. `cancel`, when set, stops the drawing.
     QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
                         const std::atomic<bool> *cancel = nullptr);
+
+    // Paints what of the page does not become items into target (painter coordinates, the page's
+    // box fitted to it): as vectors, pictures at their own resolution
+    // and glyph outlines where every construct on the page can be followed, else as one picture
+    // of at least 300 dpi. False, with lastError() saying why, when the page could not be drawn.
+    bool paintPage(int page, QPainter *painter, const QRectF &target);
 
     QByteArray getPageObject(int page);
     QByteArray getTextObject(int page, TextOutputDev *textDevice);
@@ -136,6 +145,8 @@ private:
     std::unique_ptr<SplashOutputDev> m_fullDevice;
     // Keeps its bitmap between pages: pages of one size are drawn into the same memory.
     std::unique_ptr<SplashOutputDev> m_sizedDevice;
+    // Paints pages for the output; keeps the pictures pages share.
+    std::unique_ptr<PainterOutputDev> m_painterDevice;
     QMap<int, QSize> m_renderSizes;
     QMap<QString, QStringList> m_fontCache;
 

@@ -76,6 +76,11 @@ QImage XpdfParser::getPageSized(int page, const QSize &size, bool *transparent, 
     return pageInRange(page) ? m_parser->getPageSized(page, size, transparent, cancel) : QImage();
 }
 
+bool XpdfParser::paintPage(int page, QPainter *painter, const QRectF &target)
+{
+    return pageInRange(page) && painter && m_parser->paintPage(page, painter, target);
+}
+
 QByteArray XpdfParser::getPageObject(int page)
 {
     return m_parser ? m_parser->getPageObject(page) : QByteArray();

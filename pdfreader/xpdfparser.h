@@ -13,6 +13,8 @@
 #include <memory>
 
 class CXpdfParser;
+class QPainter;
+class QRectF;
 
 class XpdfParser {
 public:
@@ -33,6 +35,9 @@ public:
     // lastError() saying why, when it could not be drawn, and for a page outside the document.
     QImage getPageSized(int page, const QSize &size, bool *transparent = nullptr,
                         const std::atomic<bool> *cancel = nullptr);
+    // Paints the page as its background shows it (items left out) into target at the output's
+    // quality (see CXpdfParser::paintPage); false when it could not be drawn.
+    bool paintPage(int page, QPainter *painter, const QRectF &target);
     QByteArray getPageObject(int page);
     // The same items, not written out as text; false where getPageObject answers nothing.
     bool getPageItems(int page, QJsonArray *items);

@@ -153,7 +153,8 @@ public slots:
     QVector<QPair<qint64, QString>> search(const QString &text, bool caseSensitive, bool wholeText);
     void selectItem(qulonglong id);
 
-    void cleanBackground();
+    // True when some of the page picture's pixels went to pictures (and are white there now).
+    bool cleanBackground();
     bool getPathImageScene(const QString &filePath);
     bool recognizePixmap(QPixmap pixmap);
     bool extractTextPixmap(QPixmap pixmap, int engineMode, QString dictionary, QString fontName);

@@ -119,11 +119,12 @@ int GraphicsScene::removeExtractText()
     return removeTexts(this, [](TextItem *item) { return item->isExtract(); });
 }
 
-void GraphicsScene::cleanBackground()
+bool GraphicsScene::cleanBackground()
 {
     // An empty background has nothing to hand over: never drop the user's pictures for it.
     if (!m_background || m_background->cleanBackground() || m_background->pixmap().isNull())
-        return;
+        return false;
+    bool handedOver = false;
     QImage page = m_background->pixmap().toImage();
     const QRect bounds = page.rect();
     QList<QGraphicsItem *> oversized;
@@ -149,6 +150,7 @@ void GraphicsScene::cleanBackground()
             // The page's pixels are already turned: keeping the angle would turn them again
             // once the item is read back.
             picture->setRotationAngle(0);
+            handedOver = true;
         }
         picture->setPixmap(moved);
         picture->setItemGeometry(QRectF(x0 - 10, y0 - 11, w + 20, h + 21));
@@ -159,6 +161,7 @@ void GraphicsScene::cleanBackground()
     }
     m_background->setPixmap(QPixmap::fromImage(page));
     m_background->setCleanBackground(true);
+    return handedOver;
 }
 
 bool GraphicsScene::getPathImageScene(const QString &filePath)
