@@ -11,6 +11,7 @@
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -52,6 +53,18 @@ QByteArray damagedPdf(int pages)
                 + " >>\nstream\n" + content + "\nendstream\nendobj\n";
     }
     return body;
+}
+
+// A small picture in PNG.
+QByteArray pngPicture()
+{
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
 }
 
 // The first half of a good PDF of n pages.
@@ -111,6 +124,8 @@ private slots:
     void encryptedFile();
     void damagedFile_data();
     void damagedFile();
+    void unrepairableFileSaysWhy_data();
+    void unrepairableFileSaysWhy();
     void failedOpenKeepsTheTabsDocument();
     void cancelledOpenIsModified();
     void firstPageShownWhileLoading();
@@ -264,8 +279,66 @@ void TestPdfOpen::damagedFile()
         QCOMPARE(readAll(file), content);
     } else {
         QCOMPARE(tab.scene()->pageCount(), 0);
-        QCOMPARE(prompts.messages.last().text, QString("Unable to restore file: %1.").arg(file));
+        // What is wrong with the file follows (the table below checks those texts).
+        QVERIFY(prompts.messages.last().text.startsWith(QString("Unable to restore file: %1.\n").arg(file)));
     }
+}
+
+void TestPdfOpen::unrepairableFileSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("fault");      // what is wrong with the file
+    QTest::addColumn<QString>("toolReason"); // a part of Ghostscript's reason, after Yes
+    const QByteArray png = pngPicture();
+    const QByteArray truncated = readAll(doctest::writePdf(path("cut.pdf"), 2)).left(200);
+    const QString empty = "The file is empty.";
+    const QString picture = "It is a PNG picture, not a PDF document.";
+    const QString damaged = "It is not a PDF document or it is damaged.";
+    QTest::newRow("zero bytes, No") << QByteArray() << int(QMessageBox::No) << empty << QString();
+    QTest::newRow("zero bytes, Yes") << QByteArray() << int(QMessageBox::Yes) << empty
+                                     << "The rewritten file has nothing on its pages.";
+    QTest::newRow("PNG named .pdf, No") << png << int(QMessageBox::No) << picture << QString();
+    QTest::newRow("PNG named .pdf, Yes") << png << int(QMessageBox::Yes) << picture << "Error: /syntaxerror";
+    QTest::newRow("truncated PDF, No") << truncated << int(QMessageBox::No) << damaged << QString();
+    QTest::newRow("truncated PDF, Yes") << truncated << int(QMessageBox::Yes) << damaged << "Error: ";
+}
+
+void TestPdfOpen::unrepairableFileSaysWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, answer);
+    QFETCH(QString, fault);
+    QFETCH(QString, toolReason);
+    const QString file = path("unreadable.pdf");
+    QVERIFY(writeAll(file, content));
+    QCOMPARE(XpdfParser(file, QString(), QString()).getErrorCode(), 3);
+    ScriptedPrompts prompts;
+    prompts.answers.enqueue(QMessageBox::StandardButton(answer));
+    EditorWidget tab;
+    QVERIFY(!tab.setNameFile(file));
+    QCOMPARE(readAll(file), content);
+    QCOMPARE(tab.scene()->pageCount(), 0);
+
+    QStringList texts;
+    for (const prompt::Message &message : qAsConst(prompts.messages))
+        texts << message.text;
+    const QString question = QString("File:%1 was corrupted recover?").arg(file);
+    const QString cannotRestore = QString("Unable to restore file: %1.\n").arg(file) + fault;
+    if (answer == QMessageBox::No) {
+        QCOMPARE(texts, (QStringList{question, cannotRestore}));
+        return;
+    }
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], question);
+    // The tool's own words, without the interpreter's stack dumps.
+    const QString failed = "The operation was completed not successfully\n";
+    QVERIFY2(texts[1].startsWith(failed) && texts[1].mid(failed.size()).contains(toolReason)
+                 && !texts[1].contains("stack:"),
+             qPrintable(texts[1]));
+    QStringList lines = texts[1].split('\n'); // a complaint Ghostscript repeats per page is told once
+    QCOMPARE(lines.removeDuplicates(), 0);
+    QCOMPARE(texts[2], cannotRestore);
 }
 
 void TestPdfOpen::failedOpenKeepsTheTabsDocument()
