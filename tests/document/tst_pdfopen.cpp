@@ -1,6 +1,7 @@
 // Opening a PDF into the view: thumbnails, passwords, repair, failures that keep the document,
 // protecting a file, and a PDF delivered by the recognition server.
 #include "documenttestutil.h"
+#include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
 
 #include "app/editorwidget.h"
@@ -11,7 +12,6 @@
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 
-#include <QBuffer>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -53,18 +53,6 @@ QByteArray damagedPdf(int pages)
                 + " >>\nstream\n" + content + "\nendstream\nendobj\n";
     }
     return body;
-}
-
-// A small picture in PNG.
-QByteArray pngPicture()
-{
-    QImage picture(16, 16, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The first half of a good PDF of n pages.
@@ -290,7 +278,7 @@ void TestPdfOpen::unrepairableFileSaysWhy_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("fault");      // what is wrong with the file
     QTest::addColumn<QString>("toolReason"); // a part of Ghostscript's reason, after Yes
-    const QByteArray png = pngPicture();
+    const QByteArray png = pngfixture::declaring(16, 16);
     const QByteArray truncated = readAll(doctest::writePdf(path("cut.pdf"), 2)).left(200);
     const QString empty = "The file is empty.";
     const QString picture = "It is a PNG picture, not a PDF document.";
