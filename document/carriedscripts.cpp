@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryFile>
 
 namespace carriedscripts {
@@ -69,6 +70,32 @@ QString prepare(const QString &name, const QString &alternative)
 QString ghostscript()
 {
     return QStandardPaths::findExecutable(QStringLiteral("gs"));
+}
+
+QString ghostscriptMessages(const QByteArray &output, int lines)
+{
+    QStringList kept;
+    bool inDump = false;
+    for (const QString &raw : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
+        // A dump is a line naming a stack followed by indented entries.
+        if (raw.trimmed().endsWith(QLatin1String("stack:"))) {
+            inDump = true;
+            continue;
+        }
+        if (inDump && (raw.isEmpty() || raw.at(0).isSpace()))
+            continue;
+        inDump = false;
+        if (raw.startsWith(QLatin1String("Current allocation mode")))
+            continue;
+        QString line = raw.trimmed();
+        while (line.startsWith(QLatin1Char('*')))
+            line.remove(0, 1);
+        line = line.trimmed();
+        // Ghostscript repeats its complaint for every page.
+        if (!line.isEmpty() && !kept.contains(line))
+            kept << line;
+    }
+    return kept.mid(qMax(0, kept.size() - lines)).join(QLatin1Char('\n'));
 }
 
 int timeoutForPages(int pages, qint64 bytes)

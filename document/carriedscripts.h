@@ -20,6 +20,11 @@ QString withAlternative(const QString &script, const QString &alternative);
 // Where Ghostscript is found on the search path; empty when it is not installed.
 QString ghostscript();
 
+// What Ghostscript said about a run, for the user: the last `lines` different meaningful lines
+// of `output`, without the interpreter's stack dumps and the asterisks it frames errors with;
+// empty when it said nothing.
+QString ghostscriptMessages(const QByteArray &output, int lines = 4);
+
 // The bounded wait for a tool's run over a document: it grows with the pages and the bytes, so
 // a healthy large document finishes; the user can cancel sooner in the progress dialog.
 int timeoutForPages(int pages, qint64 bytes = 0);

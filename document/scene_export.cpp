@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPdfWriter>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
@@ -439,6 +440,18 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
                 prompt::information(this, tr("Information"), protection.failure());
             return false;
         }
+    }
+    // A copy that is not smaller is no compression: nothing is written, an older copy stays.
+    const qint64 before = bytesOf(source);
+    const qint64 after = bytesOf(written);
+    if (after >= before) {
+        const QLocale locale;
+        prompt::information(this, tr("Information"),
+                            tr("Compression would not make the document smaller (%1 instead of %2).\n"
+                               "The file %3 was not written.")
+                                .arg(locale.formattedDataSize(after), locale.formattedDataSize(before),
+                                     QDir::toNativeSeparators(output)));
+        return false;
     }
     QString error;
     if (!copyFileAtomically(written, output, &error)) {

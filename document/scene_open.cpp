@@ -37,6 +37,28 @@ QString readerFailure(int code)
     }
 }
 
+// What is wrong with a file the reader refused: what its first bytes show it to be, else the
+// reader's reason.
+QString fileFailure(const QString &path, int code)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(8);
+        if (head.isEmpty() && file.atEnd())
+            return Scene::tr("The file is empty.");
+        static const struct {
+            const char *magic;
+            int size;
+            const char *kind;
+        } pictures[] = {{"\x89PNG\r\n\x1a\n", 8, "PNG"}, {"\xff\xd8\xff", 3, "JPEG"}, {"GIF8", 4, "GIF"},
+                        {"II*\0", 4, "TIFF"},           {"MM\0*", 4, "TIFF"}};
+        for (const auto &picture : pictures)
+            if (head.startsWith(QByteArray::fromRawData(picture.magic, picture.size)))
+                return Scene::tr("It is a %1 picture, not a PDF document.").arg(QLatin1String(picture.kind));
+    }
+    return readerFailure(code);
+}
+
 void preparePasswordDialog(InputPasswordDialog &dialog)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -112,7 +134,7 @@ bool Scene::openPdfFile(const QString &path)
             }
             withPasswords = true;
         } else {
-            reportOpenFailure(path, readerFailure(code));
+            reportOpenFailure(path, fileFailure(path, code));
             return false;
         }
     }
@@ -144,17 +166,21 @@ bool Scene::openPdfFile(const QString &path)
 
 QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
 {
-    const QString cannotRestore = tr("Unable to restore file: %0.").arg(path);
+    // Every refusal says what is wrong with the file, and why the tool could not help.
+    const QString fault = fileFailure(path, kDamaged);
+    const auto cannotRestore = [&](const QString &why = QString()) {
+        QString text = tr("Unable to restore file: %0.").arg(path) + QLatin1Char('\n') + fault;
+        if (!why.isEmpty())
+            text += QLatin1Char('\n') + why;
+        prompt::critical(this, tr("Error"), text);
+        return QString();
+    };
     if (prompt::question(this, tr("Warning"), tr("File:%0 was corrupted recover?").arg(path),
                          QMessageBox::No | QMessageBox::Yes)
-        != QMessageBox::Yes) {
-        prompt::critical(this, tr("Error"), cannotRestore);
-        return QString();
-    }
-    if (carriedscripts::ghostscript().isEmpty()) {
-        prompt::critical(this, tr("Error"), cannotRestore);
-        return QString();
-    }
+        != QMessageBox::Yes)
+        return cannotRestore();
+    if (carriedscripts::ghostscript().isEmpty())
+        return cannotRestore(tr("Ghostscript utility not found.\nPlease refer to documentation to install the utility."));
     // The rewrite works on a private copy named after the original, which the document then
     // reads for as long as it is open.
     const QString copy = work.filePath(tr("%1 (repaired).pdf").arg(QFileInfo(path).completeBaseName()));
@@ -162,8 +188,7 @@ QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
     if (!work.isValid() || !QFile::copy(path, copy) || script.isEmpty() || !QFile::exists(script)) {
         if (!script.isEmpty())
             QFile::remove(script);
-        prompt::critical(this, tr("Error"), cannotRestore);
-        return QString();
+        return cannotRestore();
     }
     const ProcessOptions options =
         carriedscripts::toolRun(this, tr("Repairing the file..."),
@@ -176,13 +201,16 @@ QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
     // A rewrite of nothing is a blank page: only a copy with something on its pages is a repair.
     const bool repaired = result.ok() && hasPageContent(copy);
     QString outcome = tr("The operation was completed %0").arg(repaired ? tr("successfully") : tr("not successfully"));
-    if (!result.ok())
-        outcome += QLatin1Char('\n') + result.errorString;
-    prompt::information(this, tr("Information"), outcome);
     if (!repaired) {
-        prompt::critical(this, tr("Error"), cannotRestore);
-        return QString();
+        // Ghostscript's own words say why; a run it did not end itself is told by the runner.
+        QString why = carriedscripts::ghostscriptMessages(result.standardError);
+        if (!result.started || result.timedOut || result.crashed || why.isEmpty())
+            why = result.ok() ? tr("The rewritten file has nothing on its pages.") : result.errorString;
+        outcome += QLatin1Char('\n') + why;
     }
+    prompt::information(this, tr("Information"), outcome);
+    if (!repaired)
+        return cannotRestore();
     return copy;
 }
 

@@ -7,7 +7,9 @@ fi
 input_pdf="$1"
 output_pdf="${input_pdf}_temp"
 trap 'rm -f -- "$output_pdf"' EXIT
-if gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="${output_pdf//%/%%}" -dCompatibilityLevel=1.4 "$input_pdf" \
+# Ghostscript reports a file it cannot read on its standard output: both go to the standard
+# error, where the program reads why a repair failed.
+if gs -q -dNOPAUSE -dBATCH -sDEVICE=pdfwrite -sOutputFile="${output_pdf//%/%%}" -dCompatibilityLevel=1.4 "$input_pdf" >&2 \
     && [ -s "$output_pdf" ] && mv -f -- "$output_pdf" "$input_pdf"; then
     echo "Файл восстановлен. Выходной файл: $output_pdf"
     exit 0

@@ -76,6 +76,12 @@ Output directory is %0_*</source>
         <translation>Выходной файл заменил бы документ.</translation>
     </message>
     <message>
+        <source>Compression would not make the document smaller (%1 instead of %2).
+The file %3 was not written.</source>
+        <translation>Сжатие не уменьшило бы документ (%1 вместо %2).
+Файл %3 не записан.</translation>
+    </message>
+    <message>
         <source>The document has no pages.</source>
         <translation>В документе нет страниц.</translation>
     </message>

@@ -44,6 +44,18 @@
         <translation>Это не документ PDF, или он повреждён.</translation>
     </message>
     <message>
+        <source>The file is empty.</source>
+        <translation>Файл пуст.</translation>
+    </message>
+    <message>
+        <source>It is a %1 picture, not a PDF document.</source>
+        <translation>Это изображение %1, а не документ PDF.</translation>
+    </message>
+    <message>
+        <source>The rewritten file has nothing on its pages.</source>
+        <translation>На страницах переписанного файла ничего нет.</translation>
+    </message>
+    <message>
         <source>The password is not correct.</source>
         <translation>Пароль неверен.</translation>
     </message>

@@ -6,6 +6,7 @@
 
 #include "app/editorwidget.h"
 #include "app/mainwindow.h"
+#include "core/atomicfile.h"
 #include "core/settingshandler.h"
 #include "document/scene.h"
 #include "operations/breakpdfdialog.h"
@@ -106,6 +107,7 @@ private slots:
     void refusals_data();
     void refusals();
     void compression();
+    void compressionNeverGrowsTheFile();
     void headersAndFooters();
     void margins();
     void reachedFromTheMainWindow();
@@ -244,7 +246,8 @@ void TestEditorOperations::refusals()
 
 void TestEditorOperations::compression()
 {
-    openTab("report.pdf", 3);
+    // Ghostscript's rewrite of this file is smaller, so the copy is written.
+    QVERIFY(tab->setNameFile(doctest::writeShrinkablePdf(work("report.pdf"), 3)));
     prompts->dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
     QVERIFY(!tab->compression());
     QVERIFY(!QFileInfo::exists(work("report_compress.pdf")));
@@ -269,6 +272,37 @@ void TestEditorOperations::compression()
     prompts->dialogHandler = [](QDialog *) { return int(QDialog::Rejected); };
     QVERIFY(!tab->compression());
     QCOMPARE(prompts->dialogsRun, QStringList{"CompressPdfDialog"});
+}
+
+void TestEditorOperations::compressionNeverGrowsTheFile()
+{
+    // A page of a few hundred hand-written bytes: Ghostscript's rewrite only adds to it.
+    openTab("small.pdf", 1);
+    const QByteArray document = bytes(work("small.pdf"));
+    const QByteArray earlier = "the user's earlier compressed copy";
+    QVERIFY(writeFileAtomically(work("small_compress.pdf"), earlier));
+    QTemporaryDir scratch;
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", scratch.path().toLocal8Bit());
+    prompts->dialogHandler = [](QDialog *) { return int(QDialog::Accepted); };
+    const bool compressed = tab->compression();
+    if (tmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+
+    QVERIFY(!compressed);
+    QCOMPARE(bytes(work("small.pdf")), document);
+    QCOMPARE(bytes(work("small_compress.pdf")), earlier);
+    QCOMPARE(QDir(tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"small.pdf", "small_compress.pdf"}));
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(prompts->messages.size(), 1);
+    QCOMPARE(prompts->messages.first().kind, prompt::Kind::Information);
+    const QString said = prompts->messages.first().text;
+    QVERIFY2(said.startsWith("Compression would not make the document smaller") && said.contains(work("small_compress.pdf"))
+                 && !said.contains("successfully"),
+             qPrintable(said));
 }
 
 void TestEditorOperations::headersAndFooters()

@@ -4,6 +4,7 @@
 #include "pdfreader/pdffixtures.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,6 +43,32 @@ inline QString writePdf(const QString &path, int n)
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     file.write(fixtures::PdfBuilder::document(pages));
+    return path;
+}
+
+// A PDF like writePdf whose pages share an unused picture of noise (48 KB): a rewrite by
+// Ghostscript leaves unused resources out, so it is much smaller than this file.
+inline QString writeShrinkablePdf(const QString &path, int n)
+{
+    fixtures::PdfBuilder builder;
+    QByteArray noise(128 * 128 * 3, Qt::Uninitialized);
+    QRandomGenerator random(n);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    const int unused = builder.addStream(
+        "/Type /XObject /Subtype /Image /Width 128 /Height 128 /ColorSpace /DeviceRGB /BitsPerComponent 8", noise);
+    QList<fixtures::PdfBuilder::Page> pages;
+    for (int i = 1; i <= n; ++i) {
+        fixtures::PdfBuilder::Page page;
+        page.content = "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i) + ") Tj ET "
+                       "0 0 1 rg 100 100 200 150 re f";
+        page.extraResources = "/XObject << /Unused " + fixtures::PdfBuilder::ref(unused) + " >>";
+        pages << page;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &builder));
     return path;
 }
 

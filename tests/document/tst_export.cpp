@@ -473,7 +473,7 @@ void TestExport::compressionPresets()
     QVERIFY(standIn(work("tools"), "gs",
                     "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
                     "for a; do case $a in -sOutputFile=*) out=${a#-sOutputFile=};; esac; done\n"
-                    "cp -- \"${@: -1}\" \"$out\"\n"));
+                    "head -c -1 -- \"${@: -1}\" > \"$out\"\n")); // a byte smaller
     const SearchPath path(work("tools"));
     QVERIFY(view->compressPdf(150, 300, 75, quality));
     const QStringList args = QString::fromUtf8(bytes(work("tools/args"))).split('\n', Qt::SkipEmptyParts);
@@ -481,7 +481,7 @@ void TestExport::compressionPresets()
                                           "-dColorImageResolution=150", "-dGrayImageResolution=300",
                                           "-dMonoImageResolution=75"}));
     QCOMPARE(args.last(), pdf); // an unmodified saved PDF is compressed from its own file
-    QCOMPARE(bytes(work("report_compress.pdf")), bytes(pdf));
+    QCOMPARE(bytes(work("report_compress.pdf")), bytes(pdf).chopped(1));
     QCOMPARE(view->getNameFile(), pdf);
     QCOMPARE(prompts->messages.last().text,
              "The operation completed successfully.\nOutput file is " + work("report_compress.pdf"));

@@ -1,6 +1,7 @@
 // Opening a PDF into the view: thumbnails, passwords, repair, failures that keep the document,
 // protecting a file, and a PDF delivered by the recognition server.
 #include "documenttestutil.h"
+#include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
 
 #include "app/editorwidget.h"
@@ -111,6 +112,8 @@ private slots:
     void encryptedFile();
     void damagedFile_data();
     void damagedFile();
+    void unrepairableFileSaysWhy_data();
+    void unrepairableFileSaysWhy();
     void failedOpenKeepsTheTabsDocument();
     void cancelledOpenIsModified();
     void firstPageShownWhileLoading();
@@ -264,8 +267,66 @@ void TestPdfOpen::damagedFile()
         QCOMPARE(readAll(file), content);
     } else {
         QCOMPARE(tab.scene()->pageCount(), 0);
-        QCOMPARE(prompts.messages.last().text, QString("Unable to restore file: %1.").arg(file));
+        // What is wrong with the file follows (the table below checks those texts).
+        QVERIFY(prompts.messages.last().text.startsWith(QString("Unable to restore file: %1.\n").arg(file)));
     }
+}
+
+void TestPdfOpen::unrepairableFileSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("fault");      // what is wrong with the file
+    QTest::addColumn<QString>("toolReason"); // a part of Ghostscript's reason, after Yes
+    const QByteArray png = pngfixture::declaring(16, 16);
+    const QByteArray truncated = readAll(doctest::writePdf(path("cut.pdf"), 2)).left(200);
+    const QString empty = "The file is empty.";
+    const QString picture = "It is a PNG picture, not a PDF document.";
+    const QString damaged = "It is not a PDF document or it is damaged.";
+    QTest::newRow("zero bytes, No") << QByteArray() << int(QMessageBox::No) << empty << QString();
+    QTest::newRow("zero bytes, Yes") << QByteArray() << int(QMessageBox::Yes) << empty
+                                     << "The rewritten file has nothing on its pages.";
+    QTest::newRow("PNG named .pdf, No") << png << int(QMessageBox::No) << picture << QString();
+    QTest::newRow("PNG named .pdf, Yes") << png << int(QMessageBox::Yes) << picture << "Error: /syntaxerror";
+    QTest::newRow("truncated PDF, No") << truncated << int(QMessageBox::No) << damaged << QString();
+    QTest::newRow("truncated PDF, Yes") << truncated << int(QMessageBox::Yes) << damaged << "Error: ";
+}
+
+void TestPdfOpen::unrepairableFileSaysWhy()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, answer);
+    QFETCH(QString, fault);
+    QFETCH(QString, toolReason);
+    const QString file = path("unreadable.pdf");
+    QVERIFY(writeAll(file, content));
+    QCOMPARE(XpdfParser(file, QString(), QString()).getErrorCode(), 3);
+    ScriptedPrompts prompts;
+    prompts.answers.enqueue(QMessageBox::StandardButton(answer));
+    EditorWidget tab;
+    QVERIFY(!tab.setNameFile(file));
+    QCOMPARE(readAll(file), content);
+    QCOMPARE(tab.scene()->pageCount(), 0);
+
+    QStringList texts;
+    for (const prompt::Message &message : qAsConst(prompts.messages))
+        texts << message.text;
+    const QString question = QString("File:%1 was corrupted recover?").arg(file);
+    const QString cannotRestore = QString("Unable to restore file: %1.\n").arg(file) + fault;
+    if (answer == QMessageBox::No) {
+        QCOMPARE(texts, (QStringList{question, cannotRestore}));
+        return;
+    }
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], question);
+    // The tool's own words, without the interpreter's stack dumps.
+    const QString failed = "The operation was completed not successfully\n";
+    QVERIFY2(texts[1].startsWith(failed) && texts[1].mid(failed.size()).contains(toolReason)
+                 && !texts[1].contains("stack:"),
+             qPrintable(texts[1]));
+    QStringList lines = texts[1].split('\n'); // a complaint Ghostscript repeats per page is told once
+    QCOMPARE(lines.removeDuplicates(), 0);
+    QCOMPARE(texts[2], cannotRestore);
 }
 
 void TestPdfOpen::failedOpenKeepsTheTabsDocument()
