@@ -64,10 +64,13 @@ QString EditorWidget::askSaveName(const QString &filter, QString *version)
 bool EditorWidget::writeDocument(const QString &name, const QString &version)
 {
     if (m_scene->isPartial() && sameFile(name, getNameFile())) {
-        prompt::warning(this, tr("Warning"),
-                        tr("\"%1\" was not saved: the document holds only part of that file, because its loading "
-                           "was cancelled. Save it under another name.")
-                            .arg(QDir::toNativeSeparators(name)));
+        const QString text =
+            m_scene->partial() == Scene::Partial::Cancelled
+                ? tr("\"%1\" was not saved: the document holds only part of that file, because its loading "
+                     "was cancelled. Save it under another name.")
+                : tr("\"%1\" was not saved: the document holds only part of that file, because parts of it "
+                     "could not be read. Save it under another name.");
+        prompt::warning(this, tr("Warning"), text.arg(QDir::toNativeSeparators(name)));
         return false;
     }
     bool written = false;
@@ -89,7 +92,7 @@ bool EditorWidget::writeDocument(const QString &name, const QString &version)
     if (written) {
         m_scene->setNameFile(name);
         m_scene->setModified(false);
-        m_scene->setPartial(false);
+        m_scene->setPartial(Scene::Partial::No);
     }
     return written;
 }
@@ -110,10 +113,12 @@ bool EditorWidget::save()
     QString version;
     // Only part of the file is here: writing it back would drop the pages not loaded.
     if (!name.isEmpty() && m_scene->isPartial()) {
-        prompt::warning(this, tr("Warning"),
-                        tr("The document holds only part of \"%1\", because its loading was cancelled. "
-                           "Save it under another name.")
-                            .arg(QDir::toNativeSeparators(name)));
+        const QString text = m_scene->partial() == Scene::Partial::Cancelled
+                                 ? tr("The document holds only part of \"%1\", because its loading was cancelled. "
+                                      "Save it under another name.")
+                                 : tr("The document holds only part of \"%1\", because parts of it could not be "
+                                      "read and were left out. Save it under another name.");
+        prompt::warning(this, tr("Warning"), text.arg(QDir::toNativeSeparators(name)));
         return saveAs();
     }
     if (name.isEmpty()) {

@@ -227,12 +227,15 @@ void MainWindow::slotCurrentChanged(int index)
     ui->actionEditMode->blockSignals(blocked);
 }
 
-MainWindow::SaveAnswer MainWindow::askSaveChanges(const QString &documentName, bool partial)
+MainWindow::SaveAnswer MainWindow::askSaveChanges(const QString &documentName, const Scene *document)
 {
-    const QString text =
-        partial ? tr("Document %0 is incomplete: its loading was cancelled, so it holds only part of its file.\n"
-                     "Do you want to save it under another name?")
-                : tr("Document %0 has been modified.\nDo you want to save your changes?");
+    QString text = tr("Document %0 has been modified.\nDo you want to save your changes?");
+    if (document->partial() == Scene::Partial::Cancelled)
+        text = tr("Document %0 is incomplete: its loading was cancelled, so it holds only part of its file.\n"
+                  "Do you want to save it under another name?");
+    else if (document->partial() == Scene::Partial::LeftOut)
+        text = tr("Document %0 is incomplete: parts of its file could not be read and were left out.\n"
+                  "Do you want to save it under another name?");
     QMessageBox box(QMessageBox::Question, QObject::tr("ORVANE PDF Kantoril"), text.arg(documentName));
     QPushButton *save = box.addButton(tr("Save"), QMessageBox::YesRole);
     QPushButton *discard = box.addButton(tr("Close without saving"), QMessageBox::NoRole);
@@ -254,7 +257,7 @@ void MainWindow::slotTabCloseRequested(int index)
     settings::SettingsHandler::instance()->addUsedFile(editor->getNameFile());
     if (!isViewer() && editor->isModified()) {
         const QString name = ui->tabWidget->tabText(index).remove(QLatin1Char('*'));
-        switch (askSaveChanges(name, editor->scene()->isPartial())) {
+        switch (askSaveChanges(name, editor->scene())) {
         case SaveAnswer::Save:
             if (editor->save())
                 delete editor;
@@ -288,7 +291,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         QString name = ui->tabWidget->tabText(i);
         name.remove(QLatin1Char('*'));
         name.remove(untitled);
-        switch (askSaveChanges(name, editor->scene()->isPartial())) {
+        switch (askSaveChanges(name, editor->scene())) {
         case SaveAnswer::Save:
             // A save that fails or is cancelled keeps the window open, or the work is lost.
             if (!editor->save()) {

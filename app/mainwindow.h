@@ -7,6 +7,7 @@
 class EditorWidget;
 class InfoDialog;
 class OrvaneOCRAboutDialog;
+class Scene;
 class SignForm;
 class QStandardItemModel;
 class QModelIndex;
@@ -81,8 +82,8 @@ protected:
 private:
     enum class SaveAnswer { Save, CloseWithoutSaving, Cancel };
     // The "document has been modified" question; a box without parent, as a modal question.
-    // A document holding only part of its file says so: its Save asks for another name.
-    static SaveAnswer askSaveChanges(const QString &documentName, bool partial);
+    // A document holding only part of its file says so, and why: its Save asks for another name.
+    static SaveAnswer askSaveChanges(const QString &documentName, const Scene *document);
 
     bool isViewer() const;
     EditorWidget *currentEditor() const;

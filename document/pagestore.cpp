@@ -1,14 +1,23 @@
 #include "document/pagestore.h"
 
-#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,24 +30,53 @@ const char kUpdate[] = "UPDATE Pages SET images = ?, items = ? WHERE pid = ? AND
 const char kUpdateItems[] = "UPDATE Pages SET items = ? WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
 const char kInsert[] = "INSERT INTO Pages (pid, address, page, images, items) VALUES (?, ?, ?, ?, ?);";
 const char kLoad[] = "SELECT images, items FROM Pages WHERE pid = ? AND (address = ? OR address = ?) AND page = ?;";
+// The column keeps its name: it holds the owner's id (older versions wrote their process id).
 // Rows go a few at a time, each batch a transaction of its own: the journal is kept in memory,
 // and one statement dropping a long document's rows held a copy of them all there (over 200 MB
 // for a 1158-page manual).
 const char kDelete[] = "DELETE FROM Pages WHERE rowid IN (SELECT rowid FROM Pages WHERE pid = ? AND (address = ? OR "
                        "address = ?) LIMIT 16);";
-const char kPids[] = "SELECT DISTINCT pid FROM Pages;";
-const char kDeletePid[] = "DELETE FROM Pages WHERE rowid IN (SELECT rowid FROM Pages WHERE pid = ? LIMIT 16);";
+const char kOwners[] = "SELECT DISTINCT pid FROM Pages;";
+const char kDeleteOwner[] = "DELETE FROM Pages WHERE rowid IN (SELECT rowid FROM Pages WHERE pid = ? LIMIT 16);";
 
-qint64 ownPid()
-{
-    return QCoreApplication::applicationPid();
-}
+constexpr qint64 kFirstOwnerId = qint64(1) << 32; // above every process id
+constexpr qint64 kOwnerIds = (qint64(1) << 62) - kFirstOwnerId;
 
+// Rows of older versions carry their process id, which only tells a process of this namespace.
 bool running(qint64 pid)
 {
     if (pid <= 0)
         return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+QString lockPath(const QString &dir, qint64 id)
+{
+    return dir + QLatin1Char('/') + QString::number(id) + QStringLiteral(".lock");
+}
+
+// Takes the lock of a file nobody holds and removes the file; false while someone holds it,
+// or when it cannot be told (the rows are then kept).
+bool removeIfFree(const QString &path, bool *missing = nullptr)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (missing)
+        *missing = fd < 0 && errno == ENOENT;
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Removed while still locked, so nobody takes a file that is going.
+    if (free)
+        ::unlink(name.constData());
+    ::close(fd);
+    return free;
+}
+
+std::map<QString, std::unique_ptr<PageCacheOwner>> &owners()
+{
+    static std::map<QString, std::unique_ptr<PageCacheOwner>> byDir;
+    return byDir;
 }
 
 bool exec(QSqlQuery &query, const char *statement)
@@ -70,7 +108,7 @@ int deleteAll(QSqlDatabase &db, const char *statement, const QVariantList &value
 
 void bindView(QSqlQuery &query, const QString &viewId, const QString &fileName)
 {
-    query.addBindValue(ownPid());
+    query.addBindValue(PageCacheOwner::current());
     query.addBindValue(viewId);
     query.addBindValue(fileName);
 }
@@ -108,20 +146,91 @@ void giveSpaceBack(QSqlDatabase &db)
         qDebug() << query.lastError().text();
 }
 
-// Rows under this process's id before it stored anything were left by an earlier process
-// that had the same id, and a view here must not read them.
 int purgeOnce()
 {
     if (purged)
         return 0;
     purged = true;
-    int removed = PageStore::purgeDeadProcesses();
-    QSqlDatabase db = QSqlDatabase::database();
-    removed += qMax(0, deleteAll(db, kDeletePid, {ownPid()}));
-    return removed;
+    return PageStore::purgeDeadOwners();
 }
 
 } // namespace
+
+PageCacheOwner::PageCacheOwner(const QString &dir)
+{
+    ownerId = kFirstOwnerId + qint64(QRandomGenerator::system()->generate64() % quint64(kOwnerIds));
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    // Locked under a name no purge looks at, then put in place: a lock file is never seen unheld
+    // while its owner lives.
+    path = lockPath(dir, ownerId);
+    const QByteArray made = QFile::encodeName(dir + QStringLiteral("/.") + QString::number(ownerId) + QStringLiteral(".new"));
+    const QByteArray placed = QFile::encodeName(path);
+    const int file = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0 && ::rename(made.constData(), placed.constData()) == 0) {
+        fd = file;
+        return;
+    }
+    const int error = errno;
+    if (file >= 0) {
+        ::unlink(made.constData());
+        ::close(file);
+    }
+    path.clear();
+    qWarning().noquote() << "Page cache: no lock in" << dir << "-" << QString::fromLocal8Bit(std::strerror(error))
+                         << "- another instance may take this one's pages for left behind";
+}
+
+PageCacheOwner::~PageCacheOwner()
+{
+    if (fd < 0)
+        return;
+    ::unlink(QFile::encodeName(path).constData());
+    ::close(fd);
+}
+
+QString PageCacheOwner::lockDir()
+{
+    const QString name = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName();
+    if (name.isEmpty() || name == QLatin1String(":memory:") || name.startsWith(QLatin1String("file:")))
+        return QString();
+    return QFileInfo(name).absolutePath() + QStringLiteral("/page-cache-owners");
+}
+
+qint64 PageCacheOwner::current()
+{
+    // One owner per cache folder, held until the process ends.
+    std::unique_ptr<PageCacheOwner> &owner = owners()[lockDir()];
+    if (!owner)
+        owner = std::make_unique<PageCacheOwner>(lockDir());
+    return owner->id();
+}
+
+bool PageCacheOwner::isOwnerId(qint64 value)
+{
+    return value >= kFirstOwnerId;
+}
+
+bool PageCacheOwner::alive(const QString &dir, qint64 id)
+{
+    // A cache without a file is this process's alone.
+    if (dir.isEmpty())
+        return id == current();
+    bool missing = false;
+    if (removeIfFree(lockPath(dir, id), &missing))
+        return false;
+    return !missing;
+}
+
+void PageCacheOwner::removeStaleLocks(const QString &dir)
+{
+    if (dir.isEmpty())
+        return;
+    const QStringList locks = QDir(dir).entryList({QStringLiteral("*.lock")}, QDir::Files);
+    for (const QString &name : locks)
+        removeIfFree(dir + QLatin1Char('/') + name);
+}
 
 PageStore::PageStore()
 {
@@ -137,7 +246,10 @@ void PageStore::tidyAtStartUp()
     // Set before the table exists, this takes effect at once; an older file takes it with
     // the one full compaction below.
     QSqlQuery(db).exec(QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL;"));
-    const int removed = purgeDeadProcesses() + purgeOnce();
+    const int removed = purgeDeadOwners();
+    purged = true;
+    // Owners that ended before they stored anything left only their lock files.
+    PageCacheOwner::removeStaleLocks(PageCacheOwner::lockDir());
     PageStore().createTable();
     if (!incrementalVacuum(db)) {
         QSqlQuery vacuum(db);
@@ -174,24 +286,28 @@ bool PageStore::createTable()
     return true;
 }
 
-int PageStore::purgeDeadProcesses()
+int PageStore::purgeDeadOwners()
 {
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.isOpen())
         return 0;
     QSqlQuery query(db);
-    if (!query.exec(QLatin1String(kPids)))
+    if (!query.exec(QLatin1String(kOwners)))
         return 0;
+    const qint64 own = PageCacheOwner::current();
+    const QString dir = PageCacheOwner::lockDir();
     QList<qint64> dead;
     while (query.next()) {
-        const qint64 pid = query.value(0).toLongLong();
-        if (pid != ownPid() && !running(pid))
-            dead << pid;
+        const qint64 owner = query.value(0).toLongLong();
+        if (owner == own)
+            continue;
+        if (PageCacheOwner::isOwnerId(owner) ? !PageCacheOwner::alive(dir, owner) : !running(owner))
+            dead << owner;
     }
     query.finish();
     int removed = 0;
-    for (qint64 pid : qAsConst(dead))
-        removed += qMax(0, deleteAll(db, kDeletePid, {pid}));
+    for (qint64 owner : qAsConst(dead))
+        removed += qMax(0, deleteAll(db, kDeleteOwner, {owner}));
     return removed;
 }
 
@@ -220,7 +336,7 @@ bool PageStore::save(qint64 page, const QString &fileName, const QString &viewId
         return exec(write, kUpdate) && write.numRowsAffected() > 0;
     }
     write.prepare(QLatin1String(kInsert));
-    write.addBindValue(ownPid());
+    write.addBindValue(PageCacheOwner::current());
     write.addBindValue(viewId.isEmpty() ? fileName : viewId);
     write.addBindValue(page);
     write.addBindValue(images);
@@ -262,7 +378,7 @@ void PageStore::deletePages()
     if (viewId.isEmpty() && fileName.isEmpty())
         return;
     QSqlDatabase db = QSqlDatabase::database();
-    if (deleteAll(db, kDelete, {ownPid(), viewId, fileName}) >= 0)
+    if (deleteAll(db, kDelete, {PageCacheOwner::current(), viewId, fileName}) >= 0)
         qDebug() << "OK" << kDelete;
     giveSpaceBack(db);
     viewId.clear();

@@ -64,10 +64,13 @@ public:
     QString getNamePath() const { return namePath; }
     void setNamePath(const QString &path);
     bool isModified() const { return modified; }
-    // True while the document holds fewer pages than its file (its load was cancelled): it must
-    // not be written over that file.
-    bool isPartial() const { return partialFile; }
-    void setPartial(bool value) { partialFile = value; }
+    // Why the document holds less than its file: its load was cancelled, or pages or pictures
+    // of it could not be read and were left out. Such a document must not be written over
+    // that file.
+    enum class Partial { No, Cancelled, LeftOut };
+    Partial partial() const { return partialFile; }
+    bool isPartial() const { return partialFile != Partial::No; }
+    void setPartial(Partial value) { partialFile = value; }
     void setModified(bool value);
     QString docInfo() const;
     int pageCount() const;
@@ -263,8 +266,6 @@ private:
     // Offers the repair of a damaged PDF into a copy in `work` (the original is left as it is);
     // the copy's path when it opens with something on its pages, else empty after a message.
     QString repairPdf(const QString &path, const QTemporaryDir &work);
-    // Pages of the own format left out because their text is not a page at all.
-    int damagedJsonPages = 0;
     // Tells the user the file did not open and, when known, why.
     void reportOpenFailure(const QString &path, const QString &why);
     // A folder is not a document: told here, before any reader is tried on it.
@@ -287,8 +288,7 @@ private:
     // The repaired copy of a damaged file, which the open document reads (it outlives the
     // page set's reader).
     std::unique_ptr<QTemporaryDir> repairedCopy;
-    // The document holds fewer pages than its file (the load was cancelled).
-    bool partialFile = false;
+    Partial partialFile = Partial::No;
     QString writeError;
     // The pages, where their content lives, and the PDF reader.
     std::unique_ptr<PageSet> pageSet;

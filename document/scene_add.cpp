@@ -119,10 +119,8 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     // Nor is a page whose text is damaged: an empty page in its place would pass for content.
     QJsonParseError parsed;
     const QJsonDocument json = QJsonDocument::fromJson(pair.second, &parsed);
-    if (parsed.error != QJsonParseError::NoError || !json.isObject()) {
-        ++damagedJsonPages;
+    if (parsed.error != QJsonParseError::NoError || !json.isObject())
         return nullptr;
-    }
     const QJsonObject page = json.object();
     pageSize = pair.first;
     qint64 key = 0;
@@ -197,7 +195,6 @@ bool Scene::openFile(const QString &path)
         return false;
     }
     const int refusedBefore = picturedata::refusals().count;
-    const int damagedBefore = damagedJsonPages;
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
@@ -211,9 +208,10 @@ bool Scene::openFile(const QString &path)
     sink.json = [&](const JsonPagePair &pair) { addJsonPage(-1, -1, pair, thumbnails); };
     sink.pdf = [&](const std::shared_ptr<PdfPageBase> &page) { addPdfPage(-1, -1, page, thumbnails); };
     const int handed = walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
-    // What was left out is told, once, after the pages are in.
+    // What was left out is told, once, after the pages are in. Every page handed over that
+    // did not become one was damaged (no usable size, text that is not a page, no picture).
     QStringList leftOut;
-    const int damaged = damagedJsonPages - damagedBefore;
+    const int damaged = handed - pageSet->count();
     if (damaged > 0)
         leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
     const int refused = picturedata::refusals().count - refusedBefore;
@@ -225,9 +223,10 @@ bool Scene::openFile(const QString &path)
 
     if (pageSet->count() > 0)
         emit signalSetCurrentPage(pageSet->order().first());
-    // A cancelled open keeps fewer pages than the file: a save must not pass for harmless.
-    modified = handed < count;
-    partialFile = modified;
+    // A cancelled open, or one that left something out, holds less than the file: a save must
+    // not pass for harmless, nor write it back over the file.
+    partialFile = handed < count ? Partial::Cancelled : leftOut.isEmpty() ? Partial::No : Partial::LeftOut;
+    modified = isPartial();
     if (modified)
         emit signalModified(true);
     emit signalFileChange(fileName);
@@ -271,7 +270,11 @@ bool Scene::loadJsonFile(const QString &path)
         clearScene(key);
     }
     emit signalSetCurrentPage(pageSet->order().first());
-    modified = false;
+    // Pages left out are not written back over the file by a save.
+    partialFile = valid.size() < doc.size() ? Partial::LeftOut : Partial::No;
+    modified = isPartial();
+    if (modified)
+        emit signalModified(true);
     emit signalFileChange(fileName);
     infoHtml += tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
                 tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(valid.size()) + tr("</table>");

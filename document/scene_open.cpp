@@ -151,13 +151,13 @@ bool Scene::openPdfFile(const QString &path)
     passwordProtected = withPasswords;
     if (!loadPdfPages(reader.release(), source))
         return false;
-    partialFile = pageCount() < count;
+    partialFile = pageCount() < count ? Partial::Cancelled : Partial::No;
     repairedCopy = std::move(repaired);
     if (repairedCopy) {
         // Unsaved until the user names it: Save asks for a name.
         fileName.clear();
         markModified();
-    } else if (partialFile) {
+    } else if (isPartial()) {
         // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
         markModified();
     }

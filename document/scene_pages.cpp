@@ -180,7 +180,7 @@ void Scene::resetDocument()
     ui->graphicsView->setScene(nullptr);
     pageSet->clear();
     undoIndexes.clear();
-    partialFile = false;
+    partialFile = Partial::No;
     enabledTB();
 }
 

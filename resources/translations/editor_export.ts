@@ -200,6 +200,14 @@ The file %3 was not written.</source>
         <translation>Документ содержит только часть «%1», так как его загрузка была прервана. Сохраните его под другим именем.</translation>
     </message>
     <message>
+        <source>The document holds only part of &quot;%1&quot;, because parts of it could not be read and were left out. Save it under another name.</source>
+        <translation>Документ содержит только часть «%1», так как части файла не удалось прочитать и они пропущены. Сохраните его под другим именем.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not saved: the document holds only part of that file, because parts of it could not be read. Save it under another name.</source>
+        <translation>«%1» не сохранён: документ содержит только часть этого файла, так как части его не удалось прочитать. Сохраните его под другим именем.</translation>
+    </message>
+    <message>
         <source>Cannot write file %1:
 %2</source>
         <translation>Невозможно записать файл %1:

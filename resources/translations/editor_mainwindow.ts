@@ -242,6 +242,12 @@ Do you want to save it under another name?</source>
 Сохранить его под другим именем?</translation>
     </message>
     <message>
+        <source>Document %0 is incomplete: parts of its file could not be read and were left out.
+Do you want to save it under another name?</source>
+        <translation>Документ %0 неполон: части его файла не удалось прочитать, и они пропущены.
+Сохранить его под другим именем?</translation>
+    </message>
+    <message>
         <source>The document is not saved</source>
         <translation>Документ не сохранён</translation>
     </message>

@@ -6,6 +6,7 @@
 #include "app/editorwidget.h"
 #include "core/atomicfile.h"
 #include "document/scene.h"
+#include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
 #include "support/writefailures.h"
 
@@ -65,6 +66,8 @@ private slots:
     void newPasswordsOfTheOwnFileAreUsedOnSave();
     void passwordForAnotherFileLeavesTheDocument();
     void partlyLoadedDocumentIsNotWrittenOverItsFile();
+    void ownFileWithUnreadablePartsIsNotSavedShort_data();
+    void ownFileWithUnreadablePartsIsNotSavedShort();
     void documentWithoutPagesSaysWhy();
     void fullDiskGivesTheSystemsReason_data();
     void fullDiskGivesTheSystemsReason();
@@ -361,6 +364,81 @@ void TestEditorSave::partlyLoadedDocumentIsNotWrittenOverItsFile()
     tab->setModified(true);
     QVERIFY(tab->save());
     QCOMPARE(files->requests.size(), 2);
+    QCOMPARE(bytes(file), original);
+}
+
+void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort_data()
+{
+    QTest::addColumn<QString>("damage"); // done to the second page of a three-page file
+    QTest::addColumn<int>("pages");      // what the document holds then
+    QTest::addColumn<QString>("told");   // in the warning of the open
+    QTest::newRow("page cut short") << "cut" << 2 << "1 damaged page(s) were left out.";
+    QTest::newRow("picture beyond the limits") << "huge picture" << 3 << "30000 x 20000";
+}
+
+void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, pages);
+    QFETCH(QString, told);
+    // A three-page file written by the program, then damaged on its second page.
+    const QString file = work("doc.orvane");
+    QVERIFY(tab->setNameFile(doctest::writePdf(work("three.pdf"), 3)));
+    files->answers.enqueue({file});
+    QVERIFY(tab->saveAs());
+    QJsonObject top = QJsonDocument::fromJson(bytes(file)).object();
+    QJsonArray doc = top.value("doc").toArray();
+    QCOMPARE(doc.size(), 3);
+    QString page = doc.at(1).toString();
+    if (damage == "cut") {
+        page.truncate(page.size() / 2);
+    } else {
+        QJsonObject json = QJsonDocument::fromJson(page.toUtf8()).object();
+        QJsonArray items = json.value("scene").toArray();
+        for (int i = 0; i < items.size(); ++i) {
+            QJsonObject item = items.at(i).toObject();
+            if (item.value("type").toInt() == 65541)
+                item.insert("pixmap", QString::fromLatin1(pngfixture::declaring(30000, 20000).toBase64()));
+            items.replace(i, item);
+        }
+        json.insert("scene", items);
+        page = QString::fromUtf8(QJsonDocument(json).toJson());
+    }
+    doc.replace(1, page);
+    top.insert("doc", doc);
+    QVERIFY(writeFileAtomically(file, QJsonDocument(top).toJson()));
+    const QByteArray original = bytes(file);
+
+    tab = std::make_unique<EditorWidget>();
+    prompts->messages.clear();
+    files->requests.clear();
+    QVERIFY(tab->setNameFile(file));
+    QCOMPARE(tab->scene()->pageCount(), pages);
+    QCOMPARE(prompts->messages.size(), 1);
+    QVERIFY2(prompts->messages.first().text.contains(told), qPrintable(prompts->messages.first().text));
+    QVERIFY(tab->isModified());
+
+    // Ctrl+S says why and asks for another name; the same name is refused, as by Save As.
+    files->answers.enqueue({file});
+    QVERIFY(!tab->save());
+    QCOMPARE(files->requests.size(), 1);
+    QCOMPARE(prompts->messages.size(), 3);
+    QVERIFY2(prompts->messages.at(1).text.contains("could not be read and were left out"),
+             qPrintable(prompts->messages.at(1).text));
+    QVERIFY(prompts->messages.at(2).text.contains("was not saved"));
+    files->answers.enqueue({file});
+    QVERIFY(!tab->saveAs());
+    QCOMPARE(prompts->messages.size(), 4);
+    QCOMPARE(bytes(file), original);
+    QVERIFY(tab->isModified());
+
+    // Under another name what could be read is kept, and saved in place from then on.
+    files->answers.enqueue({work("rest.orvane")});
+    QVERIFY(tab->saveAs());
+    QCOMPARE(QJsonDocument::fromJson(bytes(work("rest.orvane"))).object().value("doc").toArray().size(), pages);
+    tab->setModified(true);
+    QVERIFY(tab->save());
+    QCOMPARE(files->requests.size(), 3);
     QCOMPARE(bytes(file), original);
 }
 

@@ -9,6 +9,9 @@
 #include "support/scriptedprompts.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
@@ -627,6 +630,32 @@ private slots:
         w.slotTabCloseRequested(0);
         QCOMPARE(questions.asked.size(), 1);
         QVERIFY2(questions.asked.first().startsWith("Document long.pdf is incomplete"), qPrintable(questions.asked.first()));
+        QCOMPARE(tabs(w)->count(), 1);
+    }
+
+    void closingDocumentWithPagesLeftOutSaysSo()
+    {
+        // An own-format file of three pages whose second one is cut short.
+        QTemporaryDir dir;
+        const QString file = dir.filePath("three.orvane");
+        const QString page = R"({"scene": [], "scenerectW": 592, "scenerectH": 842})";
+        const QJsonObject top{{"doc", QJsonArray{page, page.left(12), page}}};
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(top).toJson()) > 0);
+        out.close();
+        ScriptedPrompts prompts;
+        SaveQuestions questions;
+        questions.answers.enqueue("Cancel");
+        questions.install(prompts);
+        MainWindow w;
+        w.openFile(file);
+        QCOMPARE(tabs(w)->count(), 1);
+        QCOMPARE(editor(w, 0)->scene()->pageCount(), 2);
+        w.slotTabCloseRequested(0);
+        QCOMPARE(questions.asked.size(), 1);
+        QVERIFY2(questions.asked.first().startsWith("Document three.orvane is incomplete: parts of its file could "
+                                                    "not be read"),
+                 qPrintable(questions.asked.first()));
         QCOMPARE(tabs(w)->count(), 1);
     }
 

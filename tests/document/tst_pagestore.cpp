@@ -12,7 +12,9 @@
 #include "scene/structurecommands.h"
 #include "scene/textitem.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,8 +26,29 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
+
+// Run as a child: stores one page of view "child" in the cache at `path`, writes "stored <pid>"
+// and then either lives until its standard input closes (a running instance) or ends at once
+// without tidying up (a crashed one).
+int storeOnePage(const QString &path, bool crash)
+{
+    if (!doctest::openPageCache(path))
+        return 2;
+    PageStore store;
+    if (!store.save(1, QString(), "child", "bg", "items"))
+        return 3;
+    printf("stored %lld\n", QCoreApplication::applicationPid());
+    fflush(stdout);
+    if (crash)
+        ::_exit(0);
+    char byte = 0;
+    while (::read(0, &byte, 1) > 0) {
+    }
+    return 0;
+}
 
 // Shows a page the way the page panel does: the page on screen is stored first.
 GraphicsScene *show(Scene &view, qint64 key)
@@ -78,6 +101,8 @@ private slots:
     void aStoreThatNeverSavedDeletesNothing();
     void destroyingAViewDropsItsRows();
     void rowsOfDeadProcessesArePurged();
+    void ownersAreToldApartByTheirLocks();
+    void instancesInOtherPidNamespacesKeepTheirPages();
     void viewIdsAreNeverReused();
     void twoViewsWithTheSameKeysKeepTheirOwnPages();
     void aFailedStoreKeepsThePage();
@@ -181,9 +206,80 @@ void TestPageStore::rowsOfDeadProcessesArePurged()
             QVERIFY(insert.exec());
         }
     }
-    PageStore::purgeDeadProcesses();
+    PageStore::purgeDeadOwners();
     QCOMPARE(doctest::countRows(QString("pid = %1").arg(deadPid)), 0);
     QCOMPARE(doctest::countRows(), 2); // a running process and this one keep theirs
+}
+
+void TestPageStore::ownersAreToldApartByTheirLocks()
+{
+    const QString locks = PageCacheOwner::lockDir();
+    QVERIFY(locks.startsWith(dir.path()));
+    PageStore own;
+    QVERIFY(own.save(1, QString(), "own", "bg", "items"));
+    // Another instance still running, one that ended and took its lock along, and one that
+    // crashed: its lock file stayed, but nobody holds it.
+    PageCacheOwner live(locks);
+    QVERIFY(live.isLocked());
+    qint64 ended = 0;
+    {
+        PageCacheOwner gone(locks);
+        ended = gone.id();
+    }
+    const qint64 crashed = live.id() + 1;
+    QFile stale(locks + "/" + QString::number(crashed) + ".lock");
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    QSqlQuery insert;
+    insert.prepare("INSERT INTO Pages (pid, address, page, images, items) VALUES (?, 'x', ?, '', '')");
+    for (qint64 owner : {live.id(), ended, crashed}) {
+        QVERIFY(PageCacheOwner::isOwnerId(owner));
+        for (int page = 1; page <= 20; ++page) {
+            insert.addBindValue(owner);
+            insert.addBindValue(page);
+            QVERIFY(insert.exec());
+        }
+    }
+    QCOMPARE(PageStore::purgeDeadOwners(), 40);
+    QCOMPARE(doctest::countRows(QString("pid = %1").arg(live.id())), 20);
+    QCOMPARE(doctest::countRows("address = 'own'"), 1);
+    QCOMPARE(doctest::countRows(), 21);
+    QVERIFY(!stale.exists());
+    QVERIFY(QFile::exists(locks + "/" + QString::number(live.id()) + ".lock"));
+}
+
+void TestPageStore::instancesInOtherPidNamespacesKeepTheirPages()
+{
+    // Sandboxed instances each run in a process-id namespace of their own, where both are
+    // process 1: the second one's start must not take the first one's pages for left behind.
+    const QStringList sandbox = {"--user", "--pid", "--fork", "--kill-child", "--map-root-user"};
+    if (QProcess::execute("unshare", QStringList(sandbox) << "true") != 0)
+        QSKIP("no process-id namespaces here");
+    const QString cache = dir.filePath("cache.sqlite");
+    auto start = [&](QProcess &child, const char *mode) {
+        child.start("unshare", QStringList(sandbox) << QCoreApplication::applicationFilePath() << mode << cache);
+        QByteArray line;
+        while (!line.endsWith('\n') && child.waitForReadyRead(60000))
+            line += child.readAllStandardOutput();
+        return line.trimmed();
+    };
+    QProcess running, crashed;
+    const QByteArray first = start(running, "--hold-page");
+    const QByteArray second = start(crashed, "--leave-page");
+    QVERIFY2(first.startsWith("stored"), running.readAllStandardError().constData());
+    QCOMPARE(second, first); // the same process id in both
+    QVERIFY(crashed.waitForFinished());
+    QCOMPARE(doctest::countRows("address = 'child'"), 2);
+
+    // The crashed one's page goes, the running one's stays until it ends.
+    QCOMPARE(PageStore::purgeDeadOwners(), 1);
+    QCOMPARE(doctest::countRows("address = 'child'"), 1);
+    running.closeWriteChannel();
+    QVERIFY(running.waitForFinished());
+    QCOMPARE(running.exitCode(), 0);
+    QCOMPARE(doctest::countRows("address = 'child'"), 0);
+    const QStringList left = QDir(PageCacheOwner::lockDir()).entryList({"*.lock"}, QDir::Files);
+    QCOMPARE(left, QStringList(QString::number(PageCacheOwner::current()) + ".lock"));
 }
 
 void TestPageStore::viewIdsAreNeverReused()
@@ -382,5 +478,16 @@ void TestPageStore::aPageThatFailsToDrawIsNeverKeptBlank()
     QCOMPARE(background.pixel(background.width() / 2, background.height() / 2), qRgb(0, 0, 255));
 }
 
-QTEST_MAIN(TestPageStore)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && (qstrcmp(argv[1], "--hold-page") == 0 || qstrcmp(argv[1], "--leave-page") == 0)) {
+        QCoreApplication app(argc, argv);
+        return storeOnePage(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--leave-page") == 0);
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPageStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pagestore.moc"
