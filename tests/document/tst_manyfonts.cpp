@@ -85,7 +85,7 @@ private slots:
     // every page brings a font to register and a font to look up in fontconfig.
     void savesWhileWorkersDraw()
     {
-        const int pages = 40;
+        const int pages = 60;
         for (int round = 0; round < 4; ++round) {
             const QString pdf = fixtures::write(m_dir.filePath(QString("many%1.pdf").arg(round)),
                                                 fontfixtures::manyFontsPdf(pages, 10 + round));

@@ -176,8 +176,8 @@ inline QByteArray subsetTag(int n)
 }
 
 // pages pages, page i with the words "Hello page i" in a box font of its own (variant
-// seed * 100000 + i, named subsetTag(i) + "+BoxSans") and lines in a font with no program
-// whose name fontconfig does not know, so the renderer asks fontconfig for a substitute.
+// seed * 100000 + i, named subsetTag(i) + "+BoxSans") and lines in three fonts with no program
+// whose names fontconfig does not know, so the renderer asks fontconfig for substitutes.
 inline QByteArray manyFontsPdf(int pages, int seed)
 {
     using fixtures::PdfBuilder;
@@ -200,22 +200,27 @@ inline QByteArray manyFontsPdf(int pages, int seed)
         const int own = b.add("<< /Type /Font /Subtype /TrueType /BaseFont /" + ownName
                               + " /FirstChar 32 /LastChar 126 /Widths [" + widths
                               + "] /Encoding /WinAnsiEncoding /FontDescriptor " + PdfBuilder::ref(descriptor) + " >>");
-        // A name of its own on every page: the renderer remembers the substitutes it was given.
-        const QByteArray plainName = "Quovadis" + QByteArray::number(seed) + "x" + QByteArray::number(i)
-                                     + (i % 2 ? "-Bold" : "-Italic");
-        const int plainDescriptor = b.add("<< /Type /FontDescriptor /FontName /" + plainName
-                                          + " /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800"
-                                            " /Descent -200 /CapHeight 700 /StemV 80 >>");
-        const int plain = b.add("<< /Type /Font /Subtype /TrueType /BaseFont /" + plainName
-                                + " /Encoding /WinAnsiEncoding /FontDescriptor " + PdfBuilder::ref(plainDescriptor)
-                                + " >>");
-        const QByteArray content = "BT /E 24 Tf 72 700 Td (Hello page " + QByteArray::number(i + 1)
-                                   + ") Tj ET BT /P 14 Tf 72 640 Td (Plain words without a program) Tj ET "
-                                     "BT /P 14 Tf 0 1 -1 0 500 300 Tm (Turned words) Tj ET";
+        // Names of their own on every page: the renderer remembers the substitutes it was given.
+        QByteArray plainFonts, content = "BT /E 24 Tf 72 700 Td (Hello page " + QByteArray::number(i + 1) + ") Tj ET ";
+        for (int p = 0; p < 3; ++p) {
+            const QByteArray plainName = "Quovadis" + QByteArray::number(seed) + "x" + QByteArray::number(i) + "x"
+                                         + QByteArray::number(p) + (p % 2 ? "-Bold" : "-Italic");
+            const int plainDescriptor = b.add("<< /Type /FontDescriptor /FontName /" + plainName
+                                              + " /Flags 32 /FontBBox [0 -200 1000 800] /ItalicAngle 0 /Ascent 800"
+                                                " /Descent -200 /CapHeight 700 /StemV 80 >>");
+            const int plain = b.add("<< /Type /Font /Subtype /TrueType /BaseFont /" + plainName
+                                    + " /Encoding /WinAnsiEncoding /FontDescriptor " + PdfBuilder::ref(plainDescriptor)
+                                    + " >>");
+            const QByteArray key = "/P" + QByteArray::number(p);
+            plainFonts += key + " " + PdfBuilder::ref(plain) + " ";
+            content += "BT " + key + " 14 Tf 72 " + QByteArray::number(640 - 40 * p)
+                       + " Td (Plain words without a program) Tj ET BT " + key + " 14 Tf 0 1 -1 0 "
+                       + QByteArray::number(500 - 40 * p) + " 300 Tm (Turned words) Tj ET ";
+        }
         const int contents = b.addStream(QByteArray(), content);
         kids += PdfBuilder::ref(b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pagesObj)
                                       + " /MediaBox [0 0 612 792] /Resources << /Font << /E " + PdfBuilder::ref(own)
-                                      + " /P " + PdfBuilder::ref(plain) + " >> >> /Contents "
+                                      + " " + plainFonts + ">> >> /Contents "
                                       + PdfBuilder::ref(contents) + " >>"))
                 + " ";
     }
