@@ -1,10 +1,11 @@
 #include "app/startup.h"
 
+#include "core/fontset.h"
+
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -15,7 +16,7 @@ namespace startup {
 
 namespace {
 
-unsigned loadFontsBelow(const QString &dir, QSet<QString> &visited)
+unsigned loadFontsBelow(const QString &dir, QSet<QString> &visited, QStringList &files)
 {
     unsigned count = 0;
     const QStringList subDirs = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
@@ -33,10 +34,10 @@ unsigned loadFontsBelow(const QString &dir, QSet<QString> &visited)
         const QFileInfoList fonts = sub.entryInfoList({QStringLiteral("*.ttf"), QStringLiteral("*.pfb")},
                                                       QDir::Files, QDir::Unsorted);
         for (const QFileInfo &font : fonts) {
-            QFontDatabase::addApplicationFont(font.absoluteFilePath());
+            files.append(font.absoluteFilePath());
             ++count;
         }
-        count += loadFontsBelow(sub.absolutePath(), visited);
+        count += loadFontsBelow(sub.absolutePath(), visited, files);
     }
     return count;
 }
@@ -47,7 +48,10 @@ unsigned loadFonts(const QString &dir)
 {
     QSet<QString> visited;
     visited.insert(QFileInfo(dir).canonicalFilePath());
-    return loadFontsBelow(dir, visited);
+    QStringList files;
+    const unsigned count = loadFontsBelow(dir, visited, files);
+    fontset::addApplicationFonts(files);
+    return count;
 }
 
 QString loadProgramTranslation(QTranslator &translator, const QStringList &uiLanguages)

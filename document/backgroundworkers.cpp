@@ -90,7 +90,7 @@ void BackgroundWorkers::Shared::run(std::unique_ptr<XpdfParser> reader, const QS
                                     const QString &ownerPassword, const QString &userPassword)
 {
     if (!reader)
-        reader = std::make_unique<XpdfParser>(fileName, ownerPassword, userPassword);
+        reader = std::make_unique<XpdfParser>(fileName, ownerPassword, userPassword, ReaderRole::Worker);
     const int count = pages.size();
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -133,7 +133,7 @@ BackgroundWorkers::BackgroundWorkers(const QString &fileName, const QString &own
     d->ahead = ahead > 0 ? ahead : std::max(2, 2 * d->threads);
     // The first reader is opened here: it sets up the kit's process-wide parameters before any
     // worker opens one of its own.
-    auto first = std::make_unique<XpdfParser>(fileName, ownerPassword, userPassword);
+    auto first = std::make_unique<XpdfParser>(fileName, ownerPassword, userPassword, ReaderRole::Worker);
     for (int t = 0; t < d->threads; ++t) {
         std::shared_ptr<Shared> shared = d;
         std::unique_ptr<XpdfParser> reader = t == 0 ? std::move(first) : nullptr;

@@ -255,7 +255,7 @@ void PageSet::prefetch(qint64 key)
         return;
     dropPending();
     if (!m_backgroundReader)
-        m_backgroundReader = std::make_unique<XpdfParser>(m_pdfPath, m_owner, m_user);
+        m_backgroundReader = std::make_unique<XpdfParser>(m_pdfPath, m_owner, m_user, ReaderRole::Worker);
     if (!m_backgroundReader->isOk())
         return;
     const QSize target = keptBackgroundSize(m_reader->sizePage(int(key)));

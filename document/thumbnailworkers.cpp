@@ -43,7 +43,7 @@ ThumbnailWorkers::ThumbnailWorkers(const QString &fileName, const QString &owner
     for (int t = 0; t < qMax(1, threads); ++t) {
         std::shared_ptr<Shared> shared = d;
         d->threads.emplace_back([shared, fileName, ownerPassword, userPassword, count] {
-            XpdfParser reader(fileName, ownerPassword, userPassword);
+            XpdfParser reader(fileName, ownerPassword, userPassword, ReaderRole::Worker);
             for (;;) {
                 int page = 0;
                 QSize size;

@@ -1,5 +1,6 @@
 #include "pdfreader/cxpdfparser.h"
 
+#include "core/fontset.h"
 #include "pdfreader/cxpdfparser_p.h"
 #include "pdfreader/painteroutputdev.h"
 #include "pdfreader/pdfpictureloader.h"
@@ -106,6 +107,8 @@ public:
     {
         if (m_reader && m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, 1.0))
             return;
+        // A font without a program of its own is looked up in fontconfig here.
+        const fontset::MatchLock lock;
         SplashOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
     }
 
@@ -280,8 +283,8 @@ GfxFont *WordTextDevice::fontOf(const TextWord *word, int index)
 }
 
 CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
-                         const QString &userPassword)
-    : m_fileName(fileName)
+                         const QString &userPassword, ReaderRole role)
+    : m_fileName(fileName), m_role(role)
 {
     ensureGlobalParams();
     auto name = std::make_unique<GooString>(toGoo(fileName));

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "picturelimits.h"
+#include "pdfreader/readerrole.h"
 
 class OutputDev;
 class PainterOutputDev;
@@ -37,7 +38,8 @@ struct FontChoice;
 
 class CXpdfParser {
 public:
-    CXpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword);
+    CXpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword,
+                ReaderRole role = ReaderRole::Gui);
     ~CXpdfParser();
     CXpdfParser(const CXpdfParser &) = delete;
     CXpdfParser &operator=(const CXpdfParser &) = delete;
@@ -136,6 +138,7 @@ private:
     const QSet<QString> &fontFamilies();
 
     QString m_fileName;
+    ReaderRole m_role = ReaderRole::Gui;
     QString m_lastError;
     std::shared_ptr<PDFDoc> m_doc;
     std::unique_ptr<WordTextDevice> m_textDevice;

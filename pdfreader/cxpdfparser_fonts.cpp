@@ -4,7 +4,9 @@
 #include "pdfreader/cxpdfparser.h"
 
 #include "core/atomicfile.h"
+#include "core/fontset.h"
 #include "pdfreader/cxpdfparser_p.h"
+#include "pdfreader/fontconversions.h"
 #include "pdfreader/pdftextrules.h"
 #include "pdfreader/truetypewriter.h"
 #include "scene/exportedfonts.h"
@@ -229,6 +231,8 @@ std::shared_ptr<FontChoice> substituteFor(const QByteArray &pdfName, int flags)
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(kind));
     FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // Held until the charset is our own copy: the match may be one of the application's fonts.
+    const fontset::MatchLock lock;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -405,7 +409,13 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
         return false;
     const PdfFontStyle style = analysePdfFontName(font->getName() ? QByteArray(font->getName()->c_str()) : QByteArray(),
                                                   font->getFlags());
-    const TrueTypeTables tables = outlines.tables({style.bold, style.italic}, map.cmap, map.advances);
+    const FontOutlines::Style faceStyle{style.bold, style.italic};
+    const QByteArray programBytes = QByteArray::fromRawData(reinterpret_cast<const char *>(program->data()),
+                                                            int(program->size()));
+    const std::shared_ptr<const TrueTypeTables> converted = fontconversions::tables(
+        fontconversions::key(programBytes, faceStyle, map.cmap, map.advances),
+        [&] { return outlines.tables(faceStyle, map.cmap, map.advances); });
+    const TrueTypeTables &tables = *converted;
     if (tables.isEmpty())
         return false;
     const QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
@@ -423,8 +433,12 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
     QStringList families;
     if (known != registry.families.constEnd()) {
         families = known.value();
+    } else if (m_role == ReaderRole::Worker) {
+        // Registered by the GUI thread's reader with the words of its page; the family is the
+        // one the file carries.
+        families = exportedfonts::familiesOfFile(path);
     } else {
-        const int id = QFontDatabase::addApplicationFont(path);
+        const int id = fontset::addApplicationFont(path);
         if (id >= 0) {
             m_familiesValid = false;
             families = QFontDatabase::applicationFontFamilies(id);

@@ -1,5 +1,6 @@
 #include "pdfreader/painteroutputdev.h"
 
+#include "core/fontset.h"
 #include "picturelimits.h"
 
 #include <GfxFont.h>
@@ -28,8 +29,13 @@ public:
     {
         updateCTM(state, 0, 0, 0, 0, 0, 0);
         updateFont(state);
-        doUpdateFont(state);
-        SplashFont *font = getCurrentFont();
+        SplashFont *font = nullptr;
+        {
+            // A font without a program of its own is looked up in fontconfig here.
+            const fontset::MatchLock lock;
+            doUpdateFont(state);
+            font = getCurrentFont();
+        }
         QPainterPath path;
         if (!font)
             return path;

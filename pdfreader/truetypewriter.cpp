@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -20,6 +21,14 @@ FT_Library library()
         return FT_Init_FreeType(&l) == 0 ? l : nullptr;
     }();
     return lib;
+}
+
+// Readers on every thread share the library: FreeType asks for its faces to be made and
+// released under one lock (each face itself stays with the thread that made it).
+std::mutex &libraryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 // Big-endian writing of the tables.
@@ -300,6 +309,7 @@ quint32 checksum(const QByteArray &table)
 FontOutlines::FontOutlines(const QByteArray &program) : m_program(program)
 {
     FT_Face face = nullptr;
+    const std::lock_guard<std::mutex> lock(libraryMutex());
     if (library() && !m_program.isEmpty()
         && FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte *>(m_program.constData()),
                               FT_Long(m_program.size()), 0, &face) == 0)
@@ -308,8 +318,10 @@ FontOutlines::FontOutlines(const QByteArray &program) : m_program(program)
 
 FontOutlines::~FontOutlines()
 {
-    if (m_face)
+    if (m_face) {
+        const std::lock_guard<std::mutex> lock(libraryMutex());
         FT_Done_Face(m_face);
+    }
 }
 
 int FontOutlines::glyphCount() const

@@ -5,8 +5,9 @@
 
 #include <cmath>
 
-XpdfParser::XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword)
-    : m_parser(std::make_unique<CXpdfParser>(fileName, ownerPassword, userPassword))
+XpdfParser::XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword,
+                       ReaderRole role)
+    : m_parser(std::make_unique<CXpdfParser>(fileName, ownerPassword, userPassword, role))
 {
 }
 

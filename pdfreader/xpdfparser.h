@@ -9,6 +9,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include "pdfreader/readerrole.h"
+
 #include <atomic>
 #include <memory>
 
@@ -18,7 +20,8 @@ class QRectF;
 
 class XpdfParser {
 public:
-    XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword);
+    XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword,
+               ReaderRole role = ReaderRole::Gui);
     ~XpdfParser();
     XpdfParser(const XpdfParser &) = delete;
     XpdfParser &operator=(const XpdfParser &) = delete;

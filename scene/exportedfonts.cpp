@@ -1,5 +1,7 @@
 #include "scene/exportedfonts.h"
 
+#include "core/fontset.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -113,7 +115,8 @@ QStringList familiesOfFile(const QString &path)
 
 void ensureFamily(const QString &family)
 {
-    if (family.isEmpty())
+    // Only the GUI thread registers; it settles the family when it reads the page.
+    if (family.isEmpty() || !fontset::mayRegister())
         return;
     Index &in = index();
     QMutexLocker lock(&in.mutex);
@@ -128,7 +131,7 @@ void ensureFamily(const QString &family)
     }
     const QString file = in.fileOfFamily.value(family.toLower());
     if (!file.isEmpty())
-        QFontDatabase::addApplicationFont(file);
+        fontset::addApplicationFont(file);
 }
 
 } // namespace exportedfonts
