@@ -12,8 +12,8 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzzsupport::startApplication();
+    // Only words are read: no page is drawn.
     CXpdfParser::setPageTimeLimit(fuzzsupport::kPageTimeLimitMs);
-    picturelimits::setPagePixelBudget(fuzzsupport::kPagePixelBudget);
     return 0;
 }
 
