@@ -1,10 +1,15 @@
 // Writes the fuzz drivers' seeds with the tests' own fixture makers: one folder per driver.
+#include "fontfixture.h"
 #include "pdffixture.h"
 #include "pdffixtures.h"
 #include "scene/graphicsscene.h"
 #include "scene/rectitem.h"
 
 #include <Magick++.h>
+
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <XRef.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -98,6 +103,73 @@ void jsonSeeds(const QDir &dir)
     writeFile(dir.filePath("page.orvane"), QJsonDocument(file).toJson(QJsonDocument::Compact));
 }
 
+// The font programs a PDF embeds: the streams its descriptors name as font files.
+QList<QPair<QByteArray, QByteArray>> embeddedPrograms(const QString &pdf)
+{
+    QList<QPair<QByteArray, QByteArray>> programs; // file key and /Subtype, program
+    if (!globalParams)
+        globalParams = std::make_unique<GlobalParams>();
+    PDFDoc doc(std::make_unique<GooString>(QFile::encodeName(pdf).constData()));
+    if (!doc.isOk())
+        return programs;
+    XRef *xref = doc.getXRef();
+    for (int num = 1; num < xref->getNumObjects(); ++num) {
+        Object descriptor = xref->fetch(num, 0);
+        if (!descriptor.isDict("FontDescriptor"))
+            continue;
+        for (const char *key : {"FontFile", "FontFile2", "FontFile3"}) {
+            Object file = descriptor.dictLookup(key);
+            if (!file.isStream())
+                continue;
+            Object subtype = file.streamGetDict()->lookup("Subtype");
+            const std::vector<unsigned char> bytes = file.getStream()->toUnsignedChars();
+            programs.append({QByteArray(key) + (subtype.isName() ? QByteArray(" ") + subtype.getName() : QByteArray()),
+                             QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()))});
+        }
+    }
+    return programs;
+}
+
+void fontSeeds(const QDir &dir)
+{
+    using fontfixture::Embedding;
+    auto seed = [&dir](const QString &name, Embedding embedding, const QByteArray &program) {
+        writeFile(dir.filePath(name), QByteArray(1, char(int(embedding))) + program);
+    };
+    seed("composite.ttf", Embedding::TrueType, fontfixture::trueType(40, 12));
+    seed("composite-cid.ttf", Embedding::CidTrueType, fontfixture::trueType(300, 8));
+    // Subsets as real writers embed them: Qt's TrueType, Ghostscript's CFF.
+    QTemporaryDir work;
+    const QString qt = fixtures::qtPdf(work.filePath("qt.pdf"), {QStringLiteral("Seed words 019")});
+    const QString gs = work.filePath("gs.pdf");
+    fixtures::run("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-o", gs, "-c",
+                         "/NimbusSans-Bold findfont 24 scalefont setfont 72 700 moveto (Hello, 019 AZaz) show "
+                         "/NimbusRoman-Italic findfont 24 scalefont setfont 72 600 moveto (Seed) show showpage"});
+    int n = 0;
+    for (const QString &pdf : {qt, gs})
+        for (const auto &program : embeddedPrograms(pdf)) {
+            const QByteArray kind = program.first;
+            const QString name = QStringLiteral("subset%1").arg(++n);
+            if (kind == "FontFile2") {
+                seed(name + ".ttf", Embedding::TrueType, program.second);
+                seed(name + "-symbolic.ttf", Embedding::SymbolicTrueType, program.second);
+                seed(name + "-cid.ttf", Embedding::CidTrueType, program.second);
+            } else if (kind == "FontFile3 Type1C") {
+                seed(name + ".cff", Embedding::Type1C, program.second);
+            } else if (kind == "FontFile3 CIDFontType0C") {
+                seed(name + ".cff", Embedding::CidCff, program.second);
+            } else if (kind == "FontFile3 OpenType") {
+                seed(name + ".otf", Embedding::OpenType, program.second);
+            } else if (kind == "FontFile") {
+                seed(name + ".pfa", Embedding::Type1, program.second);
+            }
+        }
+    // A whole Type 1 program, the smallest at hand.
+    QFile type1(QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1"));
+    if (type1.open(QIODevice::ReadOnly))
+        seed("symbols.pfb", Embedding::Type1, type1.readAll());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -114,7 +186,7 @@ int main(int argc, char **argv)
         const char *driver;
         void (*make)(const QDir &);
     } drivers[] = {{"pdfreader", pdfSeeds}, {"loaderpdf", pdfSeeds}, {"loaderimage", imageSeeds},
-                   {"loadertiff", tiffSeeds}, {"loaderjson", jsonSeeds}};
+                   {"loadertiff", tiffSeeds}, {"loaderjson", jsonSeeds}, {"fontconvert", fontSeeds}};
     for (const auto &d : drivers) {
         const QString name = QString::fromLatin1(d.driver);
         root.mkpath(name);

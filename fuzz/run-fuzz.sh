@@ -3,7 +3,7 @@
 # for a given time, at most FUZZ_JOBS (default 3) at once, on seeds made with the tests' fixture
 # makers.
 #   fuzz/run-fuzz.sh [seconds per driver, default 600] [driver ...]
-# Drivers: pdfreader loaderpdf loaderimage loadertiff loaderjson (all by default).
+# Drivers: pdfreader loaderpdf loaderimage loadertiff loaderjson fontconvert (all by default).
 # Results go to build-fuzz/fuzz-out/<driver>/: corpus, crash-*/timeout-*/oom-* inputs and log.txt.
 # An input that runs over 10 s or 1 GB counts as a finding.
 set -euo pipefail
@@ -11,7 +11,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 drivers=("$@")
-[ ${#drivers[@]} -gt 0 ] || drivers=(pdfreader loaderpdf loaderimage loadertiff loaderjson)
+[ ${#drivers[@]} -gt 0 ] || drivers=(pdfreader loaderpdf loaderimage loadertiff loaderjson fontconvert)
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
 
 cmake -S "$here" -B "$build" -DPDFEDITOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -133,8 +133,10 @@ private:
     // How words of this PDF font are drawn, decided once per font.
     const FontChoice &fontChoice(GfxFont *font);
     // Writes the font's program as a TrueType file of its own family and registers it; the
-    // characters its map covers go to unicodes.
-    bool exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes);
+    // characters its map covers go to unicodes. beyondLimits is set when the program was not
+    // converted because it is beyond what a conversion may cost.
+    bool exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes,
+                    bool *beyondLimits = nullptr);
     const QSet<QString> &fontFamilies();
 
     QString m_fileName;
@@ -155,6 +157,8 @@ private:
 
     // Fonts that could not be exported, so later words do not try again.
     QSet<QString> m_failedFonts;
+    // Of those, the ones beyond the conversion's limits: the picture keeps their words.
+    QSet<QString> m_fontsBeyondLimits;
     // By font object; none where the picture keeps the font's words.
     QHash<QString, std::shared_ptr<FontChoice>> m_fontChoices;
     const GfxFont *m_lastChoiceFont = nullptr;

@@ -83,29 +83,43 @@ FontRegistry &fontRegistry()
     return registry;
 }
 
-// The first free name from base for these tables: free when no file of other contents holds
-// it, and this process registered no other contents under it. Called with the registry locked.
-QString fontFilePath(const QString &directory, const QString &base, const TrueTypeTables &tables,
-                     QByteArray *bytes, bool *exists)
+// How many numbered names a font tries before it gives up: each holds another program.
+constexpr int kMaxFontFileNames = 1000;
+
+bool holds(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+}
+
+// Writes the tables under the first name from base that is free, or whose file already holds
+// these very bytes, and that this process registered no other contents under. A file is only
+// ever created, never replaced, and its creation is exclusive across processes: another
+// instance writing another program under the same name at the same moment gets the next
+// name. Answers the path, or nothing when no file could be written. Called with the
+// registry locked.
+QString writeFontFile(const QString &directory, const QString &base, const TrueTypeTables &tables, QByteArray *bytes)
 {
     const FontRegistry &registry = fontRegistry();
-    for (int n = 0;; ++n) {
+    for (int n = 0; n < kMaxFontFileNames; ++n) {
         const QString name = base + (n ? QStringLiteral("_%1").arg(n) : QString());
         const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".ttf");
         *bytes = tables.named(name);
         const auto registered = registry.contents.constFind(path);
         if (registered != registry.contents.constEnd() && registered.value() != qHash(*bytes))
             continue;
-        QFile file(path);
-        if (!file.exists()) {
-            *exists = false;
+        switch (createFileExclusively(path, *bytes)) {
+        case ExclusiveCreate::Created:
             return path;
-        }
-        if (file.size() == bytes->size() && file.open(QIODevice::ReadOnly) && file.readAll() == *bytes) {
-            *exists = true;
-            return path;
+        case ExclusiveCreate::Taken:
+            if (holds(path, *bytes))
+                return path;
+            break;
+        case ExclusiveCreate::Failed:
+            return QString();
         }
     }
+    return QString();
 }
 
 bool isTrueType(GfxFontType type)
@@ -316,9 +330,10 @@ const FontChoice &CXpdfParser::fontChoice(GfxFont *font)
     if (font->getType() != fontType3) {
         QString family;
         QSet<uint> unicodes;
+        bool beyondLimits = false;
         const QString name = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
         if (hasProgram && !m_failedFonts.contains(name) && QDir().mkpath(exportedfonts::directory())
-            && exportFont(font, exportedfonts::directory(), family, &unicodes)) {
+            && exportFont(font, exportedfonts::directory(), family, &unicodes, &beyondLimits)) {
             choice = std::make_shared<FontChoice>();
             choice->kind = FontChoice::Exported;
             choice->family = family;
@@ -328,7 +343,10 @@ const FontChoice &CXpdfParser::fontChoice(GfxFont *font)
         } else {
             if (hasProgram)
                 m_failedFonts.insert(name);
-            if (trustedUnicode(font))
+            if (beyondLimits)
+                m_fontsBeyondLimits.insert(name);
+            // A program beyond the conversion's limits is drawn by the picture, as a Type 3 font is.
+            if (trustedUnicode(font) && !(hasProgram && m_fontsBeyondLimits.contains(name)))
                 choice = substituteFor(font->getName() ? QByteArray(font->getName()->c_str()) : QByteArray(),
                                        font->getFlags());
         }
@@ -394,8 +412,11 @@ bool CXpdfParser::saveFont(const GfxFont *font, const QString &fontsDirectory, Q
     return exportFont(const_cast<GfxFont *>(font), fontsDirectory, family, nullptr);
 }
 
-bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes)
+bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QString &family, QSet<uint> *unicodes,
+                             bool *beyondLimits)
 {
+    if (beyondLimits)
+        *beyondLimits = false;
     if (!isOk() || !font || font->getID()->num < 0 || font->getType() == fontType3)
         return false;
     const std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(m_doc->getXRef());
@@ -416,6 +437,8 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
         fontconversions::key(programBytes, faceStyle, map.cmap, map.advances),
         [&] { return outlines.tables(faceStyle, map.cmap, map.advances); });
     const TrueTypeTables &tables = *converted;
+    if (beyondLimits)
+        *beyondLimits = tables.beyondLimits;
     if (tables.isEmpty())
         return false;
     const QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
@@ -423,9 +446,8 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
     FontRegistry &registry = fontRegistry();
     const QMutexLocker lock(&registry.mutex);
     QByteArray bytes;
-    bool exists = false;
-    const QString path = fontFilePath(fontsDirectory, base, tables, &bytes, &exists);
-    if (!exists && !writeFileAtomically(path, bytes))
+    const QString path = writeFontFile(fontsDirectory, base, tables, &bytes);
+    if (path.isEmpty())
         return false;
     const uint hash = qHash(bytes);
     const QString key = path + QLatin1Char('\n') + QString::number(hash);

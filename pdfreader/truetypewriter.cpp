@@ -65,9 +65,10 @@ struct Point {
 
 // The outline of one glyph as TrueType wants it: quadratic curves; cubic ones are split into
 // pieces whose quadratic stand-ins stay within a quarter of a font unit.
-QVector<QVector<Point>> quadraticContours(const FT_Outline &outline)
+std::vector<std::vector<Point>> quadraticContours(const FT_Outline &outline)
 {
-    QVector<QVector<Point>> contours;
+    std::vector<std::vector<Point>> contours;
+    contours.reserve(size_t(std::max<short>(outline.n_contours, 0)));
     int start = 0;
     for (int c = 0; c < outline.n_contours; ++c) {
         const int end = outline.contours[c];
@@ -81,21 +82,22 @@ QVector<QVector<Point>> quadraticContours(const FT_Outline &outline)
         for (int i = 0; i < n && first < 0; ++i)
             if (tagAt(i) == FT_CURVE_TAG_ON)
                 first = i;
-        QVector<Point> out;
+        std::vector<Point> out;
+        out.reserve(size_t(std::max(n, 0)));
         if (first < 0) {
             // A TrueType contour of off-curve points only is valid as it stands.
             for (int i = 0; i < n && tagAt(i) == FT_CURVE_TAG_CONIC; ++i)
-                out.append(at(i));
-            if (out.size() == n)
-                contours.append(out);
+                out.push_back(at(i));
+            if (int(out.size()) == n)
+                contours.push_back(std::move(out));
             start = end + 1;
             continue;
         }
-        out.append(at(first));
+        out.push_back(at(first));
         for (int k = 1; k < n;) {
             const int i = first + k;
             if (tagAt(i) != FT_CURVE_TAG_CUBIC) {
-                out.append(at(i));
+                out.push_back(at(i));
                 ++k;
                 continue;
             }
@@ -124,15 +126,15 @@ QVector<QVector<Point>> quadraticContours(const FT_Outline &outline)
                 const double c1y = ay + h * der(t0, p0.y, c1.y, c2.y, p3.y);
                 const double c2x = bx - h * der(t1, p0.x, c1.x, c2.x, p3.x);
                 const double c2y = by - h * der(t1, p0.y, c1.y, c2.y, p3.y);
-                out.append(Point{(3 * (c1x + c2x) - ax - bx) / 4, (3 * (c1y + c2y) - ay - by) / 4, false});
+                out.push_back(Point{(3 * (c1x + c2x) - ax - bx) / 4, (3 * (c1y + c2y) - ay - by) / 4, false});
                 if (j + 1 < pieces)
-                    out.append(Point{bx, by, true});
+                    out.push_back(Point{bx, by, true});
             }
             if (!closes)
-                out.append(p3);
+                out.push_back(p3);
             k += 3;
         }
-        contours.append(out);
+        contours.push_back(std::move(out));
         start = end + 1;
     }
     return contours;
@@ -145,12 +147,25 @@ struct Metrics {
     bool empty = true;
 };
 
-QByteArray glyfEntry(const QVector<QVector<Point>> &contours, Metrics *m)
+// A simple glyph in TrueType's compact form: coordinates as deltas of one byte where they fit
+// (or none where they repeat), and runs of equal flags written once. Empty for a glyph without
+// points or beyond the format's counts.
+QByteArray glyfEntry(const std::vector<std::vector<Point>> &contours, Metrics *m)
 {
+    size_t total = 0;
+    for (const auto &contour : contours)
+        total += contour.size();
+    if (total == 0 || total > 0xFFFF || contours.size() > 0x7FFF)
+        return QByteArray();
     QVector<int> xs, ys;
     QVector<bool> ons;
     QVector<int> ends;
+    xs.reserve(int(total));
+    ys.reserve(int(total));
+    ons.reserve(int(total));
     for (const auto &contour : contours) {
+        if (contour.empty())
+            continue;
         for (const Point &p : contour) {
             xs.append(clamp16(p.x));
             ys.append(clamp16(p.y));
@@ -158,8 +173,6 @@ QByteArray glyfEntry(const QVector<QVector<Point>> &contours, Metrics *m)
         }
         ends.append(xs.size() - 1);
     }
-    if (xs.isEmpty() || xs.size() > 0xFFFF)
-        return QByteArray();
     m->empty = false;
     m->xMin = *std::min_element(xs.cbegin(), xs.cend());
     m->xMax = *std::max_element(xs.cbegin(), xs.cend());
@@ -167,6 +180,46 @@ QByteArray glyfEntry(const QVector<QVector<Point>> &contours, Metrics *m)
     m->yMax = *std::max_element(ys.cbegin(), ys.cend());
     m->points = xs.size();
     m->contours = ends.size();
+    enum : unsigned { OnCurve = 0x01, XShort = 0x02, YShort = 0x04, Repeat = 0x08, XSame = 0x10, YSame = 0x20 };
+    Out flags, xOut, yOut;
+    flags.bytes.reserve(xs.size());
+    xOut.bytes.reserve(xs.size());
+    yOut.bytes.reserve(xs.size());
+    auto delta = [](Out &out, int d, unsigned shortBit, unsigned sameBit) {
+        if (d == 0)
+            return sameBit;
+        if (d >= -255 && d <= 255) {
+            out.u8(unsigned(std::abs(d)));
+            return shortBit | (d > 0 ? sameBit : 0u);
+        }
+        out.s16(d);
+        return 0u;
+    };
+    int lastX = 0, lastY = 0;
+    unsigned runFlag = 0;
+    int run = -1; // repeats of runFlag after its first writing
+    for (int i = 0; i < xs.size(); ++i) {
+        unsigned f = ons.at(i) ? OnCurve : 0u;
+        f |= delta(xOut, xs.at(i) - lastX, XShort, XSame);
+        f |= delta(yOut, ys.at(i) - lastY, YShort, YSame);
+        lastX = xs.at(i);
+        lastY = ys.at(i);
+        if (run >= 0 && f == runFlag && run < 255) {
+            ++run;
+            continue;
+        }
+        if (run > 0) {
+            flags.bytes[flags.bytes.size() - 1] = char(runFlag | Repeat);
+            flags.u8(unsigned(run));
+        }
+        flags.u8(f);
+        runFlag = f;
+        run = 0;
+    }
+    if (run > 0) {
+        flags.bytes[flags.bytes.size() - 1] = char(runFlag | Repeat);
+        flags.u8(unsigned(run));
+    }
     Out o;
     o.s16(ends.size());
     o.s16(m->xMin);
@@ -176,18 +229,7 @@ QByteArray glyfEntry(const QVector<QVector<Point>> &contours, Metrics *m)
     for (int e : ends)
         o.u16(e);
     o.u16(0); // no instructions
-    for (bool on : ons)
-        o.u8(on ? 1 : 0);
-    int last = 0;
-    for (int x : xs) {
-        o.s16(x - last);
-        last = x;
-    }
-    last = 0;
-    for (int y : ys) {
-        o.s16(y - last);
-        last = y;
-    }
+    o.bytes += flags.bytes + xOut.bytes + yOut.bytes;
     o.pad4();
     return o.bytes;
 }
@@ -387,8 +429,12 @@ unsigned FontOutlines::glyphOfCid(unsigned cid)
 TrueTypeTables FontOutlines::tables(Style style, const QMap<uint, uint> &unicodeToGlyph,
                                     const QHash<uint, int> &advances) const
 {
-    if (!m_face || m_face->num_glyphs <= 0 || m_face->num_glyphs > 0xFFFF)
+    if (!m_face || m_face->num_glyphs <= 0)
         return {};
+    TrueTypeTables beyond;
+    beyond.beyondLimits = true;
+    if (m_face->num_glyphs > 0xFFFF)
+        return beyond;
     const int count = int(m_face->num_glyphs);
     // Sizes in TrueType need a whole unit per em within its range; odd programs are scaled to 1000.
     const unsigned nativeEm = unitsPerEm();
@@ -396,28 +442,47 @@ TrueTypeTables FontOutlines::tables(Style style, const QMap<uint, uint> &unicode
     const unsigned em = rescale ? 1000 : nativeEm;
     const double scale = rescale ? 1000.0 / nativeEm : 1.0;
 
+    QVector<bool> reached(count, false);
+    reached[0] = true;
+    for (uint g : unicodeToGlyph)
+        if (g < uint(count))
+            reached[int(g)] = true;
+
     QByteArray glyf;
     Out loca;
     QVector<Metrics> metrics(count);
     int loaded = 0;
+    qint64 points = 0;
     for (int g = 0; g < count; ++g) {
         loca.u32(glyf.size());
         Metrics &m = metrics[g];
-        if (FT_Load_Glyph(m_face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
+        if (!reached.at(g)
+            || FT_Load_Glyph(m_face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
             continue;
         ++loaded;
         const FT_GlyphSlot slot = m_face->glyph;
         m.advance = int(std::lround(slot->metrics.horiAdvance * scale));
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
             continue;
+        // Counted before the conversion too, which only adds points.
+        if (points + slot->outline.n_points > kMaxPoints)
+            return beyond;
         auto contours = quadraticContours(slot->outline);
-        if (rescale)
-            for (auto &c : contours)
+        int glyphPoints = 0;
+        for (auto &c : contours) {
+            glyphPoints += int(c.size());
+            if (rescale)
                 for (Point &p : c) {
                     p.x *= scale;
                     p.y *= scale;
                 }
+        }
+        points += glyphPoints;
+        if (points > kMaxPoints || glyphPoints > 0xFFFF || contours.size() > 0x7FFF)
+            return beyond;
         glyf += glyfEntry(contours, &m);
+        if (glyf.size() > kMaxOutlineBytes)
+            return beyond;
     }
     loca.u32(glyf.size());
     if (loaded == 0)

@@ -16,12 +16,22 @@ struct FT_FaceRec_;
 struct TrueTypeTables {
     QList<QPair<QByteArray, QByteArray>> tables;
     QString subfamily;
+    // Empty because the program is beyond what one conversion may cost (FontOutlines's limits),
+    // not because it cannot be read.
+    bool beyondLimits = false;
     bool isEmpty() const { return tables.isEmpty(); }
     QByteArray named(const QString &family) const;
 };
 
 class FontOutlines {
 public:
+    // What one conversion may cost: a program of a few kilobytes can hold millions of points
+    // (composite glyphs repeat a large one), and its file would fill the disk. Beyond these, or
+    // with a glyph beyond TrueType's 65535 points, nothing is written. The glyphs a document's
+    // fonts reach stay far within them.
+    static constexpr qint64 kMaxPoints = 5000000;
+    static constexpr qint64 kMaxOutlineBytes = 16 * 1024 * 1024;
+
     explicit FontOutlines(const QByteArray &program);
     ~FontOutlines();
     FontOutlines(const FontOutlines &) = delete;
@@ -41,8 +51,10 @@ public:
         bool bold = false;
         bool italic = false;
     };
-    // Empty when the outlines cannot be written (no glyph loads, too many glyphs). Advances
-    // in font units replace the program's own for the glyphs given.
+    // Only the glyphs unicodeToGlyph reaches (and .notdef) keep their outlines: no character
+    // can draw the others. Empty when the outlines cannot be written (no glyph loads, more
+    // than 65535 glyphs, beyond the limits above). Advances in font units replace the
+    // program's own for the glyphs given.
     TrueTypeTables tables(Style style, const QMap<uint, uint> &unicodeToGlyph,
                           const QHash<uint, int> &advances = {}) const;
 

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "core/settingshandler.h"
 #include "document/scene.h"
+#include "pdfreader/fontfixture.h"
 #include "pdfreader/pdffixtures.h"
 #include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
@@ -218,6 +219,11 @@ private slots:
              pdfDrawingPicture("100 100000000000000000000 0 100 50 50"), 1, QString()},
             {"TIFF of six 10000 x 10000 grey frames", "frames.tif", QByteArray(), 0,
              "768"},
+            // Every glyph repeats one of 32000 points; the words stay in the page picture.
+            {"TrueType font of 2,000 glyphs x 32,000 points", "glyphs2000.pdf",
+             fontfixture::pdf(fontfixture::trueType(2000, 32000), fontfixture::Embedding::TrueType, "Hello"), 1, QString()},
+            {"CID font reaching 65,535 such glyphs", "glyphs65535.pdf",
+             fontfixture::pdf(fontfixture::trueType(65535, 32000), fontfixture::Embedding::CidTrueType, "Hello"), 1, QString()},
         };
         for (const auto &r : rows)
             for (const char *way : {"menu", "command line"})
@@ -290,6 +296,10 @@ private slots:
             }
         }
         QVERIFY2(peak < 1024, qPrintable(QString("peak memory %1 MB").arg(peak)));
+        // Fonts the document brought are rewritten within bounds.
+        const QDir fonts(QDir::homePath() + "/.config/orvane-pdf/fonts");
+        for (const QFileInfo &font : fonts.entryInfoList(QDir::Files | QDir::Hidden))
+            QVERIFY2(font.size() < 4 * 1024 * 1024, qPrintable(QString("%1: %2 bytes").arg(font.fileName()).arg(font.size())));
 
         // The window still works.
         prompts.messages.clear();

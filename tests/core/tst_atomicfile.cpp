@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,75 @@ private slots:
         // Without the failure the same call replaces the file.
         QVERIFY(copy ? copyFileAtomically(source, target) : writeFileAtomically(target, fresh));
         QCOMPARE(contentOf(target), fresh);
+    }
+
+    void exclusiveCreate_data()
+    {
+        QTest::addColumn<QByteArray>("existing"); // null: no file of that name
+        QTest::addColumn<int>("sizeLimit");       // of written files, 0: none
+        QTest::addColumn<int>("result");
+        const QByteArray fresh(64 * 1024, 'n');
+        QTest::newRow("free name") << QByteArray() << 0 << int(ExclusiveCreate::Created);
+        QTest::newRow("taken, other contents") << QByteArray("old") << 0 << int(ExclusiveCreate::Taken);
+        QTest::newRow("taken, same contents") << fresh << 0 << int(ExclusiveCreate::Taken);
+        QTest::newRow("taken, empty file") << QByteArray("") << 0 << int(ExclusiveCreate::Taken);
+        QTest::newRow("disk full part way") << QByteArray() << 4096 << int(ExclusiveCreate::Failed);
+    }
+    void exclusiveCreate()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(int, sizeLimit);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("font.ttf");
+        if (!existing.isNull())
+            QVERIFY(writeFileAtomically(target, existing));
+        const QByteArray fresh(64 * 1024, 'n');
+        QString error;
+        ExclusiveCreate answer;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (sizeLimit) {
+                limit = std::make_unique<FileSizeLimit>(sizeLimit);
+                QVERIFY(limit->ok());
+            }
+            answer = createFileExclusively(target, fresh, &error);
+        }
+        QCOMPARE(int(answer), result);
+        QCOMPARE(error.isEmpty(), answer != ExclusiveCreate::Failed);
+        QCOMPARE(contentOf(target), answer == ExclusiveCreate::Created ? fresh
+                                    : existing.isNull()                ? QByteArray("<unreadable>")
+                                                                       : existing);
+        // No temporary stays beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), QFile::exists(target) ? 1 : 0);
+    }
+
+    void exclusiveCreateHasOneWinner()
+    {
+        // Threads race for one name as instances do: exactly one creates it, with its own
+        // contents whole, and every other is told it is taken.
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            const QString target = dir.filePath("font.ttf");
+            const int racers = 8;
+            std::vector<ExclusiveCreate> answers(racers);
+            std::vector<std::thread> threads;
+            std::atomic<bool> go{false};
+            for (int i = 0; i < racers; ++i)
+                threads.emplace_back([&, i] {
+                    while (!go)
+                        std::this_thread::yield();
+                    answers[i] = createFileExclusively(target, QByteArray(32 * 1024 + i, char('a' + i)));
+                });
+            go = true;
+            for (auto &t : threads)
+                t.join();
+            const int winner = int(std::find(answers.cbegin(), answers.cend(), ExclusiveCreate::Created) - answers.cbegin());
+            QVERIFY(winner < racers);
+            QCOMPARE(std::count(answers.cbegin(), answers.cend(), ExclusiveCreate::Taken), racers - 1);
+            QCOMPARE(contentOf(target), QByteArray(32 * 1024 + winner, char('a' + winner)));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
     }
 };
 

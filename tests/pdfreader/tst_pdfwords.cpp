@@ -4,6 +4,7 @@
 #include "pdfreader/pdftextrules.h"
 #include "pdfreader/xpdfparser.h"
 #include "loaderpages.h"
+#include "fontfixture.h"
 #include "pdffixtures.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"
@@ -236,6 +237,8 @@ QImage drawOnPage(const QJsonObject &word)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(fontfixture::Embedding)
 
 class TestPdfWords : public QObject {
     Q_OBJECT
@@ -621,6 +624,55 @@ private slots:
         const QString family = scene(fresh.getPageObject(1)).at(0).toObject().value("font-family").toString();
         QVERIFY2(ownFamily(family), qPrintable(family));
         QCOMPARE(QDir(fontsDir()).entryList(QDir::Files), QStringList({family + ".ttf"}));
+    }
+
+    void aFontBeyondTheLimitsStaysInThePicture_data()
+    {
+        QTest::addColumn<int>("glyphs");
+        QTest::addColumn<fontfixture::Embedding>("embedding");
+        // Some kilobytes of PDF each: every glyph repeats one of 32000 points.
+        QTest::newRow("2,000 glyphs, simple font") << 2000 << fontfixture::Embedding::TrueType;
+        QTest::newRow("65,535 glyphs, CID font reaching them all") << 65535 << fontfixture::Embedding::CidTrueType;
+    }
+    void aFontBeyondTheLimitsStaysInThePicture()
+    {
+        QFETCH(int, glyphs);
+        QFETCH(fontfixture::Embedding, embedding);
+        const QByteArray pdf = fontfixture::pdf(fontfixture::trueType(glyphs, 32000), embedding, "AB");
+        QVERIFY(pdf.size() < 256 * 1024);
+        QDir(fontsDir()).removeRecursively();
+        const QString path = fixtures::write(this->path("beyond.pdf"), pdf);
+        XpdfParser reader(path, QString(), QString());
+        QCOMPARE(scene(reader.getPageObject(1)), QJsonArray());
+        QVERIFY2(QDir(fontsDir()).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                 qPrintable(QDir(fontsDir()).entryList(QDir::Files | QDir::Hidden).join(", ")));
+        // Its two squares are in the picture instead.
+        std::unique_ptr<QImage> picture(reader.getPageFull(1));
+        QVERIFY(picture);
+        QVERIFY(inkIn(*picture, QRectF(72, 792 - 712, 24, 12)) > 100);
+    }
+
+    void onlyTheGlyphsTheFontReachesAreWritten()
+    {
+        // 2,000 glyphs of 300 points; WinAnsi reaches fewer than 200 of them.
+        QDir(fontsDir()).removeRecursively();
+        const QByteArray pdf = fontfixture::pdf(fontfixture::trueType(2000, 300), fontfixture::Embedding::TrueType, "AB");
+        const QString path = fixtures::write(this->path("reached.pdf"), pdf);
+        XpdfParser reader(path, QString(), QString());
+        const QJsonArray items = scene(reader.getPageObject(1));
+        QCOMPARE(items.size(), 1);
+        const QString family = items.at(0).toObject().value("font-family").toString();
+        QCOMPARE(family, QString("3_HostileSans"));
+        const QString file = fontsDir() + "/3_HostileSans.ttf";
+        // All 2,000 glyphs would take 2000 x 300 points.
+        QVERIFY2(QFileInfo(file).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
+        // The word's glyphs are there, whole: the square and the zigzag.
+        const QRawFont font(file, 100);
+        QVERIFY(font.isValid());
+        const QVector<quint32> glyphs = font.glyphIndexesForString("AB");
+        QCOMPARE(glyphs.size(), 2);
+        for (quint32 g : glyphs)
+            QCOMPARE(font.pathForGlyph(g).boundingRect().toRect(), QRect(0, -50, 50, 50));
     }
 
     void aType1CSubsetDrawsItsWord()
