@@ -6,6 +6,7 @@
 #include "core/settingshandler.h"
 #include "document/scene.h"
 #include "pdfreader/pdffixtures.h"
+#include "support/giffixture.h"
 #include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
 
@@ -218,6 +219,11 @@ private slots:
              pdfDrawingPicture("100 100000000000000000000 0 100 50 50"), 1, QString()},
             {"TIFF of six 10000 x 10000 grey frames", "frames.tif", QByteArray(), 0,
              "768"},
+            // One pixel, which Qt reports as the size, on a screen Qt's reader allocates whole (1 GB).
+            {"GIF of 33 bytes with a screen of 18000 x 14136", "screen.gif", giffixture::screen(18000, 14136), 0,
+             "18000 x 14136"},
+            {"own format with that GIF as background", "screen.orvane",
+             orvane({orvanePage(giffixture::screen(18000, 14136)), good}), 2, "18000 x 14136"},
         };
         for (const auto &r : rows)
             for (const char *way : {"menu", "command line"})
