@@ -47,6 +47,10 @@ inline void setPagePixelBudget(double pixels)
 // reads the largest, in bytes: the program with such a file stays under a gigabyte.
 constexpr qint64 kMaxDocumentBytes = Q_INT64_C(768) * 1024 * 1024;
 
+// Qt's GIF reader spends some tens of nanoseconds on every pixel of its canvas, however little
+// of it the images cover: a GIF canvas has a budget of its own, that reads in seconds.
+constexpr qint64 kMaxGifPixels = Q_INT64_C(16) * 1000 * 1000;
+
 inline bool sizeAllowed(const QSize &size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide
@@ -131,10 +135,10 @@ inline QString pngChunkError(QIODevice *device)
 
 // The canvas a GIF decoder allocates, read from the header: Qt's reader makes one picture of
 // the logical screen however small the images in it are, and a side of 0 takes the first
-// image's right or bottom edge. Invalid for data that is not GIF; a side stays 0 when the
-// header is cut short or no image follows. byName: the reader takes the data as GIF whatever
-// it starts with (Qt picks its GIF reader by a file's suffix without looking). The device's
-// position is kept.
+// image's right or bottom edge. Invalid for data that is not GIF; 0 x 0 when no image of some
+// area follows the header (Qt makes no picture of it, or spends its time on an empty one).
+// byName: the reader takes the data as GIF whatever it starts with (Qt picks its GIF reader
+// by a file's suffix without looking). The device's position is kept.
 inline QSize gifCanvasSize(QIODevice *device, bool byName = false)
 {
     if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()
@@ -146,16 +150,16 @@ inline QSize gifCanvasSize(QIODevice *device, bool byName = false)
     char head[13];
     const bool read = device->seek(0) && device->read(head, 13) == 13;
     if (read && (byName || memcmp(head, "GIF8", 4) == 0)) {
-        canvas = QSize(le16(head + 6), le16(head + 8));
-        // Past the global colour table, the first image descriptor tells a side the screen leaves open.
+        canvas = QSize(0, 0);
+        // Past the global colour table, extensions up to the first image descriptor.
         qint64 at = 13 + ((head[10] & 0x80) ? 3 << ((head[10] & 7) + 1) : 0);
-        char block[9];
-        while (canvas.isEmpty() && device->seek(at) && device->read(block, 1) == 1) {
-            if (block[0] == 0x2c && device->read(block, 8) == 8) {
-                if (canvas.width() == 0)
-                    canvas.setWidth(le16(block) + le16(block + 4));
-                if (canvas.height() == 0)
-                    canvas.setHeight(le16(block + 2) + le16(block + 6));
+        char block[8];
+        while (device->seek(at) && device->read(block, 1) == 1) {
+            if (block[0] == 0x2c) {
+                if (device->read(block, 8) == 8 && le16(block + 4) > 0 && le16(block + 6) > 0) {
+                    canvas.setWidth(le16(head + 6) > 0 ? le16(head + 6) : le16(block) + le16(block + 4));
+                    canvas.setHeight(le16(head + 8) > 0 ? le16(head + 8) : le16(block + 2) + le16(block + 6));
+                }
                 break;
             }
             if (block[0] != 0x21 || device->read(block, 1) != 1)
@@ -179,20 +183,21 @@ inline QSize gifCanvasSize(QIODevice *device, bool byName = false)
 // Whether the reader decodes its data as GIF: by the signature, or by a file's suffix.
 inline bool readsAsGif(QImageReader &reader, QSize *canvas)
 {
-    const bool byName = !reader.fileName().isEmpty()
-                        && reader.fileName().section(QLatin1Char('.'), -1).compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    const QString suffix = reader.fileName().section(QLatin1Char('.'), -1);
+    const bool byName = !reader.fileName().isEmpty() && suffix.compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
     *canvas = gifCanvasSize(reader.device(), byName);
     return canvas->isValid();
 }
 
 // The size of the picture the reader's decoder will allocate, from the header alone; invalid
-// when the header tells none. A GIF is never handed to Qt for its size: Qt walks the whole
-// file for it and reports the first image, not the canvas it allocates.
+// when the header tells none, and for a GIF without an image or beyond its budget. A GIF is
+// never handed to Qt for its size: Qt walks the whole file for it and reports the first
+// image, not the canvas it allocates.
 inline QSize declaredSize(QImageReader &reader)
 {
     QSize canvas;
     if (readsAsGif(reader, &canvas))
-        return canvas.isEmpty() ? QSize() : canvas;
+        return canvas.isEmpty() || qint64(canvas.width()) * canvas.height() > kMaxGifPixels ? QSize() : canvas;
     return reader.size();
 }
 
@@ -206,7 +211,8 @@ inline QImage readWithinLimits(QImageReader &reader, QString *why = nullptr, boo
     QSize canvas;
     const bool gif = readsAsGif(reader, &canvas);
     const QSize size = gif ? canvas : reader.size();
-    if (!size.isValid() || size.isEmpty() || !sizeAllowed(size)) {
+    if (!size.isValid() || size.isEmpty() || !sizeAllowed(size)
+        || (gif && qint64(size.width()) * size.height() > kMaxGifPixels)) {
         if (refused)
             *refused = size.isValid();
         if (why) {

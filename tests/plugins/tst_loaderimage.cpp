@@ -165,6 +165,13 @@ void TestLoaderImage::failures_data()
     QTest::newRow("GIF of one pixel on a screen of 18000 x 14136")
         << "screen.gif" << giffixture::screen(18000, 14136)
         << QString::fromUtf8("изображение слишком велико (18000 x 14136 пикселей)");
+    // Within the limits of other pictures, but Qt's GIF reader would spend seconds on its canvas.
+    QTest::newRow("GIF of one pixel on a screen of 5000 x 4000")
+        << "wide.gif" << giffixture::screen(5000, 4000) << QString::fromUtf8("изображение слишком велико (5000 x 4000 пикселей)");
+    QTest::newRow("GIF without an image") << "empty.gif" << giffixture::screen(20, 10).left(13)
+                                          << QString::fromUtf8("изображение повреждено (в нём не указан размер)");
+    QTest::newRow("not GIF, named .gif") << "named.gif" << QByteArray::fromHex("000000000000ff2e2e2e2e2e222c0a22")
+                                         << QString::fromUtf8("изображение повреждено (в нём не указан размер)");
 }
 
 void TestLoaderImage::failures()
@@ -204,7 +211,8 @@ void TestLoaderImage::gifCanvas_data()
     QTest::newRow("no width: the image's right edge, past an extension")
         << giffixture::screen(0, 10, 40000, 0, true) << QSize(40001, 10);
     QTest::newRow("no height: the image's bottom edge") << giffixture::screen(8, 0, 0, 300) << QSize(8, 301);
-    QTest::newRow("no width, cut before the image") << giffixture::screen(0, 10).left(13) << QSize(0, 10);
+    QTest::newRow("cut before the image") << giffixture::screen(20, 10).left(13) << QSize(0, 0);
+    QTest::newRow("an image of no height") << giffixture::screen(20, 10).replace(20, 1, "\0", 1) << QSize(0, 0);
     QTest::newRow("PNG") << pngfixture::declaring(30000, 30000) << QSize();
     QTest::newRow("empty") << QByteArray() << QSize();
 }
