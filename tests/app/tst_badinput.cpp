@@ -224,6 +224,13 @@ private slots:
              "18000 x 14136"},
             {"own format with that GIF as background", "screen.orvane",
              orvane({orvanePage(giffixture::screen(18000, 14136)), good}), 2, "18000 x 14136"},
+            // Found by fuzzing: Qt reads a file named .gif as GIF whatever it starts with, and spends
+            // its time on the canvas even when the image in it has no area.
+            {"file named .gif that is not GIF", "named.gif",
+             QByteArray::fromHex("000000000000ff2e2e2e2e2e222c0a222e2e2e2e2e2e2e2e2e2e2e2e2e2e"), 0, "12031 x 11822"},
+            {"GIF whose image has no height", "flat.gif",
+             QByteArray::fromHex("474946383900ff29001b0c03002c522100002104000000000000003b"), 0,
+             QString::fromUtf8("повреждено")},
         };
         for (const auto &r : rows)
             for (const char *way : {"menu", "command line"})
