@@ -1,15 +1,12 @@
 #include "app/orvaneocraboutdialog.h"
 
+#include "app/buildstamp.h"
 #include "sysinfo/systeminfo.h"
 #include "ui_orvaneocraboutdialog.h"
 
 #include <QDateTime>
 #include <QPushButton>
 #include <QSysInfo>
-
-#ifndef PDFEDITOR_BUILD_STAMP
-#define PDFEDITOR_BUILD_STAMP ""
-#endif
 
 OrvaneOCRAboutDialog::OrvaneOCRAboutDialog(QWidget *parent)
     : QDialog(parent), ui(new Ui::OrvaneOCRAboutDialog)
@@ -36,7 +33,7 @@ OrvaneOCRAboutDialog::OrvaneOCRAboutDialog(QWidget *parent)
                          + QStringLiteral("<center>") + tr("Built with Qt %1").arg(QLatin1String(QT_VERSION_STR))
                          + QStringLiteral("</center>\n");
     ui->label->setText(text.arg(QObject::tr("ORVANE PDF Kantoril"), QStringLiteral("1.1.12-12"),
-                                buildDateText(QStringLiteral(PDFEDITOR_BUILD_STAMP)),
+                                buildDateText(QString::fromLatin1(buildStamp())),
                                 tr("© OOO \"ORVANE Group\""), system.first.toHtmlEscaped(),
                                 system.second.toHtmlEscaped()));
 

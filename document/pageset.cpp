@@ -8,6 +8,7 @@
 #include "scene/itemids.h"
 #include "scene/picturedata.h"
 #include "pageitemformat.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -40,7 +41,8 @@ QSize pictureSize(const QString &base64)
 {
     QByteArray bytes = QByteArray::fromBase64(base64.toLatin1());
     QBuffer buffer(&bytes);
-    return QImageReader(&buffer).size();
+    QImageReader reader(&buffer);
+    return picturelimits::declaredSize(reader);
 }
 
 // What GraphicsScene::toJson writes for the page: the background item (with a new id, as every
@@ -566,7 +568,7 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
         else
             match = itemText.contains(text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
         if (match)
-            found.append(qMakePair(item.value(pagekey::Id).toVariant().toLongLong(), itemText));
+            found.append(qMakePair(pagejson::wholeNumber<qint64>(item, pagekey::Id), itemText));
     }
     return found;
 }

@@ -128,15 +128,14 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     // A page that brings its own background is not laid on a blank one first.
     bool ownBackground = false;
     for (const QJsonValue &item : page.value(QLatin1String("scene")).toArray())
-        ownBackground = ownBackground || item.toObject().value(QLatin1String("type")).toInt() == BackgroundItem::Type;
+        ownBackground = ownBackground || pagejson::itemType(item.toObject()) == BackgroundItem::Type;
     if (!ownBackground) {
         QPixmap background = blankBackground(number, key, scene);
         scene->setBackgroundItem(&background, QByteArray());
     }
     scene->fromJson(pair.second);
     scene->setFields(fields, fieldsShown);
-    const QJsonValue rotate = page.value(pagekey::SceneRotate);
-    const int rotation = rotate.isNull() || rotate.isUndefined() ? 0 : rotate.toInt();
+    const int rotation = pagejson::integer(page, pagekey::SceneRotate, 0) % 360; // the same turn, any number
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {
         pageSet->setRotation(key, rotation);
@@ -249,8 +248,8 @@ bool Scene::loadJsonFile(const QString &path)
     for (const QJsonValue &value : doc) {
         const QByteArray pageJson = value.toString().toUtf8();
         const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
-        const QSizeF size(page.value(pagekey::SceneRectW).toDouble(), page.value(pagekey::SceneRectH).toDouble());
-        if (size.width() > 0 && size.height() > 0)
+        const QSizeF size = pagejson::storedSceneSize(page);
+        if (!size.isEmpty())
             valid.append({size, pageJson});
     }
     if (valid.isEmpty())

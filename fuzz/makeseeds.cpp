@@ -2,6 +2,7 @@
 #include "fontfixture.h"
 #include "pdffixture.h"
 #include "pdffixtures.h"
+#include "support/giffixture.h"
 #include "scene/graphicsscene.h"
 #include "scene/rectitem.h"
 
@@ -68,6 +69,11 @@ void imageSeeds(const QDir &dir)
         picture.save(&buffer, formats[i]);
         writeFile(dir.filePath(QStringLiteral("picture.%1").arg(QString::fromLatin1(formats[i]).toLower())), bytes);
     }
+    // Qt writes no GIF: small ones by hand, one of them with an extension and one whose screen
+    // leaves a side to its image.
+    writeFile(dir.filePath("picture.gif"), QByteArray(1, char(3)) + giffixture::screen(16, 12));
+    writeFile(dir.filePath("extension.gif"), QByteArray(1, char(3)) + giffixture::screen(16, 12, 2, 3, true));
+    writeFile(dir.filePath("open-width.gif"), QByteArray(1, char(3)) + giffixture::screen(0, 12, 4, 0, true));
     writeFile(dir.filePath("picture.svg"),
               QByteArray(1, char(7)) + "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'>"
                                        "<rect width='20' height='10' fill='red'/></svg>");
@@ -101,6 +107,28 @@ void jsonSeeds(const QDir &dir)
     QJsonObject file;
     file.insert(QStringLiteral("doc"), QJsonArray{QString::fromUtf8(scene.toJson(0)), QString()});
     writeFile(dir.filePath("page.orvane"), QJsonDocument(file).toJson(QJsonDocument::Compact));
+
+    // One item of every type with its numbers, so that mutations reach every number a reader converts.
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    dot.save(&pngBuffer, "PNG");
+    const QString pixmap = QString::fromLatin1(png.toBase64());
+    const QJsonArray items{
+        QJsonObject{{"type", 65537}, {"id", 7}, {"pixmap", pixmap}, {"rotation", 90}, {"size.w", 20}, {"size.h", 10},
+                    {"pos.x", 3}, {"pos.y", 4}, {"z", 998}},
+        QJsonObject{{"type", 65537}, {"pixmap", pixmap}, {"MATRIX.a", 0}, {"MATRIX.b", 1}, {"MATRIX.c", -1},
+                    {"MATRIX.d", 0}, {"pos.x", 5}, {"pos.y", 6}},
+        QJsonObject{{"type", 65539}, {"text", "abc"}, {"font", "x"}, {"font-styleHint", 5}, {"font-pointSizeF", 12},
+                    {"bounding.w", 40}, {"bounding.h", 12}},
+        QJsonObject{{"type", 65540}, {"line.p1.x", 0}, {"line.p1.y", 0}, {"line.p2.x", 30}, {"line.p2.y", 5}, {"width", 2}},
+        QJsonObject{{"type", 65542}, {"text", "<b>x</b>"}, {"w", 50}, {"h", 20}},
+        QJsonObject{{"type", 65541}, {"pixmap", pixmap}, {"pos.x", 0}, {"pos.y", 0}}};
+    const QJsonObject itemsPage{{"scene", items}, {"scenerectW", 60}, {"scenerectH", 40}, {"sceneRotate", 90}};
+    const QJsonObject itemsFile{{"doc", QJsonArray{QString::fromUtf8(QJsonDocument(itemsPage).toJson(QJsonDocument::Compact))}}};
+    writeFile(dir.filePath("items.orvane"), QJsonDocument(itemsFile).toJson(QJsonDocument::Compact));
 }
 
 // The font programs a PDF embeds: the streams its descriptors name as font files.

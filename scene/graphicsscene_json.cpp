@@ -109,12 +109,8 @@ void GraphicsScene::setBackgroundItem(QPixmap *pixmap, const QByteArray &json)
     if (!json.isEmpty()) {
         const QJsonObject o = QJsonDocument::fromJson(json).object();
         auto present = [&o](QLatin1String key) { return pagejson::present(o, key); };
-        if (present(pagekey::Z))
-            z = o.value(pagekey::Z).toDouble();
-        if (present(pagekey::PosX))
-            pos.setX(o.value(pagekey::PosX).toDouble());
-        if (present(pagekey::PosY))
-            pos.setY(o.value(pagekey::PosY).toDouble());
+        z = pagejson::number(o, pagekey::Z, 0);
+        pos = QPointF(pagejson::number(o, pagekey::PosX, 0), pagejson::number(o, pagekey::PosY, 0));
         if (present(pagekey::CleanBackground))
             clean = o.value(pagekey::CleanBackground).toBool();
         if (present(pagekey::Pixmap)) {

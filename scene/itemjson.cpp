@@ -155,7 +155,7 @@ PixmapItem *readPixmap(const QJsonObject &o)
     item->setPixmap(picturedata::fromBase64(text));
     item->rememberPngText(text);
     const QPixmap *picture = item->pixmap();
-    const int rotation = int(number(o, pagekey::Rotation, 0));
+    const int rotation = pagejson::integer(o, pagekey::Rotation, 0);
     const double x = number(o, pagekey::PosX, 0);
     const double y = number(o, pagekey::PosY, 0);
     if (w == 0)
@@ -219,8 +219,10 @@ TextItem *readText(const QJsonObject &o)
     const bool hasFont = present(o, pagekey::Font);
     QFont f;
     if (hasFont) {
-        if (present(o, pagekey::FontStyleHint))
-            f.setStyleHint(QFont::StyleHint(int(number(o, pagekey::FontStyleHint, 0))));
+        // A hint Qt does not know is not one.
+        const int hint = pagejson::integer(o, pagekey::FontStyleHint, -1);
+        if (hint >= QFont::Helvetica && hint <= QFont::Fantasy)
+            f.setStyleHint(QFont::StyleHint(hint));
         if (present(o, pagekey::FontFamily)) {
             const QString family = o.value(pagekey::FontFamily).toString();
             exportedfonts::ensureFamily(family); // a PDF's own font, from an earlier session
@@ -265,7 +267,7 @@ LineItem *readLine(const QJsonObject &o)
                   number(o, pagekey::LineP2Y, 0));
     item->setZValue(number(o, pagekey::Z, 999));
     QPen pen;
-    pen.setWidth(int(number(o, pagekey::Width, 0)));
+    pen.setWidth(pagejson::integer(o, pagekey::Width, 0));
     pen.setColor(present(o, pagekey::Color) ? colorValue(o.value(pagekey::Color)) : QColor(Qt::black));
     item->setPen(pen);
     item->setPos(number(o, pagekey::PosX, 0), number(o, pagekey::PosY, 0));
@@ -329,7 +331,7 @@ void itemToJson(QJsonObject &object, QGraphicsItem *item)
 QGraphicsItem *itemFromJson(const QJsonObject &object)
 {
     const qint64 type = pagejson::itemType(object);
-    const qulonglong id = present(object, pagekey::Id) ? object.value(pagekey::Id).toVariant().toULongLong() : 0;
+    const qulonglong id = pagejson::wholeNumber<qulonglong>(object, pagekey::Id);
 
     QGraphicsItem *item = nullptr;
     switch (type) {

@@ -22,7 +22,14 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QLatin1String>
+#include <QSizeF>
 #include <QVariant>
+
+#include "picturelimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 enum ItemType {
     PixmapItemType = 65537,
@@ -126,16 +133,77 @@ inline bool present(const QJsonObject &o, QLatin1String key)
     return !v.isUndefined() && !v.isNull();
 }
 
-// The key's number (a number or numeric text), or absent when the key is not given.
+// No number of a page is this large (pixels, points, degrees, stacking values: a page is at
+// most 32768 pixels a side). Files are untrusted, so larger ones are brought to it: sums and
+// scalings of what is read then stay far inside the integers that layout, painting and
+// geometry convert them to (Qt keeps text metrics in 1/64 pixel).
+constexpr double kMaxNumber = 1e6;
+
+// A double converted to the integer type T, truncated toward zero and clamped to [low, high];
+// NaN gives fallback. Converting a double beyond the type's range is undefined behaviour, so a
+// number from a file reaches an integer only through here.
+template <typename T>
+inline T toIntegral(double v, T fallback, T low = std::numeric_limits<T>::lowest(),
+                    T high = std::numeric_limits<T>::max())
+{
+    if (std::isnan(v))
+        return fallback;
+    if (v <= double(low))
+        return low;
+    if (v >= double(high))
+        return high;
+    return T(v);
+}
+
+// A number read from a file made safe to compute with: beyond kMaxNumber either way it is
+// clamped, and one that is not finite (text can spell "nan" and "inf") gives absent.
+inline double bounded(double v, double absent = 0)
+{
+    return std::isfinite(v) ? std::clamp(v, -kMaxNumber, kMaxNumber) : absent;
+}
+
+// The key's number (a number or numeric text), bounded; absent when the key is not given.
 inline double number(const QJsonObject &o, QLatin1String key, double absent = 0)
 {
-    return present(o, key) ? o.value(key).toVariant().toDouble() : absent;
+    return present(o, key) ? bounded(o.value(key).toVariant().toDouble(), absent) : absent;
+}
+
+// The key's number truncated to an integer within [low, high].
+inline int integer(const QJsonObject &o, QLatin1String key, int absent, int low = std::numeric_limits<int>::lowest(),
+                   int high = std::numeric_limits<int>::max())
+{
+    return present(o, key) ? toIntegral<int>(number(o, key, absent), absent, low, high) : absent;
+}
+
+// The key's whole value as T (type numbers and ids): integers exactly, other numbers rounded
+// and clamped to T's range, numeric text as its integer; absent when not given.
+template <typename T>
+inline T wholeNumber(const QJsonObject &o, QLatin1String key, T absent = 0)
+{
+    if (!present(o, key))
+        return absent;
+    const QVariant v = o.value(key).toVariant();
+    if (v.userType() == QMetaType::Double)
+        return toIntegral<T>(std::round(v.toDouble()), absent);
+    return std::numeric_limits<T>::is_signed ? T(v.toLongLong()) : T(v.toULongLong());
 }
 
 // The item's type number, 0 when it has none.
 inline qint64 itemType(const QJsonObject &o)
 {
-    return present(o, pagekey::Type) ? o.value(pagekey::Type).toVariant().toLongLong() : 0;
+    return wholeNumber<qint64>(o, pagekey::Type);
+}
+
+// The page size stored as "scenerectW", "scenerectH", or an empty size when it is missing, not
+// positive or beyond the picture limits (a page cleared of its background has no picture to
+// tell its size).
+inline QSizeF storedSceneSize(const QJsonObject &page)
+{
+    const double w = number(page, pagekey::SceneRectW, 0);
+    const double h = number(page, pagekey::SceneRectH, 0);
+    if (!(w >= 1 && h >= 1) || !picturelimits::sizeAllowed(QSize(int(std::ceil(w)), int(std::ceil(h)))))
+        return QSizeF();
+    return QSizeF(w, h);
 }
 
 } // namespace pagejson

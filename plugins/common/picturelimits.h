@@ -47,6 +47,10 @@ inline void setPagePixelBudget(double pixels)
 // reads the largest, in bytes: the program with such a file stays under a gigabyte.
 constexpr qint64 kMaxDocumentBytes = Q_INT64_C(768) * 1024 * 1024;
 
+// Qt's GIF reader spends some tens of nanoseconds on every pixel of its canvas, however little
+// of it the images cover: a GIF canvas has a budget of its own, that reads in seconds.
+constexpr qint64 kMaxGifPixels = Q_INT64_C(16) * 1000 * 1000;
+
 inline bool sizeAllowed(const QSize &size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSide && size.height() <= kMaxSide
@@ -129,6 +133,74 @@ inline QString pngChunkError(QIODevice *device)
     return why;
 }
 
+// The canvas a GIF decoder allocates, read from the header: Qt's reader makes one picture of
+// the logical screen however small the images in it are, and a side of 0 takes the first
+// image's right or bottom edge. Invalid for data that is not GIF; 0 x 0 when no image of some
+// area follows the header (Qt makes no picture of it, or spends its time on an empty one).
+// byName: the reader takes the data as GIF whatever it starts with (Qt picks its GIF reader
+// by a file's suffix without looking). The device's position is kept.
+inline QSize gifCanvasSize(QIODevice *device, bool byName = false)
+{
+    if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()
+        || device->isSequential())
+        return QSize();
+    const qint64 kept = device->pos();
+    const auto le16 = [](const char *p) { return int(qFromLittleEndian<quint16>(p)); };
+    QSize canvas;
+    char head[13];
+    const bool read = device->seek(0) && device->read(head, 13) == 13;
+    if (read && (byName || memcmp(head, "GIF8", 4) == 0)) {
+        canvas = QSize(0, 0);
+        // Past the global colour table, extensions up to the first image descriptor.
+        qint64 at = 13 + ((head[10] & 0x80) ? 3 << ((head[10] & 7) + 1) : 0);
+        char block[8];
+        while (device->seek(at) && device->read(block, 1) == 1) {
+            if (block[0] == 0x2c) {
+                if (device->read(block, 8) == 8 && le16(block + 4) > 0 && le16(block + 6) > 0) {
+                    canvas.setWidth(le16(head + 6) > 0 ? le16(head + 6) : le16(block) + le16(block + 4));
+                    canvas.setHeight(le16(head + 8) > 0 ? le16(head + 8) : le16(block + 2) + le16(block + 6));
+                }
+                break;
+            }
+            if (block[0] != 0x21 || device->read(block, 1) != 1)
+                break;
+            // An extension: its label, then data blocks, each led by its length, up to an empty one.
+            at += 2;
+            unsigned char length = 0;
+            while (device->seek(at) && device->read(reinterpret_cast<char *>(&length), 1) == 1 && length != 0)
+                at += 1 + length;
+            if (length != 0)
+                break;
+            ++at;
+        }
+    } else if (!read && byName) {
+        canvas = QSize(0, 0);
+    }
+    device->seek(kept);
+    return canvas;
+}
+
+// Whether the reader decodes its data as GIF: by the signature, or by a file's suffix.
+inline bool readsAsGif(QImageReader &reader, QSize *canvas)
+{
+    const QString suffix = reader.fileName().section(QLatin1Char('.'), -1);
+    const bool byName = !reader.fileName().isEmpty() && suffix.compare(QLatin1String("gif"), Qt::CaseInsensitive) == 0;
+    *canvas = gifCanvasSize(reader.device(), byName);
+    return canvas->isValid();
+}
+
+// The size of the picture the reader's decoder will allocate, from the header alone; invalid
+// when the header tells none, and for a GIF without an image or beyond its budget. A GIF is
+// never handed to Qt for its size: Qt walks the whole file for it and reports the first
+// image, not the canvas it allocates.
+inline QSize declaredSize(QImageReader &reader)
+{
+    QSize canvas;
+    if (readsAsGif(reader, &canvas))
+        return canvas.isEmpty() || qint64(canvas.width()) * canvas.height() > kMaxGifPixels ? QSize() : canvas;
+    return reader.size();
+}
+
 // Reads the picture when the size its header declares is within the limits; otherwise, or when
 // it does not decode, a null picture and why (when asked). *refused says whether it was turned
 // away by the limits rather than failing to decode.
@@ -136,15 +208,22 @@ inline QImage readWithinLimits(QImageReader &reader, QString *why = nullptr, boo
 {
     if (refused)
         *refused = false;
-    const QSize size = reader.size();
-    if (!size.isValid() || !sizeAllowed(size)) {
+    QSize canvas;
+    const bool gif = readsAsGif(reader, &canvas);
+    const QSize size = gif ? canvas : reader.size();
+    if (!size.isValid() || size.isEmpty() || !sizeAllowed(size)
+        || (gif && qint64(size.width()) * size.height() > kMaxGifPixels)) {
         if (refused)
             *refused = size.isValid();
         if (why) {
-            *why = size.isValid() ? QCoreApplication::translate("picturelimits", "the picture is too large (%1 x %2 pixels)")
-                                        .arg(size.width())
-                                        .arg(size.height())
-                                  : reader.errorString();
+            if (size.isEmpty() && gif)
+                *why = QCoreApplication::translate("picturelimits", "the picture is damaged (it declares no size)");
+            else if (size.isValid())
+                *why = QCoreApplication::translate("picturelimits", "the picture is too large (%1 x %2 pixels)")
+                           .arg(size.width())
+                           .arg(size.height());
+            else
+                *why = reader.errorString();
         }
         return QImage();
     }

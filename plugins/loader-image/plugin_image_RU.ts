@@ -94,6 +94,10 @@
 <context>
     <name>picturelimits</name>
     <message>
+        <source>the picture is damaged (it declares no size)</source>
+        <translation>изображение повреждено (в нём не указан размер)</translation>
+    </message>
+    <message>
         <source>the picture is too large (%1 x %2 pixels)</source>
         <translation>изображение слишком велико (%1 x %2 пикселей)</translation>
     </message>

@@ -14,8 +14,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -31,26 +29,14 @@ QSize backgroundPictureSize(const QString &base64)
     buffer.setData(decoded);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    const QSize size = picturelimits::declaredSize(reader);
     return picturelimits::sizeAllowed(size) ? size : QSize();
-}
-
-// The size the page was written with: a page cleared of its background has no picture to
-// tell it, and must not come back as a page of another size.
-QSizeF storedSceneSize(const QJsonObject &page)
-{
-    const double w = pagejson::number(page, pagekey::SceneRectW, 0);
-    const double h = pagejson::number(page, pagekey::SceneRectH, 0);
-    if (!(w >= 1 && h >= 1) || !picturelimits::sizeAllowed(QSize(int(std::ceil(std::min(w, 1e9))),
-                                                                    int(std::ceil(std::min(h, 1e9))))))
-        return QSizeF();
-    return QSizeF(w, h);
 }
 
 QSizeF pageSizeOf(const QByteArray &pageJson)
 {
     const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
-    QSizeF size = storedSceneSize(page);
+    QSizeF size = pagejson::storedSceneSize(page);
     if (size.isEmpty())
         size = QSizeF(592, 842);
     for (const QJsonValue &entry : page.value(pagekey::Scene).toArray()) {

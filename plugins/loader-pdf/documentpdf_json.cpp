@@ -3,11 +3,13 @@
 #include "documentpdf.h"
 
 #include "pageitemformat.h"
+#include "picturelimits.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QDebug>
 #include <QFont>
+#include <QImageReader>
 #include <QJsonDocument>
 
 #include <climits>
@@ -315,8 +317,10 @@ bool DocumentPDF::setJsonObjectText(QJsonObject o)
     if (zero >= 0)
         text.truncate(zero);
     QFont font;
-    if (present(o, pagekey::FontStyleHint))
-        font.setStyleHint(QFont::StyleHint(o.value(pagekey::FontStyleHint).toInt()), QFont::PreferDefault);
+    // A hint Qt does not know is not one.
+    const int hint = pagejson::integer(o, pagekey::FontStyleHint, -1);
+    if (hint >= QFont::Helvetica && hint <= QFont::Fantasy)
+        font.setStyleHint(QFont::StyleHint(hint), QFont::PreferDefault);
     if (present(o, pagekey::FontFamily))
         font.setFamily(o.value(pagekey::FontFamily).toString());
     if (present(o, pagekey::FontBold))
@@ -356,7 +360,7 @@ bool DocumentPDF::setJsonObjectPath(QJsonObject o)
     const double width = number(o, pagekey::Width);
     const QColor stroke = color(o, pagekey::Stroke), fill = color(o, pagekey::Fill);
     const QPointF start(number(o, pagekey::PosX), number(o, pagekey::PosY));
-    const int fillMode = int(number(o, pagekey::FillMode));
+    const int fillMode = pagejson::integer(o, pagekey::FillMode, 0);
     const bool strokeOn = number(o, pagekey::StrokeOn, 1) != 0;
     QVector<Segment> segments;
     for (const QJsonValue &entryValue : o.value(pagekey::Coord).toArray()) {
@@ -377,7 +381,8 @@ bool DocumentPDF::setJsonObjectPath(QJsonObject o)
             Segment s;
             s.kind = k.kind;
             for (int i = 0; i < k.parts / 2; ++i)
-                s.points[i] = QPointF(parts[2 * i].toFloat(), parts[2 * i + 1].toFloat());
+                s.points[i] = QPointF(pagejson::bounded(parts[2 * i].toFloat()),
+                                      pagejson::bounded(parts[2 * i + 1].toFloat()));
             segments.append(s);
         }
     }
@@ -387,7 +392,10 @@ bool DocumentPDF::setJsonObjectPath(QJsonObject o)
 
 bool DocumentPDF::setJsonObjectImage(QJsonObject o)
 {
-    const QImage picture = QImage::fromData(QByteArray::fromBase64(o.value(pagekey::Pixmap).toString().toLatin1()));
+    QByteArray bytes = QByteArray::fromBase64(o.value(pagekey::Pixmap).toString().toLatin1());
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QImage picture = picturelimits::readWithinLimits(reader);
     if (picture.isNull())
         return false;
     QTransform m;

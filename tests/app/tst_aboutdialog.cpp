@@ -1,3 +1,4 @@
+#include "app/buildstamp.h"
 #include "app/orvaneocraboutdialog.h"
 #include "sysinfo/systeminfo.h"
 
@@ -35,6 +36,9 @@ private slots:
             QRegularExpression("<center>1\\.1\\.12-12 \\((\\d\\d\\.\\d\\d\\.\\d{4})\\)</center>").match(text);
         QVERIFY2(version.hasMatch(), qPrintable(text));
         QVERIFY(QDate::fromString(version.captured(1), "dd.MM.yyyy").isValid());
+        // The date is the stamp the build wrote.
+        QVERIFY2(QDateTime::fromString(buildStamp(), Qt::ISODate).isValid(), buildStamp());
+        QCOMPARE(version.captured(1), OrvaneOCRAboutDialog::buildDateText(QString::fromLatin1(buildStamp())));
 
         dialog.show();
         dialog.findChild<QDialogButtonBox *>("buttonBox")->button(QDialogButtonBox::Ok)->click();

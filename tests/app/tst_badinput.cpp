@@ -7,6 +7,7 @@
 #include "document/scene.h"
 #include "pdfreader/fontfixture.h"
 #include "pdfreader/pdffixtures.h"
+#include "support/giffixture.h"
 #include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
 
@@ -224,6 +225,18 @@ private slots:
              fontfixture::pdf(fontfixture::trueType(2000, 32000), fontfixture::Embedding::TrueType, "Hello"), 1, QString()},
             {"CID font reaching 65,535 such glyphs", "glyphs65535.pdf",
              fontfixture::pdf(fontfixture::trueType(65535, 32000), fontfixture::Embedding::CidTrueType, "Hello"), 1, QString()},
+            // One pixel, which Qt reports as the size, on a screen Qt's reader allocates whole (1 GB).
+            {"GIF of 33 bytes with a screen of 18000 x 14136", "screen.gif", giffixture::screen(18000, 14136), 0,
+             "18000 x 14136"},
+            {"own format with that GIF as background", "screen.orvane",
+             orvane({orvanePage(giffixture::screen(18000, 14136)), good}), 2, "18000 x 14136"},
+            // Found by fuzzing: Qt reads a file named .gif as GIF whatever it starts with, and spends
+            // its time on the canvas even when the image in it has no area.
+            {"file named .gif that is not GIF", "named.gif",
+             QByteArray::fromHex("000000000000ff2e2e2e2e2e222c0a222e2e2e2e2e2e2e2e2e2e2e2e2e2e"), 0, "12031 x 11822"},
+            {"GIF whose image has no height", "flat.gif",
+             QByteArray::fromHex("474946383900ff29001b0c03002c522100002104000000000000003b"), 0,
+             QString::fromUtf8("повреждено")},
         };
         for (const auto &r : rows)
             for (const char *way : {"menu", "command line"})

@@ -1,4 +1,6 @@
+#include "picturelimits.h"
 #include "realloader.h"
+#include "support/giffixture.h"
 #include "support/pngfixture.h"
 
 #include <QBuffer>
@@ -51,6 +53,8 @@ private slots:
     void failures_data();
     void failures();
     void countingCallStillReads();
+    void gifCanvas_data();
+    void gifCanvas();
 
 private:
     LoaderPages *loader = nullptr;
@@ -157,6 +161,17 @@ void TestLoaderImage::failures_data()
     const QString tooLarge = QString::fromUtf8("изображение слишком велико (30000 x 30000 пикселей)");
     QTest::newRow("PNG declaring 30000 x 30000") << "huge.png" << pngfixture::declaring(30000, 30000) << tooLarge;
     QTest::newRow("PPM declaring 30000 x 30000") << "huge.ppm" << QByteArray("P6\n30000 30000\n255\n") << tooLarge;
+    // Qt reports the one-pixel image but would paint it on a canvas of the whole screen (1 GB).
+    QTest::newRow("GIF of one pixel on a screen of 18000 x 14136")
+        << "screen.gif" << giffixture::screen(18000, 14136)
+        << QString::fromUtf8("изображение слишком велико (18000 x 14136 пикселей)");
+    // Within the limits of other pictures, but Qt's GIF reader would spend seconds on its canvas.
+    QTest::newRow("GIF of one pixel on a screen of 5000 x 4000")
+        << "wide.gif" << giffixture::screen(5000, 4000) << QString::fromUtf8("изображение слишком велико (5000 x 4000 пикселей)");
+    QTest::newRow("GIF without an image") << "empty.gif" << giffixture::screen(20, 10).left(13)
+                                          << QString::fromUtf8("изображение повреждено (в нём не указан размер)");
+    QTest::newRow("not GIF, named .gif") << "named.gif" << QByteArray::fromHex("000000000000ff2e2e2e2e2e222c0a22")
+                                         << QString::fromUtf8("изображение повреждено (в нём не указан размер)");
 }
 
 void TestLoaderImage::failures()
@@ -186,6 +201,30 @@ void TestLoaderImage::countingCallStillReads()
     QCOMPARE(count, 1);
     QCOMPARE(loader->getPages()->value(0).value<QImage>().size(), QSize(5, 6));
     QVERIFY(!loader->getInfo().isEmpty());
+}
+
+void TestLoaderImage::gifCanvas_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("canvas");
+    QTest::newRow("the screen") << giffixture::screen(18000, 14136, 5, 5) << QSize(18000, 14136);
+    QTest::newRow("no width: the image's right edge, past an extension")
+        << giffixture::screen(0, 10, 40000, 0, true) << QSize(40001, 10);
+    QTest::newRow("no height: the image's bottom edge") << giffixture::screen(8, 0, 0, 300) << QSize(8, 301);
+    QTest::newRow("cut before the image") << giffixture::screen(20, 10).left(13) << QSize(0, 0);
+    QTest::newRow("an image of no height") << giffixture::screen(20, 10).replace(20, 1, "\0", 1) << QSize(0, 0);
+    QTest::newRow("PNG") << pngfixture::declaring(30000, 30000) << QSize();
+    QTest::newRow("empty") << QByteArray() << QSize();
+}
+
+void TestLoaderImage::gifCanvas()
+{
+    QFETCH(QByteArray, bytes);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    buffer.seek(3);
+    QTEST(picturelimits::gifCanvasSize(&buffer), "canvas");
+    QCOMPARE(buffer.pos(), qint64(bytes.isEmpty() ? 0 : 3));
 }
 
 QTEST_MAIN(TestLoaderImage)

@@ -1,5 +1,6 @@
 // Item JSON: reading and writing every item type, ids, and the PDF picture objects.
 #include "scenetestutil.h"
+#include "support/giffixture.h"
 #include "support/pngfixture.h"
 
 #include "scene/backgrounditem.h"
@@ -17,9 +18,11 @@
 #include <QDateTime>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QPainter>
 #include <QPen>
 #include <QSet>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 using scenetest::object;
@@ -53,6 +56,8 @@ private slots:
     void fitAgreesWithStepSearch();
     void oversizedPictureRefused_data();
     void oversizedPictureRefused();
+    void hostileNumbers_data();
+    void hostileNumbers();
     void lookupSkipsBackground();
     void connectNeedsItemInScene();
 };
@@ -490,6 +495,8 @@ void TestItemJson::oversizedPictureRefused_data()
     QTest::newRow("900 megapixels") << pngfixture::declaring(30000, 30000) << false;
     QTest::newRow("garbage") << QByteArray("not a picture") << false;
     QTest::newRow("small") << QByteArray::fromBase64(pngBase64(8, 8, Qt::red).toLatin1()) << true;
+    QTest::newRow("GIF of one pixel on a screen of 18000 x 14136") << giffixture::screen(18000, 14136) << false;
+    QTest::newRow("GIF on a small screen") << giffixture::screen(8, 8) << true;
 }
 
 void TestItemJson::oversizedPictureRefused()
@@ -504,6 +511,63 @@ void TestItemJson::oversizedPictureRefused()
     QJsonObject o{{"type", 65537}, {"pixmap", QString::fromLatin1(encoded.toBase64())}};
     std::unique_ptr<QGraphicsItem> item(itemFromJson(o));
     QCOMPARE(!static_cast<PixmapItem *>(item.get())->pixmap()->isNull(), decoded);
+}
+
+void TestItemJson::hostileNumbers_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("3.3e42") << QJsonValue(3.3e42);
+    QTest::newRow("1e300") << QJsonValue(1e300);
+    QTest::newRow("-1e300") << QJsonValue(-1e300);
+    QTest::newRow("1e10, past the integers") << QJsonValue(1e10);
+    QTest::newRow("text nan") << QJsonValue("nan");
+    QTest::newRow("text -inf") << QJsonValue("-inf");
+    QTest::newRow("text 1e400") << QJsonValue("1e400");
+}
+
+// Every number of every item type set to one hostile value: read, drawn and written back, the
+// item holds only finite numbers of a page's range.
+void TestItemJson::hostileNumbers()
+{
+    QFETCH(QJsonValue, value);
+    const char *const keys[] = {"z",      "pos.x",  "pos.y",  "bounding.w", "bounding.h",      "rotation",
+                                "size.w", "size.h", "rect.x", "rect.y",     "rect.w",          "rect.h",
+                                "opacity", "borderWidth", "font-styleHint", "font-pointSizeF", "line.p1.x",
+                                "line.p1.y", "line.p2.x", "line.p2.y", "width", "w", "h"};
+    QList<QJsonObject> objects;
+    for (int type = PixmapItemType; type <= WidgetItemType; ++type) {
+        QJsonObject o{{"type", type}, {"id", value}, {"pixmap", pngBase64(4, 4, Qt::red)}, {"text", "abc"}, {"font", "x"}};
+        for (const char *key : keys)
+            o.insert(key, value);
+        objects << o;
+    }
+    QJsonObject pdfPicture = objects.first();
+    for (const char *key : {"MATRIX.a", "MATRIX.b", "MATRIX.c", "MATRIX.d"})
+        pdfPicture.insert(key, value);
+    objects << pdfPicture;
+
+    QGraphicsScene scene;
+    for (const QJsonObject &o : objects) {
+        QGraphicsItem *item = itemFromJson(o);
+        QVERIFY(item);
+        scene.addItem(item);
+    }
+    QImage page(60, 40, QImage::Format_ARGB32);
+    QPainter painter(&page);
+    scene.render(&painter);
+    painter.end();
+    for (QGraphicsItem *item : scene.items()) {
+        if (item->type() < PixmapItemType || item->type() > WidgetItemType)
+            continue;
+        const QJsonObject written = write(item);
+        for (auto it = written.begin(); it != written.end(); ++it) {
+            if (it.key() == "id" || !it.value().isDouble())
+                continue;
+            const double v = it.value().toDouble();
+            QVERIFY2(std::isfinite(v) && std::fabs(v) <= 1e7,
+                     qPrintable(QString("%1 of type %2: %3").arg(it.key()).arg(item->type()).arg(v)));
+        }
+    }
 }
 
 void TestItemJson::lookupSkipsBackground()
