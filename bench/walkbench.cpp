@@ -2,10 +2,12 @@
 // command-line tools that do the same work on the same file: own-format save (and the memory it
 // takes) beside `mutool draw -r 100`, PDF export beside `gs -sDEVICE=pdfwrite`, a search of a
 // word beside `pdftotext`, stamping headers and footers on every page, and moving a page in the
-// page panel. A walk still running after the time cap is cancelled and reported with the pages
-// it reached, and its time is given for the whole document at the pace it kept.
+// page panel, printing into a PDF file. A walk still running after the time cap is cancelled and
+// reported with the pages it reached, and its time is given for the whole document at the pace
+// it kept. Each walk also reports how far the process grew while it ran (peak resident memory
+// minus the resident memory at its start) and what it still held when it ended.
 // Usage: walk-bench FILE.pdf [WORD [CAP-SECONDS [PHASES]]]
-// PHASES is a comma-separated subset of tools,save,export,search,stamp,move (default all).
+// PHASES is a comma-separated subset of tools,save,export,print,search,stamp,move (default all).
 #include "app/editorwidget.h"
 #include "core/processrunner.h"
 #include "procstatus.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -55,6 +58,16 @@ public:
     }
     qint64 startMiB() const { return m_start / 1024; }
     qint64 growthMiB() const { return (m_peak - m_start) / 1024; }
+    // "memory during the save: 120 MiB before, +80 MiB at its peak, +10 MiB after"
+    QString line(const QString &walk) const
+    {
+        return QStringLiteral("memory during %1: %2 MiB before, +%3 MiB at its peak, %4%5 MiB after")
+            .arg(walk)
+            .arg(startMiB())
+            .arg(growthMiB())
+            .arg(procstatus::kib("VmRSS:") >= m_start ? QStringLiteral("+") : QString())
+            .arg((procstatus::kib("VmRSS:") - m_start) / 1024);
+    }
 
 private:
     qint64 m_start;
@@ -179,7 +192,7 @@ int main(int argc, char **argv)
     const QString word = args.size() > 2 ? args.at(2) : QStringLiteral("the");
     const int cap = args.size() > 3 ? args.at(3).toInt() : 600;
     const QStringList phases = args.size() > 4 ? args.at(4).split(QLatin1Char(','))
-                                               : QStringList{"tools", "save", "export", "search", "stamp", "move"};
+                                               : QStringList{"tools", "save", "export", "print", "search", "stamp", "move"};
     Answers answers;
     prompt::setHandler(&answers);
 
@@ -226,21 +239,15 @@ int main(int argc, char **argv)
         out << "pages: " << pages << ", opened in " << seconds(tab.openMs) << Qt::endl;
         const QString target = dir.filePath(QStringLiteral("saved.orvane"));
         Cap limit(tab.scene(), cap);
-        bool saved = false;
-        qint64 before = 0, growth = 0;
+        MemoryWatch memory;
         QElapsedTimer timer;
-        {
-            MemoryWatch memory;
-            before = memory.startMiB();
-            timer.start();
-            saved = tab.scene()->saveJsonFile(target);
-            saveMs = limit.whole(timer.nsecsElapsed() / 1e6, pages);
-            growth = memory.growthMiB();
-        }
+        timer.start();
+        const bool saved = tab.scene()->saveJsonFile(target);
+        saveMs = limit.whole(timer.nsecsElapsed() / 1e6, pages);
         out << "own-format save: " << seconds(saveMs) << (saved ? "" : " (FAILED)") << limit.note(pages) << ", "
             << QFileInfo(target).size() / 1024 << " KiB, " << ratio(saveMs, mutoolMs) << " mutool draw -r 100"
             << Qt::endl;
-        out << "memory during the save: " << before << " MiB before, +" << growth << " MiB at its peak" << Qt::endl;
+        out << memory.line(QStringLiteral("the save")) << Qt::endl;
         QFile::remove(target);
     }
 
@@ -249,6 +256,7 @@ int main(int argc, char **argv)
         const int pages = tab.scene()->pageCount();
         const QString target = dir.filePath(QStringLiteral("export.pdf"));
         Cap limit(tab.scene(), cap);
+        MemoryWatch memory;
         QElapsedTimer timer;
         timer.start();
         const bool exported = tab.scene()->exportPdfFile(target, QStringLiteral("PDF"));
@@ -258,6 +266,27 @@ int main(int argc, char **argv)
             << bytes / 1024 << " KiB, " << ratio(ms, gsMs) << " gs time, "
             << (gsBytes ? QString::number(double(bytes) / gsBytes, 'f', 2) : QStringLiteral("-")) << "x gs size"
             << Qt::endl;
+        out << memory.line(QStringLiteral("the export")) << Qt::endl;
+        QFile::remove(target);
+    }
+
+    if (phases.contains(QStringLiteral("print"))) {
+        Tab tab = openTab(file);
+        const int pages = tab.scene()->pageCount();
+        const QString target = dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setOutputFileName(target);
+        Cap limit(tab.scene(), cap);
+        MemoryWatch memory;
+        QElapsedTimer timer;
+        timer.start();
+        tab.scene()->printPages(&printer);
+        const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+        out << "printing into a PDF file: " << seconds(ms) << limit.note(pages) << ", "
+            << QFileInfo(target).size() / 1024 << " KiB" << Qt::endl;
+        out << memory.line(QStringLiteral("the printing")) << Qt::endl;
         QFile::remove(target);
     }
 
@@ -270,12 +299,14 @@ int main(int argc, char **argv)
                 found += hits.size();
         });
         Cap limit(tab.scene(), cap);
+        MemoryWatch memory;
         QElapsedTimer timer;
         timer.start();
         tab.scene()->search(word, false, false);
         const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
         out << "search of \"" << word << "\": " << seconds(ms) << limit.note(pages) << ", " << found << " found, "
             << ratio(ms, textMs) << " pdftotext" << Qt::endl;
+        out << memory.line(QStringLiteral("the search")) << Qt::endl;
     }
 
     if (phases.contains(QStringLiteral("stamp")) || phases.contains(QStringLiteral("move"))) {
@@ -291,12 +322,14 @@ int main(int argc, char **argv)
             profile.FC.color = Qt::black;
             profile.FC.point = QPointF(20, 20);
             Cap limit(tab.scene(), cap);
+            MemoryWatch memory;
             QElapsedTimer timer;
             timer.start();
             tab.scene()->addKolontituly(profile);
             const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
             out << "headers and footers on every page: " << seconds(ms) << limit.note(pages) << ", "
                 << ratio(ms, saveMs) << " the save" << Qt::endl;
+            out << memory.line(QStringLiteral("the stamping")) << Qt::endl;
         }
         if (phases.contains(QStringLiteral("move"))) {
             // Down and up again from a page in the middle, as the panel's buttons do.
