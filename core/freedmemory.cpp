@@ -7,9 +7,6 @@
 namespace freedmemory {
 
 namespace {
-// Page pictures (an A4 page kept at screen size takes 3.5 MiB) are above it, the small blocks
-// the readers allocate by the thousand below.
-constexpr int kMappedFrom = 1 << 20;
 // The GUI thread, the page drawers and one spare.
 constexpr int kArenas = 4;
 // Pages walked between two give-backs.
@@ -20,7 +17,6 @@ void limitRetention()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, kMappedFrom);
         mallopt(M_ARENA_MAX, kArenas);
     });
 }

@@ -4,8 +4,9 @@
 // give it back; the process would grow with every page walked.
 namespace freedmemory {
 
-// Pictures of a page's size and larger are mapped on their own, so freeing one gives its memory
-// back at once, and the threads share a few arenas. Set once per process; later calls do nothing.
+// The threads share a few arenas, so the pictures one thread freed are reused by the next
+// rather than kept aside. (Mapping each picture on its own would give it back at once, but
+// costs the drawing threads twice the processor time in page faults.) Set once per process.
 void limitRetention();
 
 // Gives the free memory of every arena back to the system.
