@@ -2,10 +2,13 @@
 // command-line tools that do the same work on the same file: own-format save (and the memory it
 // takes) beside `mutool draw -r 100`, PDF export beside `gs -sDEVICE=pdfwrite`, a search of a
 // word beside `pdftotext`, stamping headers and footers on every page, and moving a page in the
-// page panel. A walk still running after the time cap is cancelled and reported with the pages
-// it reached, and its time is given for the whole document at the pace it kept.
+// page panel, printing into a PDF file. A walk still running after the time cap is cancelled and
+// reported with the pages it reached, and its time is given for the whole document at the pace
+// it kept. Each walk also reports how far the process grew while it ran (peak resident memory
+// minus the resident memory at its start) and what it still held when it ended. On a busy
+// machine wall times say little: the processor time each walk and each tool took is given too.
 // Usage: walk-bench FILE.pdf [WORD [CAP-SECONDS [PHASES]]]
-// PHASES is a comma-separated subset of tools,save,export,search,stamp,move (default all).
+// PHASES is a comma-separated subset of tools,save,export,print,search,stamp,move (default all).
 #include "app/editorwidget.h"
 #include "core/processrunner.h"
 #include "procstatus.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -31,7 +35,26 @@
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
+
+// Processor time of this process (all its threads), and of its children that ended, in ms.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 // Samples the resident memory on a thread of its own while a phase runs.
 class MemoryWatch {
@@ -55,6 +78,16 @@ public:
     }
     qint64 startMiB() const { return m_start / 1024; }
     qint64 growthMiB() const { return (m_peak - m_start) / 1024; }
+    // "memory during the save: 120 MiB before, +80 MiB at its peak, +10 MiB after"
+    QString line(const QString &walk) const
+    {
+        return QStringLiteral("memory during %1: %2 MiB before, +%3 MiB at its peak, %4%5 MiB after")
+            .arg(walk)
+            .arg(startMiB())
+            .arg(growthMiB())
+            .arg(procstatus::kib("VmRSS:") >= m_start ? QStringLiteral("+") : QString())
+            .arg((procstatus::kib("VmRSS:") - m_start) / 1024);
+    }
 
 private:
     qint64 m_start;
@@ -139,13 +172,16 @@ Tab openTab(const QString &file)
     return tab;
 }
 
-double runTool(const QString &program, const QStringList &arguments, QString *failure)
+double runTool(const QString &program, const QStringList &arguments, QString *failure, double *cpu = nullptr)
 {
     ProcessOptions options;
     options.timeoutMs = 3600000;
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = childrenCpuMs();
     const ProcessResult result = runProcess(program, arguments, options);
+    if (cpu)
+        *cpu = childrenCpuMs() - cpuBefore;
     if (!result.ok() && failure)
         *failure = QStringLiteral(" (FAILED: exit %1 %2)").arg(result.exitCode).arg(QString::fromLocal8Bit(result.standardError.left(200)));
     return timer.nsecsElapsed() / 1e6;
@@ -154,6 +190,11 @@ double runTool(const QString &program, const QStringList &arguments, QString *fa
 QString seconds(double ms)
 {
     return QString::number(ms / 1000, 'f', 2) + QStringLiteral(" s");
+}
+
+QString cpuText(double ms)
+{
+    return QStringLiteral(" (processor %1 s)").arg(ms / 1000, 0, 'f', 2);
 }
 
 QString ratio(double ours, double theirs)
@@ -179,7 +220,7 @@ int main(int argc, char **argv)
     const QString word = args.size() > 2 ? args.at(2) : QStringLiteral("the");
     const int cap = args.size() > 3 ? args.at(3).toInt() : 600;
     const QStringList phases = args.size() > 4 ? args.at(4).split(QLatin1Char(','))
-                                               : QStringList{"tools", "save", "export", "search", "stamp", "move"};
+                                               : QStringList{"tools", "save", "export", "print", "search", "stamp", "move"};
     Answers answers;
     prompt::setHandler(&answers);
 
@@ -192,7 +233,7 @@ int main(int argc, char **argv)
     }
     out << "document: " << file << ", " << QFileInfo(file).size() / 1024 << " KiB\n";
 
-    double mutoolMs = 0, gsMs = 0, textMs = 0;
+    double mutoolMs = 0, gsMs = 0, textMs = 0, textCpu = 0, saveCpu = 0;
     qint64 gsBytes = 0;
     if (phases.contains(QStringLiteral("tools"))) {
         QString failed;
@@ -211,8 +252,8 @@ int main(int argc, char **argv)
         gsBytes = QFileInfo(gsOut).size();
         out << "gs -sDEVICE=pdfwrite: " << seconds(gsMs) << ", " << gsBytes / 1024 << " KiB" << failed << Qt::endl;
         failed.clear();
-        textMs = runTool(QStringLiteral("pdftotext"), {file, dir.filePath(QStringLiteral("text.txt"))}, &failed);
-        out << "pdftotext: " << seconds(textMs) << failed << Qt::endl;
+        textMs = runTool(QStringLiteral("pdftotext"), {file, dir.filePath(QStringLiteral("text.txt"))}, &failed, &textCpu);
+        out << "pdftotext: " << seconds(textMs) << cpuText(textCpu) << failed << Qt::endl;
     }
 
     double saveMs = 0;
@@ -226,21 +267,17 @@ int main(int argc, char **argv)
         out << "pages: " << pages << ", opened in " << seconds(tab.openMs) << Qt::endl;
         const QString target = dir.filePath(QStringLiteral("saved.orvane"));
         Cap limit(tab.scene(), cap);
-        bool saved = false;
-        qint64 before = 0, growth = 0;
+        MemoryWatch memory;
         QElapsedTimer timer;
-        {
-            MemoryWatch memory;
-            before = memory.startMiB();
-            timer.start();
-            saved = tab.scene()->saveJsonFile(target);
-            saveMs = limit.whole(timer.nsecsElapsed() / 1e6, pages);
-            growth = memory.growthMiB();
-        }
-        out << "own-format save: " << seconds(saveMs) << (saved ? "" : " (FAILED)") << limit.note(pages) << ", "
+        timer.start();
+        const double cpu = cpuMs();
+        const bool saved = tab.scene()->saveJsonFile(target);
+        saveMs = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+        saveCpu = limit.whole(cpuMs() - cpu, pages);
+        out << "own-format save: " << seconds(saveMs) << cpuText(saveCpu) << (saved ? "" : " (FAILED)") << limit.note(pages) << ", "
             << QFileInfo(target).size() / 1024 << " KiB, " << ratio(saveMs, mutoolMs) << " mutool draw -r 100"
             << Qt::endl;
-        out << "memory during the save: " << before << " MiB before, +" << growth << " MiB at its peak" << Qt::endl;
+        out << memory.line(QStringLiteral("the save")) << Qt::endl;
         QFile::remove(target);
     }
 
@@ -249,15 +286,41 @@ int main(int argc, char **argv)
         const int pages = tab.scene()->pageCount();
         const QString target = dir.filePath(QStringLiteral("export.pdf"));
         Cap limit(tab.scene(), cap);
+        MemoryWatch memory;
         QElapsedTimer timer;
         timer.start();
+        const double cpu = cpuMs();
         const bool exported = tab.scene()->exportPdfFile(target, QStringLiteral("PDF"));
         const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+        const double used = limit.whole(cpuMs() - cpu, pages);
         const qint64 bytes = QFileInfo(target).size();
-        out << "PDF export: " << seconds(ms) << (exported ? "" : " (FAILED)") << limit.note(pages) << ", "
+        out << "PDF export: " << seconds(ms) << cpuText(used) << (exported ? "" : " (FAILED)") << limit.note(pages) << ", "
             << bytes / 1024 << " KiB, " << ratio(ms, gsMs) << " gs time, "
             << (gsBytes ? QString::number(double(bytes) / gsBytes, 'f', 2) : QStringLiteral("-")) << "x gs size"
             << Qt::endl;
+        out << memory.line(QStringLiteral("the export")) << Qt::endl;
+        QFile::remove(target);
+    }
+
+    if (phases.contains(QStringLiteral("print"))) {
+        Tab tab = openTab(file);
+        const int pages = tab.scene()->pageCount();
+        const QString target = dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(300);
+        printer.setOutputFileName(target);
+        Cap limit(tab.scene(), cap);
+        MemoryWatch memory;
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = cpuMs();
+        tab.scene()->printPages(&printer);
+        const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
+        const double used = limit.whole(cpuMs() - cpu, pages);
+        out << "printing into a PDF file: " << seconds(ms) << cpuText(used) << limit.note(pages) << ", "
+            << QFileInfo(target).size() / 1024 << " KiB" << Qt::endl;
+        out << memory.line(QStringLiteral("the printing")) << Qt::endl;
         QFile::remove(target);
     }
 
@@ -270,12 +333,16 @@ int main(int argc, char **argv)
                 found += hits.size();
         });
         Cap limit(tab.scene(), cap);
+        MemoryWatch memory;
         QElapsedTimer timer;
         timer.start();
+        const double cpu = cpuMs();
         tab.scene()->search(word, false, false);
         const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
-        out << "search of \"" << word << "\": " << seconds(ms) << limit.note(pages) << ", " << found << " found, "
-            << ratio(ms, textMs) << " pdftotext" << Qt::endl;
+        const double used = limit.whole(cpuMs() - cpu, pages);
+        out << "search of \"" << word << "\": " << seconds(ms) << cpuText(used) << limit.note(pages) << ", " << found
+            << " found, " << ratio(ms, textMs) << " pdftotext, processor " << ratio(used, textCpu) << Qt::endl;
+        out << memory.line(QStringLiteral("the search")) << Qt::endl;
     }
 
     if (phases.contains(QStringLiteral("stamp")) || phases.contains(QStringLiteral("move"))) {
@@ -291,12 +358,16 @@ int main(int argc, char **argv)
             profile.FC.color = Qt::black;
             profile.FC.point = QPointF(20, 20);
             Cap limit(tab.scene(), cap);
+            MemoryWatch memory;
             QElapsedTimer timer;
             timer.start();
+            const double cpu = cpuMs();
             tab.scene()->addKolontituly(profile);
             const double ms = limit.whole(timer.nsecsElapsed() / 1e6, pages);
-            out << "headers and footers on every page: " << seconds(ms) << limit.note(pages) << ", "
-                << ratio(ms, saveMs) << " the save" << Qt::endl;
+            const double used = limit.whole(cpuMs() - cpu, pages);
+            out << "headers and footers on every page: " << seconds(ms) << cpuText(used) << limit.note(pages) << ", "
+                << ratio(ms, saveMs) << " the save, processor " << ratio(used, saveCpu) << Qt::endl;
+            out << memory.line(QStringLiteral("the stamping")) << Qt::endl;
         }
         if (phases.contains(QStringLiteral("move"))) {
             // Down and up again from a page in the middle, as the panel's buttons do.

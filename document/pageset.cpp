@@ -1,6 +1,7 @@
 #include "document/pageset.h"
 #include "document/backgroundworkers.h"
 
+#include "core/freedmemory.h"
 #include "document/pagestore.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/backgrounditem.h"
@@ -120,6 +121,7 @@ GraphicsScene *PageSet::take(qint64 key)
     m_storedBackgrounds.remove(key);
     m_readerBackgrounds.remove(key);
     m_rotations.remove(key);
+    m_wordIds.remove(key);
     return m_scenes.take(key);
 }
 
@@ -144,6 +146,7 @@ void PageSet::clear()
     m_state.clear();
     m_storedBackgrounds.clear();
     m_readerBackgrounds.clear();
+    m_wordIds.clear();
     m_store->deletePages();
     m_backgroundReader.reset();
     delete m_reader;
@@ -162,6 +165,7 @@ void PageSet::setReader(XpdfParser *reader, const QString &path, const QString &
     m_reader = reader;
     m_readerPages = reader ? reader->getNumPages() : 0;
     m_readerBackgrounds.clear();
+    m_wordIds.clear();
     m_pdfPath = reader ? path : QString();
     m_owner = owner;
     m_user = user;
@@ -321,7 +325,7 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
             prefetch(key);
         // Read as items: not written out as text and read back.
         if (readJson.isEmpty())
-            reader->getPageItems(int(key), &readItems);
+            readerItems(key, &readItems);
         Drawn drawn;
         BackgroundPage taken;
         if (ahead)
@@ -335,7 +339,7 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
         if (!drawn.error.isEmpty())
             m_drawErrors.insert(key, drawn.error);
     } else if (reader && readJson.isEmpty()) {
-        reader->getPageItems(int(key), &readItems);
+        readerItems(key, &readItems);
     }
     scene->setBackgroundItem(&pixmap, background);
     m_itemsBuilt += readJson.isEmpty() ? scene->fromItems(readItems) : scene->fromJson(readJson);
@@ -363,9 +367,11 @@ GraphicsScene *PageSet::fillForWalk(qint64 key, const Look &look)
 }
 
 bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
-                   QPair<int, QString> *failed)
+                   QPair<int, QString> *failed, const Unbuilt &unbuilt)
 {
     const QList<qint64> keys = m_order;
+    // Gives the freed memory back after the workers below are gone.
+    freedmemory::WalkPacer pacer;
     // A page painted and not kept has its background drawn ahead on the workers.
     struct Ahead {
         PageSet *set;
@@ -374,14 +380,19 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
     if (purpose == Purpose::Paint)
         drawAhead(keys, true);
     for (int i = 0; i < keys.size(); ++i) {
+        pacer.pageDone();
         if (!progress(i))
             return false;
         const qint64 key = keys.at(i);
         if (isFilled(key) && m_drawErrors.contains(key))
             store(key); // its background is drawn again below
+        if (unbuilt && !isFilled(key) && unbuilt(i, key))
+            continue;
         const State before = m_state.value(key, Unread);
         GraphicsScene *scene = fillForWalk(key, look);
-        if (i + 1 < keys.size() && !drawnAhead(keys.at(i + 1)))
+        // A walk that deals with pages in their rows draws nothing ahead: the next page may
+        // not need its background.
+        if (!unbuilt && i + 1 < keys.size() && !drawnAhead(keys.at(i + 1)))
             prefetch(keys.at(i + 1));
         if (!scene)
             continue;
@@ -401,6 +412,54 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
     return true;
 }
 
+bool PageSet::readerItems(qint64 key, QJsonArray *items)
+{
+    XpdfParser *reader = readerOf(key);
+    *items = QJsonArray();
+    if (!reader || !reader->getPageItems(int(key), items))
+        return false;
+    const auto ids = m_wordIds.constFind(key);
+    if (ids == m_wordIds.constEnd())
+        return true;
+    for (auto it = ids->constBegin(); it != ids->constEnd(); ++it) {
+        if (it.key() >= items->size())
+            continue;
+        QJsonObject item = items->at(it.key()).toObject();
+        item.insert(pagekey::Id, it.value());
+        (*items)[it.key()] = item;
+    }
+    return true;
+}
+
+bool PageSet::addToRow(qint64 key, const QJsonArray &added)
+{
+    const State state = m_state.value(key, Unread);
+    if (!m_scenes.contains(key) || (state != Unread && state != Read))
+        return false;
+    QByteArray background;
+    QJsonArray items;
+    const QByteArray pageJson = unbuiltItems(key, &background, &items);
+    if (pageJson.isEmpty() && background.isEmpty() && !readerOf(key))
+        return false; // nothing of it was made: it is built as showing it makes it
+    QJsonObject page = QJsonDocument::fromJson(pageJson).object();
+    for (const QJsonValue &value : added) {
+        // A page stacks an item added last over every item of its height or lower.
+        const double z = value.toObject().value(pagekey::Z).toDouble();
+        int at = items.size();
+        while (at > 0 && items.at(at - 1).toObject().value(pagekey::Z).toDouble() > z)
+            --at;
+        items.insert(at, value);
+    }
+    page.insert(pagekey::Scene, items);
+    // The background stays as it was: still the reader's drawing when it was.
+    const bool readerDrawn = m_readerBackgrounds.contains(key);
+    if (!storeRow(key, background, QJsonDocument(page).toJson()))
+        return false;
+    if (readerDrawn)
+        m_readerBackgrounds.insert(key);
+    return true;
+}
+
 QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array)
 {
     const QPair<QByteArray, QByteArray> row = m_store->load(key, m_fileName, m_viewId);
@@ -413,7 +472,7 @@ QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background, QJsonArray 
     }
     // Taken as items from the reader: not written out as text and read back.
     QJsonArray items;
-    reader->getPageItems(int(key), &items);
+    readerItems(key, &items);
     for (int i = 0; i < items.size(); ++i) {
         QJsonObject item = items.at(i).toObject();
         if (!pagejson::present(item, pagekey::Id))
@@ -540,35 +599,48 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
     GraphicsScene *scene = m_scenes.value(key, nullptr);
     if (!scene)
         return {};
+    QVector<QPair<qint64, QString>> found;
+    XpdfParser *reader = readerOf(key);
+    if (!isFilled(key) && m_state.value(key, Unread) == Unread && reader) {
+        // Nothing of the page was made: only its words are read. A hit gets the id its item
+        // will have once the page's items are made.
+        QStringList words;
+        reader->getPageWords(int(key), &words);
+        QHash<int, qint64> &ids = m_wordIds[key];
+        for (int i = words.size() - 1; i >= 0; --i) {
+            if (!GraphicsScene::searchMatches(words.at(i), text, caseSensitive, wholeText))
+                continue;
+            auto id = ids.find(i);
+            if (id == ids.end())
+                id = ids.insert(i, qint64(itemids::allocate()));
+            found.append(qMakePair(id.value(), QString(words.at(i)).remove(kZeroWidthSpace)));
+        }
+        if (ids.isEmpty())
+            m_wordIds.remove(key);
+        return found;
+    }
     QByteArray background;
     QJsonArray array;
-    const QByteArray items = isFilled(key) ? QByteArray() : unbuiltItems(key, &background, &array);
+    if (!isFilled(key))
+        unbuiltItems(key, &background, &array);
     // Rich text is matched as the page shows it: such a page is built for the search.
     if (isFilled(key) || holdsType(array, WidgetItemType)) {
         const bool wasFilled = isFilled(key);
         const State before = m_state.value(key, Unread);
         fillForWalk(key, Look());
-        const QVector<QPair<qint64, QString>> found = scene->search(text, caseSensitive, wholeText);
+        found = scene->search(text, caseSensitive, wholeText);
         if (!wasFilled && !release(key))
             drop(key, before);
         return found;
     }
-    if (m_state.value(key, Unread) == Unread && readerOf(key) && !items.isEmpty())
-        storeRow(key, QByteArray(), items); // the ids found are the ids the page is built with
-    QVector<QPair<qint64, QString>> found;
     for (int i = array.size() - 1; i >= 0; --i) {
         const QJsonObject item = array.at(i).toObject();
         if (pagejson::itemType(item) != TextItemType)
             continue;
-        QString itemText = item.value(pagekey::Text).toString();
-        itemText.remove(kZeroWidthSpace);
-        bool match;
-        if (wholeText)
-            match = itemText.compare(text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
-        else
-            match = itemText.contains(text, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
-        if (match)
-            found.append(qMakePair(pagejson::wholeNumber<qint64>(item, pagekey::Id), itemText));
+        const QString itemText = item.value(pagekey::Text).toString();
+        if (GraphicsScene::searchMatches(itemText, text, caseSensitive, wholeText))
+            found.append(qMakePair(pagejson::wholeNumber<qint64>(item, pagekey::Id),
+                                   QString(itemText).remove(kZeroWidthSpace)));
     }
     return found;
 }

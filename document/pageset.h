@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -111,10 +112,18 @@ public:
         Change, // each page is filled, changed and stored (stamping, removing, recognition)
         Paint   // each page is filled and painted; a page nobody showed is not kept
     };
+    // Asked first for each page that is not filled: true when the page was dealt with without
+    // being filled (in its row), so it is not filled for `work`.
+    using Unbuilt = std::function<bool(int index, qint64 key)>;
     // False when the walk was stopped, or a page could not be drawn (`failed` names its position
     // and the reason).
     bool walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
-              QPair<int, QString> *failed = nullptr);
+              QPair<int, QString> *failed = nullptr, const Unbuilt &unbuilt = {});
+    // Adds items to a page never shown, into its row (made of the reader's words when it has
+    // none), each above the items it stacks over when added to the built page; none of the
+    // page's items is built and its background is not drawn. False when the page was shown,
+    // nothing of it was ever made, or its row could not be written.
+    bool addToRow(qint64 key, const QJsonArray &items);
     // The page as the own file holds it (page JSON with its background among the items), from
     // its scene, its row or the reader, building no items for a page that is not filled. Empty,
     // with the reason in `error`, when its background could not be drawn.
@@ -145,6 +154,9 @@ private:
     {
         return m_reader && key >= 1 && key <= m_readerPages ? m_reader : nullptr;
     }
+    // The reader's items of the page, the words a search found keeping the ids it gave them;
+    // false where the reader answers nothing.
+    bool readerItems(qint64 key, QJsonArray *items);
     // The page's stored or read items as page JSON with ids, and as items in *array when given.
     QByteArray unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array = nullptr);
     // Empties a filled page without writing it; its row (if any) stays as it was.
@@ -183,6 +195,9 @@ private:
     QHash<qint64, QString> m_drawErrors;
     std::function<void(GraphicsScene *)> m_walkHook;
     int m_itemsBuilt = 0;
+    // Of pages searched in the reader's words: the id each hit was given, by the word's place
+    // among the page's items, for the item it becomes when the page's items are made.
+    QHash<qint64, QHash<int, qint64>> m_wordIds;
     // The backgrounds of a walk's pages drawn ahead, PNG-encoded; the keys they are drawn for.
     std::unique_ptr<BackgroundWorkers> m_ahead;
     QSet<qint64> m_aheadKeys;

@@ -232,8 +232,11 @@ private:
     // Visits every page in order under a progress dialog: the page on screen is stored first,
     // each page is filled (the tools are told, as when it is shown), worked on and stored, and
     // the page on screen is shown again at the end. False when nothing was on screen.
+    // unbuilt: asked first for each page that is not filled; true when it dealt with the page
+    // without filling it (in its row).
     bool walkPages(const QString &label, const QString &cancel,
-                   const std::function<void(int index, GraphicsScene *scene)> &work);
+                   const std::function<void(int index, GraphicsScene *scene)> &work,
+                   const std::function<bool(int index, qint64 key)> &unbuilt = {});
     // Paints every page in order onto a paged device (PDF writer or printer), each turned by its
     // rotation on a page of its own orientation, under a progress dialog; the page on screen is
     // shown again afterwards. False when nothing was on screen, the device refused, the user
@@ -243,7 +246,17 @@ private:
     // orientation follows the page.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel,
                     bool ownSizes = false);
-    void addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene);
+    // One header or footer of a page: its text with the placeholders filled in, its entry of the
+    // profile and its position code.
+    struct Kolontitul {
+        QString text;
+        const KolontitulyEntry *entry;
+        int position;
+    };
+    // What the profile stamps on the page at index, in stamping order; none when it stamps nothing.
+    QVector<Kolontitul> kolontitulyOf(int index) const;
+    // Stamps a page never shown in its row; false when it has to be filled for that.
+    bool addKolontitulyRow(int index, qint64 key);
     // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),
     // protected with the document's passwords when `protect`.
     bool writePdf(const QString &path, const QString &version, bool protect);

@@ -3,6 +3,7 @@
 #include "document/scene.h"
 
 #include "core/atomicfile.h"
+#include "core/freedmemory.h"
 #include "core/prompt.h"
 #include "document/kolontitulytext.h"
 #include "scene/graphicsscene.h"
@@ -31,7 +32,8 @@ QProgressDialog *progressDialog(QWidget *parent, const QString &label, const QSt
 } // namespace
 
 bool Scene::walkPages(const QString &label, const QString &cancel,
-                      const std::function<void(int, GraphicsScene *)> &work)
+                      const std::function<void(int, GraphicsScene *)> &work,
+                      const std::function<bool(int, qint64)> &unbuilt)
 {
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen)
@@ -45,7 +47,7 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
             progress->setValue(index);
             return !progress->wasCanceled();
         },
-        [&work](int index, qint64, GraphicsScene *scene) { work(index, scene); });
+        [&work](int index, qint64, GraphicsScene *scene) { work(index, scene); }, nullptr, unbuilt);
     progress->setValue(pageCount());
     loadScene(key);
     delete progress;
@@ -57,32 +59,56 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
 void Scene::addKolontituly(const KolontitulyProfile &value)
 {
     profile = value;
-    walkPages(tr("Adding headers and footers..."), tr("Abort adding headers and footers"),
-              [this](int index, GraphicsScene *scene) { addKolontitulyPage(index, scene); });
+    // A page never shown gets its headers and footers in its row: none of its items is built
+    // and its background is not drawn for them.
+    walkPages(
+        tr("Adding headers and footers..."), tr("Abort adding headers and footers"),
+        [this](int index, GraphicsScene *scene) { addKolontitulyPage(index, scene); },
+        [this](int index, qint64 key) { return addKolontitulyRow(index, key); });
+}
+
+QVector<Scene::Kolontitul> Scene::kolontitulyOf(int index) const
+{
+    QVector<Kolontitul> stamps;
+    if (profile.firstPage == 0 || !pageMatchesFilter(index + 1, profile.rangeStates, profile.limitedRangePage))
+        return stamps;
+    const QPair<const KolontitulyEntry *, int> entries[] = {{&profile.HL, 1}, {&profile.HC, 3}, {&profile.HR, 2},
+                                                            {&profile.FL, 4}, {&profile.FC, 6}, {&profile.FR, 5}};
+    for (const auto &entry : entries) {
+        QString text = substitutePageNumbers(entry.first->text, profile.firstPage, index + 1, pageCount());
+        text = substituteDates(text);
+        if (!text.isEmpty())
+            stamps.append({text, entry.first, entry.second});
+    }
+    return stamps;
 }
 
 void Scene::addKolontitulyPage(int index, GraphicsScene *scene)
 {
-    if (profile.firstPage == 0 || !scene)
+    if (!scene)
         return;
-    if (!pageMatchesFilter(index + 1, profile.rangeStates, profile.limitedRangePage))
-        return;
-    addKolontitulText(profile.HL, 1, index, scene);
-    addKolontitulText(profile.HC, 3, index, scene);
-    addKolontitulText(profile.HR, 2, index, scene);
-    addKolontitulText(profile.FL, 4, index, scene);
-    addKolontitulText(profile.FC, 6, index, scene);
-    addKolontitulText(profile.FR, 5, index, scene);
+    for (const Kolontitul &stamp : kolontitulyOf(index)) {
+        scene->addKolontitul(stamp.text, stamp.entry->font, stamp.entry->color, stamp.entry->point, stamp.position);
+        markModified();
+    }
 }
 
-void Scene::addKolontitulText(const KolontitulyEntry &entry, int position, int index, GraphicsScene *scene)
+bool Scene::addKolontitulyRow(int index, qint64 key)
 {
-    QString text = substitutePageNumbers(entry.text, profile.firstPage, index + 1, pageCount());
-    text = substituteDates(text);
-    if (text.isEmpty())
-        return;
-    scene->addKolontitul(text, entry.font, entry.color, entry.point, position);
+    const GraphicsScene *scene = pageSet->scene(key);
+    if (!scene)
+        return false;
+    const QVector<Kolontitul> stamps = kolontitulyOf(index);
+    if (stamps.isEmpty())
+        return true;
+    QJsonArray items;
+    for (const Kolontitul &stamp : stamps)
+        items.append(GraphicsScene::kolontitulJson(stamp.text, stamp.entry->font, stamp.entry->color,
+                                                   stamp.entry->point, stamp.position, scene->sceneRect().size()));
+    if (!pageSet->addToRow(key, items))
+        return false; // the page is filled and stamped instead
     markModified();
+    return true;
 }
 
 void Scene::delKolontituly()
@@ -143,7 +169,9 @@ void Scene::search(QString text, bool caseSensitive, bool wholeText)
     SearchResults results;
     const QList<qint64> keys = pageSet->order();
     QProgressDialog *progress = progressDialog(this, tr("Search..."), tr("Cancel search"), keys.size());
+    freedmemory::WalkPacer pacer;
     for (int i = 0; i < keys.size(); ++i) {
+        pacer.pageDone();
         progress->setValue(i);
         if (progress->wasCanceled())
             break;
@@ -221,8 +249,10 @@ bool Scene::saveJsonFile(const QString &path)
         int undrawn = -1;
         QString reason;
         pageSet->drawAhead(keys);
+        freedmemory::WalkPacer pacer;
         write("{\n    \"doc\": [\n");
         for (int i = 0; i < keys.size() && written; ++i) {
+            pacer.pageDone();
             progress->setValue(i);
             if (progress->wasCanceled()) {
                 cancelled = true;

@@ -582,7 +582,14 @@ QByteArray CXpdfParser::getTextObject(int page, TextOutputDev *textDevice)
     return textItems(page, textDevice, &items) ? pageJsonOf(items) : QByteArray();
 }
 
-bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out)
+bool CXpdfParser::pageWords(int page, QStringList *texts)
+{
+    texts->clear();
+    QJsonArray none;
+    return textItems(page, m_textDevice.get(), &none, texts);
+}
+
+bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out, QStringList *textsOnly)
 {
     if (!isOk() || !pageInRange(page) || !textDevice)
         return false;
@@ -611,9 +618,13 @@ bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out
                     const QFont font = wordFont(wordDevice, word, 0, wordText, &ownFace);
                     double xMin, yMin, xMax, yMax;
                     word->getBBox(&xMin, &yMin, &xMax, &yMax);
-                    const QString color = colorWord(word).name();
+                    const QString color = textsOnly ? QString() : colorWord(word).name();
                     auto addItem = [&](const QString &text, const QFont &itemFont, bool own, double left, double right,
                                        double bottom, double baseline) {
+                        if (textsOnly) {
+                            textsOnly->append(text);
+                            return;
+                        }
                         const QRectF box = pdfWordGeometry(left, right, bottom, baseline, textMargin,
                                                            wordBaseline(itemFont, text, own));
                         QJsonObject item;

@@ -87,6 +87,9 @@ public:
     // The items of getPageObject, not written out as text (for callers that read them at once);
     // false where getPageObject answers nothing.
     bool pageItems(int page, QJsonArray *items);
+    // The texts of the page's text items, in the order pageItems gives those items, and nothing
+    // else of them: no fonts, places or pictures are made. False where pageItems answers nothing.
+    bool pageWords(int page, QStringList *texts);
     QFont fontWord(const TextWord *word);
     QColor colorWord(const TextWord *word);
     bool registerFont(const GfxFont *font, QString &family);
@@ -124,7 +127,8 @@ private:
     // The font of the word's character at index, for text; ownFace is set when every character
     // of text is drawn by that font's own face.
     // The words' items of getTextObject; false where it answers nothing.
-    bool textItems(int page, TextOutputDev *textDevice, QJsonArray *items);
+    // textsOnly: only the items' texts are wanted, and go there.
+    bool textItems(int page, TextOutputDev *textDevice, QJsonArray *items, QStringList *textsOnly = nullptr);
     QFont wordFont(WordTextDevice *device, const TextWord *word, int index, const QString &text,
                    bool *ownFace = nullptr);
     // Where the item of a word in this font draws its baseline (see textItemBaseline): one

@@ -93,6 +93,12 @@ bool XpdfParser::getPageItems(int page, QJsonArray *items)
     return m_parser && m_parser->pageItems(page, items);
 }
 
+bool XpdfParser::getPageWords(int page, QStringList *texts)
+{
+    texts->clear();
+    return m_parser && m_parser->pageWords(page, texts);
+}
+
 QString XpdfParser::getInfo()
 {
     if (!m_parser)

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include "pdfreader/readerrole.h"
 
@@ -44,6 +45,8 @@ public:
     QByteArray getPageObject(int page);
     // The same items, not written out as text; false where getPageObject answers nothing.
     bool getPageItems(int page, QJsonArray *items);
+    // The texts of the page's text items alone, in the order getPageItems gives those items.
+    bool getPageWords(int page, QStringList *texts);
     QString getInfo();
     QList<QImage> getPageImages(int page);
     // Why the last page drawn or read came out empty or short (it took too long), or empty.

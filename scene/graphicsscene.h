@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QGraphicsScene>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QHash>
 #include <QImage>
 #include <QLineF>
@@ -23,6 +24,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTransform>
 #include <QVector>
@@ -112,6 +114,10 @@ public:
     WidgetItem *addPageText(const QString &html);
     TextItem *addKolontitul(const QString &text, const QFont &font, const QColor &color,
                             const QPointF &offsets, int position);
+    // The item addKolontitul adds to a page of that size, as item JSON (with an id of its own),
+    // for a page whose items are not built.
+    static QJsonObject kolontitulJson(const QString &text, const QFont &font, const QColor &color,
+                                      const QPointF &offsets, int position, const QSizeF &pageSize);
     int removeKolontituly();
     int removeExtractText();
 
@@ -151,6 +157,9 @@ public slots:
     void redo();
 
     QVector<QPair<qint64, QString>> search(const QString &text, bool caseSensitive, bool wholeText);
+    // Whether the text of an item is a hit of the search, by the rule search() applies; the
+    // zero-width spaces of text items are not part of what they show.
+    static bool searchMatches(QString itemText, const QString &text, bool caseSensitive, bool wholeText);
     void selectItem(qulonglong id);
 
     // True when some of the page picture's pixels went to pictures (and are white there now).

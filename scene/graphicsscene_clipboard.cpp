@@ -225,18 +225,20 @@ QVector<QPair<qint64, QString>> GraphicsScene::search(const QString &text, bool 
             itemText = static_cast<WidgetItem *>(item)->toPlainText();
         else
             continue; // only text is searched
-        itemText.remove(kZeroWidthSpace);
-        bool match;
-        if (wholeText && caseSensitive)
-            match = itemText == text;
-        else if (wholeText)
-            match = itemText.toLower() == text.toLower();
-        else
-            match = itemText.indexOf(text, 0, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != -1;
-        if (match)
-            found.append(qMakePair(qint64(itemId(item)), itemText));
+        if (searchMatches(itemText, text, caseSensitive, wholeText))
+            found.append(qMakePair(qint64(itemId(item)), itemText.remove(kZeroWidthSpace)));
     }
     return found;
+}
+
+bool GraphicsScene::searchMatches(QString itemText, const QString &text, bool caseSensitive, bool wholeText)
+{
+    itemText.remove(kZeroWidthSpace);
+    if (wholeText && caseSensitive)
+        return itemText == text;
+    if (wholeText)
+        return itemText.toLower() == text.toLower();
+    return itemText.indexOf(text, 0, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != -1;
 }
 
 void GraphicsScene::selectItem(qulonglong id)

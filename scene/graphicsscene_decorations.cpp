@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <memory>
+
 void GraphicsScene::setFields(const PageFields &fields, bool show)
 {
     const QList<QGraphicsItem *> all = items();
@@ -56,8 +58,11 @@ WidgetItem *GraphicsScene::addPageText(const QString &html)
     return item;
 }
 
-TextItem *GraphicsScene::addKolontitul(const QString &text, const QFont &font, const QColor &color,
-                                       const QPointF &offsets, int position)
+namespace {
+
+// A header or footer item placed on a page of that size; no scene, owned by the caller.
+TextItem *newKolontitul(const QString &text, const QFont &font, const QColor &color, const QPointF &offsets,
+                        int position, const QSizeF &pageSize)
 {
     auto *item = new TextItem;
     item->setKolontitul(true);
@@ -70,8 +75,8 @@ TextItem *GraphicsScene::addKolontitul(const QString &text, const QFont &font, c
     const QFontMetricsF metrics(item->font());
     const double w = metrics.horizontalAdvance(item->toPlainText()) + 7;
     const double h = metrics.height() + 7;
-    const double pageW = sceneRect().width();
-    const double pageH = sceneRect().height();
+    const double pageW = pageSize.width();
+    const double pageH = pageSize.height();
     const double dx = offsets.x(), dy = offsets.y();
     QPointF pos;
     switch (position) {
@@ -84,11 +89,29 @@ TextItem *GraphicsScene::addKolontitul(const QString &text, const QFont &font, c
     default: break;
     }
     item->setPos(pos);
+    return item;
+}
+
+} // namespace
+
+TextItem *GraphicsScene::addKolontitul(const QString &text, const QFont &font, const QColor &color,
+                                       const QPointF &offsets, int position)
+{
+    TextItem *item = newKolontitul(text, font, color, offsets, position, sceneRect().size());
     connect(item, &TextItem::inFocus, this, &GraphicsScene::editorInFocus);
     connect(item, &TextItem::lostFocus, this, &GraphicsScene::editorLostFocus);
     connect(item, &TextItem::signalSelectedChange, this, &GraphicsScene::itemSelected);
     addItem(item);
     return item;
+}
+
+QJsonObject GraphicsScene::kolontitulJson(const QString &text, const QFont &font, const QColor &color,
+                                          const QPointF &offsets, int position, const QSizeF &pageSize)
+{
+    const std::unique_ptr<TextItem> item(newKolontitul(text, font, color, offsets, position, pageSize));
+    QJsonObject object;
+    itemToJson(object, item.get());
+    return object;
 }
 
 namespace {

@@ -39,8 +39,10 @@ QByteArray Plugin_PDFIUM::extractImages(const QString &path, unsigned long long 
     const QFileInfo info(path);
     const qint64 size = info.size();
     const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    // Opening takes a few milliseconds; what the engine keeps of 64 pages is small beside a page picture.
+    constexpr int pagesPerOpening = 64;
     if (!m_pictures.document || m_pictures.path != path || m_pictures.size != size
-        || m_pictures.modified != modified) {
+        || m_pictures.modified != modified || m_pictures.pagesRead >= pagesPerOpening) {
         m_pictures = OpenFile();
         auto document = std::make_unique<DocumentPDF>();
         if (!document->loadDocument(path, QString()))
@@ -53,6 +55,7 @@ QByteArray Plugin_PDFIUM::extractImages(const QString &path, unsigned long long 
     const qint64 count = m_pictures.document->getNumPages();
     if (count <= 0 || page >= static_cast<unsigned long long>(count))
         return QByteArray();
+    ++m_pictures.pagesRead;
     return m_pictures.document->getPageImageObject(qint64(page));
 }
 

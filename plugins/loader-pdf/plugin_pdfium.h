@@ -36,6 +36,9 @@ private:
         QString path;
         qint64 size = -1;
         qint64 modified = -1;
+        // Pages read since it was opened: the engine keeps every object it parsed until the
+        // document is closed, so a walk over a long file opens it afresh now and then.
+        int pagesRead = 0;
     };
     OpenFile m_pictures;
 

@@ -127,6 +127,36 @@ QStringList builtPages(const QString &path)
     return pages;
 }
 
+// Three pages: words; words and a picture; and a word whose middle letter is raised.
+QString mixedPdf(const QString &path)
+{
+    fixtures::PdfBuilder b;
+    const int image = b.addStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                  "/BitsPerComponent 8",
+                                  QByteArray("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+    QList<fixtures::PdfBuilder::Page> pages;
+    for (int i = 0; i < 3; ++i)
+        pages << fixtures::PdfBuilder::Page();
+    pages[0].content = "BT /F1 24 Tf 72 700 Td (Page one) Tj ET";
+    pages[1].content = "BT /F1 24 Tf 72 700 Td (Page two) Tj ET q 200 0 0 100 100 300 cm /Im1 Do Q";
+    pages[1].extraResources = "/XObject << /Im1 " + fixtures::PdfBuilder::ref(image) + " >>";
+    pages[2].content = "BT /F1 20 Tf 72 700 Td (x) Tj 7 Ts (2) Tj 0 Ts (y) Tj ET BT /F1 24 Tf 72 600 Td (Page 3) Tj ET";
+    return fixtures::write(path, fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &b));
+}
+
+// Each page's hits as (text, id) in the order found, ids as the page built shows them.
+QList<QStringList> hitTexts(const SearchResults &results)
+{
+    QList<QStringList> pages;
+    for (auto it = results.constBegin(); it != results.constEnd(); ++it) {
+        QStringList texts{QString::number(it.key())};
+        for (const auto &hit : it.value())
+            texts << hit.second;
+        pages << texts;
+    }
+    return pages;
+}
+
 } // namespace
 
 class TestSceneWalk : public QObject {
@@ -152,6 +182,9 @@ private slots:
     void unshownPagesAreWrittenWithoutBeingBuilt_data();
     void unshownPagesAreWrittenWithoutBeingBuilt();
     void searchFindsWordsOnPagesNeverShown();
+    void stampingPagesNeverShownSavesWhatStampingShownPagesSaves();
+    void searchOfPagesNeverShownFindsWhatShownPagesGive_data();
+    void searchOfPagesNeverShownFindsWhatShownPagesGive();
 
 private:
     QTemporaryDir dir;
@@ -580,6 +613,99 @@ void TestSceneWalk::searchFindsWordsOnPagesNeverShown()
     QGraphicsItem *word = findItemById(view.getGraphicsScene(), qulonglong(hit));
     QVERIFY(word && word->type() == TextItem::Type);
     QCOMPARE(static_cast<TextItem *>(word)->toPlainText().remove(QChar(0x200B)), QString("3"));
+}
+
+void TestSceneWalk::stampingPagesNeverShownSavesWhatStampingShownPagesSaves()
+{
+    // Pages never shown get their headers and footers in their rows, with nothing drawn or
+    // built for them; saved, they hold what stamping the same pages shown gives.
+    const QString pdf = mixedPdf(dir.filePath("stamp.pdf"));
+    KolontitulyProfile profile;
+    profile.firstPage = 1;
+    profile.HC.text = "<<Page 1 of n>>";
+    profile.HC.color = Qt::darkRed;
+    profile.HC.point = QPointF(20, 40);
+    profile.FR.text = "Footer";
+    profile.FR.point = QPointF(30, 30);
+
+    Scene unshown;
+    QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    show(unshown, 1);
+    const int renders = unshown.pageRenders();
+    unshown.setModified(false);
+    unshown.addKolontituly(profile);
+    QVERIFY(unshown.isModified());
+    QCOMPARE(unshown.pageRenders(), renders);
+    QCOMPARE(headerTexts(unshown.getGraphicsScene()), (QStringList{"Page 1 of 3", "Footer"}));
+    const QString direct = dir.filePath("stamped-unshown.orvane");
+    QVERIFY(unshown.saveJsonFile(direct));
+
+    Scene shown;
+    QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    for (qint64 key : {3, 2, 1})
+        show(shown, key);
+    shown.addKolontituly(profile);
+    const QString built = dir.filePath("stamped-shown.orvane");
+    QVERIFY(shown.saveJsonFile(built));
+
+    const QStringList pages = builtPages(direct);
+    QCOMPARE(pages.size(), 3);
+    QVERIFY(pages.at(2).contains("\"text\": \"Page 3 of 3"));
+    QVERIFY(pages.at(1).contains("\"type\": 65537")); // the picture is cut out of its page as shown
+    QCOMPARE(pages, builtPages(built));
+}
+
+void TestSceneWalk::searchOfPagesNeverShownFindsWhatShownPagesGive_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("wholeText");
+    QTest::newRow("part of words") << "pag" << false << false;
+    QTest::newRow("letter case") << "Pag" << true << false;
+    QTest::newRow("a raised letter is a word of its own") << "2" << false << true;
+    QTest::newRow("whole word in either case") << "PAGE" << false << true;
+}
+
+void TestSceneWalk::searchOfPagesNeverShownFindsWhatShownPagesGive()
+{
+    // Pages never shown are searched in their words alone: nothing of them is made or kept,
+    // and the hits are those of the same pages shown, each selecting its word once shown.
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, wholeText);
+    const QString pdf = mixedPdf(dir.filePath("words.pdf"));
+    qRegisterMetaType<SearchResults>("SearchResults");
+    auto searched = [&](Scene &view) {
+        QSignalSpy results(&view, &Scene::signalResultSearch);
+        view.search(text, caseSensitive, wholeText);
+        return results.isEmpty() ? SearchResults() : results.first().first().value<SearchResults>();
+    };
+
+    Scene shown;
+    QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    for (qint64 key : {1, 2, 3})
+        show(shown, key);
+    const SearchResults expected = searched(shown);
+    QVERIFY(!expected.isEmpty());
+
+    Scene unshown;
+    QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    show(unshown, 1);
+    const qint64 rows = doctest::countRows();
+    const int built = unshown.pageItemsBuilt();
+    const SearchResults found = searched(unshown);
+    QCOMPARE(doctest::countRows(), rows);
+    QCOMPARE(unshown.pageItemsBuilt(), built);
+    QCOMPARE(hitTexts(found), hitTexts(expected));
+
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
+        for (const auto &hit : it.value()) {
+            unshown.selectSearch(it.key(), hit.first);
+            QGraphicsItem *word = findItemById(unshown.getGraphicsScene(), qulonglong(hit.first));
+            QVERIFY(word && word->type() == TextItem::Type);
+            QCOMPARE(static_cast<TextItem *>(word)->toPlainText().remove(QChar(0x200B)), hit.second);
+        }
+    }
 }
 
 QTEST_MAIN(TestSceneWalk)
