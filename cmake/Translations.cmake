@@ -56,13 +56,7 @@ function(pdfeditor_translation_qrc out_var)
   set(qrc ${T_TARGET_DIR}/${T_QM_NAME}.qrc)
   # Written only when it changes: a newer .qrc would run rcc and compile its output again on
   # every configure.
-  set(qrc_old "")
-  if(EXISTS ${qrc})
-    file(READ ${qrc} qrc_old)
-  endif()
-  if(NOT qrc_old STREQUAL qrc_body)
-    file(WRITE ${qrc} "${qrc_body}")
-  endif()
+  file(CONFIGURE OUTPUT ${qrc} CONTENT "${qrc_body}" @ONLY)
   # rcc by hand: the .qm files exist only at build time, which AUTORCC cannot wait for.
   get_target_property(rcc Qt5::rcc IMPORTED_LOCATION)
   set(qrc_cpp ${T_TARGET_DIR}/qrc_${T_QM_NAME}.cpp)
