@@ -110,10 +110,10 @@ QString writePlacedWordsPdf(const QString &path)
     return fixtures::write(path, fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &b));
 }
 
-// The lowest row (in 600-dpi pixels from the page's top) inked in a box given in points.
-int lowestInk(const QImage &page, const QRectF &points)
+// The lowest row (in pixels from the page's top) inked in a box given in points.
+int lowestInk(const QImage &page, const QRectF &points, double pixelsPerPoint = 600 / 72.0)
 {
-    const QRect box = QRectF(points.topLeft() * 600 / 72, points.size() * 600 / 72).toRect() & page.rect();
+    const QRect box = QRectF(points.topLeft() * pixelsPerPoint, points.size() * pixelsPerPoint).toRect() & page.rect();
     for (int y = box.bottom(); y >= box.top(); --y)
         for (int x = box.left(); x <= box.right(); ++x)
             if (qGray(page.pixel(x, y)) < 128)
@@ -192,6 +192,7 @@ private slots:
     void pageIsPaintedAtTheOutputsQuality();
     void changedBackgroundIsWrittenAsShown();
     void wordsSitOnTheirBaselines();
+    void wordsSitOnTheirPixelRowsInTheView();
 
 private:
     QString work(const QString &name) const { return tmp->filePath(name); }
@@ -323,6 +324,38 @@ void TestExportQuality::wordsSitOnTheirBaselines()
             QVERIFY2(std::abs(got - want) <= 2, qPrintable(QString("%1 pt at %2, x %3: %4 px from the original")
                                                                .arg(word.size).arg(word.baseline).arg(box.x())
                                                                .arg(got - want)));
+        }
+    }
+}
+
+void TestExportQuality::wordsSitOnTheirPixelRowsInTheView()
+{
+    // The view's page drawn at 100% beside the reader's rendering of the original at that size:
+    // each word's foot on the same pixel row.
+    openGenerated(*view, writePlacedWordsPdf(work("placed.pdf")));
+    GraphicsScene *page = view->getGraphicsScene();
+    const QRectF rect = page->sceneRect();
+    QImage shown(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        page->render(&painter, QRectF(QPointF(0, 0), rect.size()), rect);
+    }
+    const QString base = tmp->filePath("original");
+    output("pdftoppm", {"-gray", "-singlefile", "-png", "-scale-to-x", QString::number(shown.width()), "-scale-to-y",
+                        QString::number(shown.height()), work("placed.pdf"), base});
+    const QImage original = QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(original.size(), shown.size());
+    const double scale = shown.height() / 841.6;
+    for (const PlacedWord &word : placedWords) {
+        const double top = 841.6 - word.baseline - word.size;
+        for (const QRectF &box : {QRectF(70, top, 120, word.size * 1.2), QRectF(298, top, 10, word.size * 1.2)}) {
+            const int want = lowestInk(original, box, scale);
+            const int got = lowestInk(shown, box, scale);
+            QVERIFY(want >= 0);
+            QVERIFY2(got == want, qPrintable(QString("%1 pt at %2, x %3: %4 px from the original")
+                                                  .arg(word.size).arg(word.baseline).arg(box.x()).arg(got - want)));
         }
     }
 }
