@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -34,14 +35,28 @@ QPageLayout::Orientation orientationOf(const QRectF &sceneRect, int rotation)
     return landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
+// scale > 0: the page is drawn at that many device pixels per scene pixel from the corner that
+// lands at the paper's top left, not fitted. The writer's paper is a whole number of points, so
+// fitting would shrink a page of its own size a little and centre it, moving every word by up
+// to half a point.
 void paintTurned(QPainter &painter, const QRectF &page, GraphicsScene *scene, int rotation, XpdfParser *reader,
-                 int pdfPage)
+                 int pdfPage, double scale)
 {
     const int turns = quarterTurns(rotation);
     const QRectF source = scene->sceneRect();
     const QSizeF box = turns % 2 == 1 ? page.size().transposed() : page.size();
-    const QSizeF fitted = source.size().scaled(box, Qt::KeepAspectRatio);
-    const QRectF target(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted);
+    QRectF target;
+    if (scale > 0) {
+        const QSizeF exact = source.size() * scale;
+        const QPointF corner =
+            QTransform().rotate(-90.0 * turns).map(QPointF(-page.width() / 2, -page.height() / 2));
+        target = QRectF(QPointF(corner.x() < 0 ? corner.x() : corner.x() - exact.width(),
+                                corner.y() < 0 ? corner.y() : corner.y() - exact.height()),
+                        exact);
+    } else {
+        const QSizeF fitted = source.size().scaled(box, Qt::KeepAspectRatio);
+        target = QRectF(QPointF(-fitted.width() / 2, -fitted.height() / 2), fitted);
+    }
     painter.save();
     painter.translate(page.center());
     painter.rotate(90.0 * turns);
@@ -78,10 +93,13 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
     // blank page: sized in pixels, not from points) is fitted to A4 as before.
     XpdfParser *reader = ownSizes ? pageSet->reader() : nullptr;
     const int pdfPages = reader ? reader->getNumPages() : 0;
-    auto setUpPage = [this, device, ownSizes, reader, pdfPages](qint64 page) {
+    // Whether the current paper is the page's own size, so that the page is painted unscaled.
+    bool ownPaper = false;
+    auto setUpPage = [this, device, ownSizes, reader, pdfPages, &ownPaper](qint64 page) {
         GraphicsScene *scene = pageSet->scene(page);
         const QPageLayout::Orientation orientation =
             scene ? orientationOf(scene->sceneRect(), getRotatePage(page)) : QPageLayout::Portrait;
+        ownPaper = false;
         if (!ownSizes) {
             device->setPageOrientation(orientation);
             return;
@@ -96,6 +114,7 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
                 paper = QPageSize(QSizeF(std::min(points.width(), points.height()),
                                          std::max(points.width(), points.height())),
                                   QPageSize::Point, QString(), QPageSize::ExactMatch);
+                ownPaper = true;
             }
         }
         device->setPageLayout(QPageLayout(paper, orientation, QMarginsF(0, 0, 0, 0)));
@@ -128,8 +147,9 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
                 const QSizeF points = device->pageLayout().paintRect(QPageLayout::Point).size();
                 const QSizeF size(points.width() * device->logicalDpiX() / 72.0,
                                   points.height() * device->logicalDpiY() / 72.0);
+                const double scale = ownPaper ? device->logicalDpiX() / (72.0 * pointsToPixels(1)) : 0.0;
                 paintTurned(painter, QRectF(QPointF(0, 0), size), scene, getRotatePage(page),
-                            pageSet->readerDrawing(page), int(page));
+                            pageSet->readerDrawing(page), int(page), scale);
             },
             &undrawn);
         painted = painter.end() && painted;

@@ -4,6 +4,7 @@
 
 #include <QGraphicsSceneWheelEvent>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -63,7 +64,18 @@ void TextItem::setBackgroundColor(const QColor &color)
 void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     painter->fillRect(boundingRect(), m_background);
+    // Qt's raster engine puts a glyph's baseline on the nearest pixel row; the reader's own
+    // rendering of the page, which the rest of the page picture comes from, takes the row at or
+    // above it. Half a pixel up keeps words on screen on the PDF's rows; vector output (export,
+    // printing) is not snapped and stays where the item is.
+    const QTransform device = painter->deviceTransform();
+    const bool snapped = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster
+                         && device.type() <= QTransform::TxScale && device.m22() > 0;
+    painter->save();
+    if (snapped)
+        painter->translate(0, -0.5 / device.m22());
     QGraphicsTextItem::paint(painter, option, widget);
+    painter->restore();
 }
 
 void markFirstOccurrence(QTextCursor &cursor, const QString &plainText, const QString &text,

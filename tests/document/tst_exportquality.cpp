@@ -7,6 +7,7 @@
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/pixmapitem.h"
+#include "scene/textitem.h"
 #include "support/scriptedprompts.h"
 
 #include <QPrinter>
@@ -74,6 +75,61 @@ QString writePicturePdf(const QString &path)
     return fixtures::write(path, fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &b));
 }
 
+// Words in an embedded DejaVu Sans (drawn by the same face on both sides) at sizes and baselines
+// that fall between whole pixels: a word ending in a full stop, and a lone full stop, near the
+// top of a page whose size is not a whole number of points.
+struct PlacedWord {
+    double size;
+    double baseline; // from the page's foot, in points
+};
+const PlacedWord placedWords[] = {{7.3, 790.37}, {9.0, 770.81}, {10.7, 750.55}, {12.4, 730.19}, {15.1, 705.66}};
+
+QString writePlacedWordsPdf(const QString &path)
+{
+    QFile program("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!program.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = program.readAll();
+    fixtures::PdfBuilder b;
+    const int file = b.addStream("/Length1 " + QByteArray::number(bytes.size()), bytes);
+    const int descriptor = b.add("<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 "
+                                 "1232] /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 "
+                                 + fixtures::PdfBuilder::ref(file) + " >>");
+    const int font = b.add("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /Encoding /WinAnsiEncoding "
+                           "/FontDescriptor " + fixtures::PdfBuilder::ref(descriptor) + " >>");
+    fixtures::PdfBuilder::Page page;
+    page.mediaBox = "0 0 595.4 841.6";
+    page.extraFonts = "/E1 " + fixtures::PdfBuilder::ref(font);
+    for (const PlacedWord &word : placedWords) {
+        const QByteArray at = QByteArray::number(word.baseline, 'f', 2);
+        const QByteArray size = QByteArray::number(word.size, 'f', 1);
+        page.content += "BT /E1 " + size + " Tf 72 " + at + " Td (Word.) Tj ET BT /E1 " + size + " Tf 300 " + at
+                        + " Td (.) Tj ET ";
+    }
+    QList<fixtures::PdfBuilder::Page> pages{page};
+    return fixtures::write(path, fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &b));
+}
+
+// The lowest row (in pixels from the page's top) inked in a box given in points.
+int lowestInk(const QImage &page, const QRectF &points, double pixelsPerPoint = 600 / 72.0)
+{
+    const QRect box = QRectF(points.topLeft() * pixelsPerPoint, points.size() * pixelsPerPoint).toRect() & page.rect();
+    for (int y = box.bottom(); y >= box.top(); --y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                return y;
+    return -1;
+}
+
+QImage render600(const QString &pdf, const QString &dir)
+{
+    const QString base = dir + "/fine600";
+    output("pdftoppm", {"-r", "600", "-gray", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, base});
+    QImage image(base + ".png");
+    QFile::remove(base + ".png");
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
 QImage render300(const QString &pdf, const QString &dir)
 {
     const QString base = dir + "/fine300";
@@ -135,6 +191,8 @@ private slots:
     void pageIsPaintedAtTheOutputsQuality_data();
     void pageIsPaintedAtTheOutputsQuality();
     void changedBackgroundIsWrittenAsShown();
+    void wordsSitOnTheirBaselines();
+    void wordsSitOnTheirPixelRowsInTheView();
 
 private:
     QString work(const QString &name) const { return tmp->filePath(name); }
@@ -241,6 +299,65 @@ void TestExportQuality::changedBackgroundIsWrittenAsShown()
     const QColor centre = exported.pixelColor(200, 792 - 500);
     QVERIFY2(centre.red() > 200 && centre.green() > 200, qPrintable(centre.name()));
     QVERIFY(text(work("out.pdf")).contains("Picture page"));
+}
+
+void TestExportQuality::wordsSitOnTheirBaselines()
+{
+    const QString pdf = writePlacedWordsPdf(work("placed.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    openGenerated(*view, pdf);
+    QVERIFY(view->exportPdfFile(work("out.pdf"), "PDF"));
+    const QImage original = render600(pdf, tmp->path());
+    const QImage exported = render600(work("out.pdf"), tmp->path());
+    int items = 0;
+    for (QGraphicsItem *item : view->getGraphicsScene()->items())
+        items += item->type() == TextItem::Type;
+    QCOMPARE(items, 10); // the words are drawn by their items, not by the reader
+    // The foot of the ink (a full stop's, a word's) lies where the original's does: within a
+    // quarter of a point, two pixels at 600 dpi.
+    for (const PlacedWord &word : placedWords) {
+        const double top = 841.6 - word.baseline - word.size;
+        for (const QRectF &box : {QRectF(70, top, 120, word.size * 1.2), QRectF(298, top, 10, word.size * 1.2)}) {
+            const int want = lowestInk(original, box);
+            const int got = lowestInk(exported, box);
+            QVERIFY(want >= 0);
+            QVERIFY2(std::abs(got - want) <= 2, qPrintable(QString("%1 pt at %2, x %3: %4 px from the original")
+                                                               .arg(word.size).arg(word.baseline).arg(box.x())
+                                                               .arg(got - want)));
+        }
+    }
+}
+
+void TestExportQuality::wordsSitOnTheirPixelRowsInTheView()
+{
+    // The view's page drawn at 100% beside the reader's rendering of the original at that size:
+    // each word's foot on the same pixel row.
+    openGenerated(*view, writePlacedWordsPdf(work("placed.pdf")));
+    GraphicsScene *page = view->getGraphicsScene();
+    const QRectF rect = page->sceneRect();
+    QImage shown(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        page->render(&painter, QRectF(QPointF(0, 0), rect.size()), rect);
+    }
+    const QString base = tmp->filePath("original");
+    output("pdftoppm", {"-gray", "-singlefile", "-png", "-scale-to-x", QString::number(shown.width()), "-scale-to-y",
+                        QString::number(shown.height()), work("placed.pdf"), base});
+    const QImage original = QImage(base + ".png").convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(original.size(), shown.size());
+    const double scale = shown.height() / 841.6;
+    for (const PlacedWord &word : placedWords) {
+        const double top = 841.6 - word.baseline - word.size;
+        for (const QRectF &box : {QRectF(70, top, 120, word.size * 1.2), QRectF(298, top, 10, word.size * 1.2)}) {
+            const int want = lowestInk(original, box, scale);
+            const int got = lowestInk(shown, box, scale);
+            QVERIFY(want >= 0);
+            QVERIFY2(got == want, qPrintable(QString("%1 pt at %2, x %3: %4 px from the original")
+                                                  .arg(word.size).arg(word.baseline).arg(box.x()).arg(got - want)));
+        }
+    }
 }
 
 QTEST_MAIN(TestExportQuality)
