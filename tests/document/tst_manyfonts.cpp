@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QSet>
 #include <QTest>
 
@@ -41,6 +42,9 @@ class TestManyFonts : public QObject {
 private slots:
     void initTestCase()
     {
+        // As in the program: the reader's per-word debug lines stay off. Thousands of them from
+        // worker threads would also go through QtTest's logger, which is not made for threads.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
         QVERIFY(m_dir.isValid());
         QVERIFY(doctest::openPageCache(m_dir.filePath("cache.sqlite")));
         registerPageMetaTypes();
