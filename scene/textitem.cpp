@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -63,14 +64,24 @@ void TextItem::setBackgroundColor(const QColor &color)
 
 void TextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
-    painter->fillRect(boundingRect(), m_background);
+    if (m_background.alpha() > 0)
+        painter->fillRect(boundingRect(), m_background);
+    const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
+    if (!raster && !(option->state & (QStyle::State_Selected | QStyle::State_HasFocus))) {
+        // Vector output (export, printing): no clip to the item's box and no state saved
+        // around it. A PDF engine writes each clip and each restored state out in full, which
+        // made most of an exported page's bytes; the words are drawn where they are either way.
+        QStyleOptionGraphicsItem unclipped(*option);
+        unclipped.exposedRect = QRectF();
+        QGraphicsTextItem::paint(painter, &unclipped, widget);
+        return;
+    }
     // Qt's raster engine puts a glyph's baseline on the nearest pixel row; the reader's own
     // rendering of the page, which the rest of the page picture comes from, takes the row at or
     // above it. Half a pixel up keeps words on screen on the PDF's rows; vector output (export,
     // printing) is not snapped and stays where the item is.
     const QTransform device = painter->deviceTransform();
-    const bool snapped = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster
-                         && device.type() <= QTransform::TxScale && device.m22() > 0;
+    const bool snapped = raster && device.type() <= QTransform::TxScale && device.m22() > 0;
     painter->save();
     if (snapped)
         painter->translate(0, -0.5 / device.m22());

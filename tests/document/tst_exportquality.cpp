@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 
 using namespace exporttest;
@@ -193,6 +194,7 @@ private slots:
     void changedBackgroundIsWrittenAsShown();
     void wordsSitOnTheirBaselines();
     void wordsSitOnTheirPixelRowsInTheView();
+    void wordsAreWrittenWithoutAClipEach();
 
 private:
     QString work(const QString &name) const { return tmp->filePath(name); }
@@ -362,3 +364,15 @@ void TestExportQuality::wordsSitOnTheirPixelRowsInTheView()
 
 QTEST_MAIN(TestExportQuality)
 #include "tst_exportquality.moc"
+
+void TestExportQuality::wordsAreWrittenWithoutAClipEach()
+{
+    // Each word clipped to its own box and its state written out again made most of an
+    // exported page's bytes: the page's clip is written a few times, not once per word.
+    openGenerated(*view, writePlacedWordsPdf(work("placed.pdf")));
+    QVERIFY(view->exportPdfFile(work("out.pdf"), "PDF"));
+    const QString content = output("qpdf", {"--qdf", "--object-streams=disable", work("out.pdf"), "-"});
+    const int clips = content.count(QRegularExpression("\\sW\\*?\\s+n\\s"));
+    QVERIFY2(clips <= 3, qPrintable(QString::number(clips)));
+    QCOMPARE(text(work("out.pdf")).count("Word."), int(std::size(placedWords)));
+}
