@@ -10,6 +10,7 @@
 #include "scene/textitem.h"
 #include "loaderpages.h"
 
+#include <Annot.h>
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +33,9 @@
 
 #include <atomic>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -287,11 +292,43 @@ CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
     : m_fileName(fileName), m_role(role)
 {
     ensureGlobalParams();
+    // The file stays open for the reader's life: a renewed document reads the same file even
+    // when another is saved under its name meanwhile.
+    m_fileHandle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fileHandle >= 0) {
+        m_renewPath = QStringLiteral("/proc/self/fd/%1").arg(m_fileHandle);
+        m_ownerPassword = ownerPassword;
+        m_userPassword = userPassword;
+    }
+    m_doc = openDocument(fileName, ownerPassword, userPassword);
+    m_textDevice = std::make_unique<WordTextDevice>(this);
+}
+
+std::shared_ptr<PDFDoc> CXpdfParser::openDocument(const QString &fileName, const QString &ownerPassword,
+                                                  const QString &userPassword)
+{
     auto name = std::make_unique<GooString>(toGoo(fileName));
     // Empty passwords are passed as empty strings, never as absent ones.
-    m_doc = std::make_shared<PDFDoc>(std::move(name), std::optional<GooString>(toGoo(ownerPassword)),
-                                     std::optional<GooString>(toGoo(userPassword)));
-    m_textDevice = std::make_unique<WordTextDevice>(this);
+    return std::make_shared<PDFDoc>(std::move(name), std::optional<GooString>(toGoo(ownerPassword)),
+                                    std::optional<GooString>(toGoo(userPassword)));
+}
+
+void CXpdfParser::renewIfDue()
+{
+    // The kit keeps each page it has shown, with its annotations, for the document's life:
+    // over a long walk every reader would hold the whole file parsed. A fresh document of the
+    // same open file drops them.
+    if (m_displaysSinceOpen < kDisplaysPerDocument || m_renewPath.isEmpty() || !QFile::exists(m_renewPath))
+        return;
+    std::shared_ptr<PDFDoc> fresh = openDocument(m_renewPath, m_ownerPassword, m_userPassword);
+    if (!fresh->isOk() || fresh->getNumPages() != m_doc->getNumPages())
+        return;
+    m_displaysSinceOpen = 0;
+    for (SplashOutputDev *device : {m_thumbnailDevice.get(), m_fullDevice.get(), m_sizedDevice.get()})
+        if (device)
+            device->startDoc(fresh.get());
+    m_painterDevice.reset();
+    m_doc = std::move(fresh);
 }
 
 CXpdfParser::~CXpdfParser()
@@ -304,6 +341,8 @@ CXpdfParser::~CXpdfParser()
     m_sizedDevice.reset();
     m_painterDevice.reset();
     m_doc.reset();
+    if (m_fileHandle >= 0)
+        ::close(m_fileHandle);
 }
 
 bool CXpdfParser::isOk() const
@@ -334,10 +373,15 @@ int CXpdfParser::pageTimeLimit()
 bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi,
                                      const std::atomic<bool> *cancel)
 {
+    ++m_displaysSinceOpen;
     const int limitMs = pageTimeLimitMs;
     PageDeadline deadline{QDeadlineTimer(limitMs), false, cancel, false};
     m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, pageDeadlinePassed,
                        &deadline);
+    // A page of many links (an index) keeps much more than one of text: it counts for more.
+    if (Page *shown = m_doc->getPage(page))
+        if (Annots *annots = shown->getAnnots())
+            m_displaysSinceOpen += int(annots->getAnnots().size()) / kAnnotsPerDisplay;
     if (!deadline.stopped) {
         m_lastError.clear();
         return true;
@@ -410,6 +454,7 @@ QImage *CXpdfParser::renderPage(int page, double dpi, bool full, bool *reduced)
 {
     if (!pageInRange(page))
         return nullptr;
+    renewIfDue();
     const QSizeF box = believableBox(m_doc->getPage(page));
     if (!box.isValid())
         return nullptr;
@@ -493,6 +538,7 @@ QImage CXpdfParser::getPageSized(int page, const QSize &size, bool *transparent,
         *transparent = false;
     if (!pageInRange(page))
         return QImage();
+    renewIfDue();
     Page *p = m_doc->getPage(page);
     QSizeF box = believableBox(p);
     const QSize target = picturelimits::pageSizeWithinBudget(size.width(), size.height());
@@ -593,6 +639,7 @@ bool CXpdfParser::textItems(int page, TextOutputDev *textDevice, QJsonArray *out
 {
     if (!isOk() || !pageInRange(page) || !textDevice)
         return false;
+    renewIfDue();
     auto *wordDevice = dynamic_cast<WordTextDevice *>(textDevice);
     // Checked once per page: formatting debug lines per word costs even when they are filtered out.
     const bool debugOn = QLoggingCategory::defaultCategory()->isDebugEnabled();

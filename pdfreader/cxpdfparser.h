@@ -122,6 +122,13 @@ private:
     // the page was stopped.
     bool displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi = 0,
                             const std::atomic<bool> *cancel = nullptr);
+    static std::shared_ptr<PDFDoc> openDocument(const QString &fileName, const QString &ownerPassword,
+                                                const QString &userPassword);
+    // Opens the document afresh from the same file after so many pages shown (see the .cpp);
+    // called where a page is begun, never while a device or page of the old one is in use.
+    void renewIfDue();
+    static constexpr int kDisplaysPerDocument = 32;
+    static constexpr int kAnnotsPerDisplay = 32;
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
     // The font of the word's character at index, for text; ownFace is set when every character
@@ -147,6 +154,11 @@ private:
     ReaderRole m_role = ReaderRole::Gui;
     QString m_lastError;
     std::shared_ptr<PDFDoc> m_doc;
+    int m_fileHandle = -1;
+    QString m_renewPath;
+    QString m_ownerPassword;
+    QString m_userPassword;
+    int m_displaysSinceOpen = 0;
     std::unique_ptr<WordTextDevice> m_textDevice;
     // One renderer per kind of picture for the reader's life: fonts are loaded and glyphs
     // drawn once, not again for every page.

@@ -210,6 +210,7 @@ QList<QImage> CXpdfParser::getPageImages(int page)
     QList<QImage> images;
     if (!pageInRange(page))
         return images;
+    renewIfDue();
     // The pictures as stored, without their stencil masks.
     CImageOutputDev device(QString(), true, false, false);
     device.setNativeSize(true);
@@ -225,6 +226,7 @@ QByteArray CXpdfParser::getImageObject(int page)
 {
     if (!pageInRange(page))
         return QByteArray();
+    renewIfDue();
     CImageOutputDev device(QString(), true, false, true);
     displayWithinLimit(&device, page, 576);
     const int count = device.getImageCount(page);

@@ -22,6 +22,7 @@ bool CXpdfParser::paintPage(int page, QPainter *painter, const QRectF &target)
 {
     if (!isOk() || !pageInRange(page) || !painter || target.isEmpty())
         return false;
+    renewIfDue();
     if (!m_painterDevice) {
         m_painterDevice = std::make_unique<PainterOutputDev>(m_doc.get());
     }

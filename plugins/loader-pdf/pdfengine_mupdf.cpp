@@ -84,7 +84,9 @@ void saveWrite(fz_context *ctx, void *opaque, const void *data, size_t n)
 
 Engine::Engine() : d(new Private)
 {
-    d->ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    // Pictures are taken out page by page and rarely shared between pages: a small store
+    // keeps a long walk from holding up to the default 256 MB of them.
+    d->ctx = fz_new_context(nullptr, nullptr, 16 << 20);
     if (d->ctx) {
         // MuPDF's own chatter stays out of the host's output.
         fz_set_warning_callback(d->ctx, [](void *, const char *) {}, nullptr);

@@ -355,6 +355,39 @@ private slots:
         QVERIFY(allTransparent(*full)); // upright text becomes items, not pixels
     }
 
+    // A walk over many pages opens the document afresh now and then: what it reads stays the
+    // same, and comes from the file that was opened even when another is saved under its name.
+    void longWalkKeepsReadingTheOpenedFile()
+    {
+        auto pagesSaying = [](const QByteArray &word) {
+            QList<fixtures::PdfBuilder::Page> pages;
+            for (int n = 1; n <= 240; ++n) {
+                fixtures::PdfBuilder::Page page;
+                page.content = "BT /F1 24 Tf 72 700 Td (" + word + QByteArray::number(n) + ") Tj ET 72 600 300 4 re f";
+                pages.append(page);
+            }
+            return fixtures::PdfBuilder::document(pages);
+        };
+        const QString file = fixtures::write(path("walk.pdf"), pagesSaying("Page"));
+        XpdfParser parser(file, QString(), QString());
+        QVERIFY(parser.isOk());
+        const QImage firstBefore = parser.getPageSized(1, QSize(306, 396));
+        for (int round = 0; round < 2; ++round) {
+            for (int n = 1; n <= 240; ++n) {
+                if (round == 0 && n == 100) {
+                    const QString other = fixtures::write(path("other.pdf"), pagesSaying("Other"));
+                    QVERIFY(QFile::remove(file));
+                    QVERIFY(QFile::rename(other, file));
+                }
+                QStringList words;
+                QVERIFY(parser.getPageWords(n, &words));
+                QCOMPARE(words.join(' ').remove(QChar(0x200B)), QString("Page%1").arg(n));
+                QVERIFY(!parser.getPageSized(n, QSize(306, 396)).isNull());
+            }
+        }
+        QCOMPARE(parser.getPageSized(1, QSize(306, 396)), firstBefore);
+    }
+
     void qtWrittenText()
     {
         // Text written by Qt's PDF writer: the words become items, the full picture stays empty.
