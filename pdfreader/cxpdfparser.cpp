@@ -318,12 +318,12 @@ void CXpdfParser::renewIfDue()
     // The kit keeps each page it has shown, with its annotations, for the document's life:
     // over a long walk every reader would hold the whole file parsed. A fresh document of the
     // same open file drops them.
-    if (m_displaysSinceOpen < kDisplaysPerDocument || m_renewPath.isEmpty() || !QFile::exists(m_renewPath))
+    if (m_keptSinceOpen < kKeptPerDocument || m_renewPath.isEmpty() || !QFile::exists(m_renewPath))
         return;
     std::shared_ptr<PDFDoc> fresh = openDocument(m_renewPath, m_ownerPassword, m_userPassword);
     if (!fresh->isOk() || fresh->getNumPages() != m_doc->getNumPages())
         return;
-    m_displaysSinceOpen = 0;
+    m_keptSinceOpen = 0;
     for (SplashOutputDev *device : {m_thumbnailDevice.get(), m_fullDevice.get(), m_sizedDevice.get()})
         if (device)
             device->startDoc(fresh.get());
@@ -373,15 +373,15 @@ int CXpdfParser::pageTimeLimit()
 bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, double vDpi,
                                      const std::atomic<bool> *cancel)
 {
-    ++m_displaysSinceOpen;
+    m_keptSinceOpen += kKeptPerPage;
     const int limitMs = pageTimeLimitMs;
     PageDeadline deadline{QDeadlineTimer(limitMs), false, cancel, false};
     m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, pageDeadlinePassed,
                        &deadline);
-    // A page of many links (an index) keeps much more than one of text: it counts for more.
+    // A page of many links (an index) keeps much more than one of text.
     if (Page *shown = m_doc->getPage(page))
         if (Annots *annots = shown->getAnnots())
-            m_displaysSinceOpen += int(annots->getAnnots().size()) / kAnnotsPerDisplay;
+            m_keptSinceOpen += int(std::min<size_t>(annots->getAnnots().size(), kKeptPerDocument));
     if (!deadline.stopped) {
         m_lastError.clear();
         return true;

@@ -127,8 +127,10 @@ private:
     // Opens the document afresh from the same file after so many pages shown (see the .cpp);
     // called where a page is begun, never while a device or page of the old one is in use.
     void renewIfDue();
-    static constexpr int kDisplaysPerDocument = 32;
-    static constexpr int kAnnotsPerDisplay = 32;
+    // What a shown page keeps, counted in annotations (a page without any keeps about as much
+    // as two), and how much of it a document may keep before it is opened afresh: about a MB.
+    static constexpr int kKeptPerPage = 2;
+    static constexpr int kKeptPerDocument = 4096;
     // The resolution of the page's 300-dpi picture: lower for a page beyond the pixel budget.
     double fullDpi(int page) const;
     // The font of the word's character at index, for text; ownFace is set when every character
@@ -158,7 +160,7 @@ private:
     QString m_renewPath;
     QString m_ownerPassword;
     QString m_userPassword;
-    int m_displaysSinceOpen = 0;
+    int m_keptSinceOpen = 0;
     std::unique_ptr<WordTextDevice> m_textDevice;
     // One renderer per kind of picture for the reader's life: fonts are loaded and glyphs
     // drawn once, not again for every page.

@@ -38,6 +38,7 @@ public:
         int rotate = 0;
         QByteArray extraResources; // inside the resource dictionary
         QByteArray extraFonts;     // inside its font dictionary
+        QByteArray extraEntries;   // inside the page dictionary
     };
     static QByteArray document(const QList<Page> &pages, const QByteArray &catalogExtra = QByteArray(),
                                const QByteArray &infoDict = QByteArray(), PdfBuilder *builder = nullptr)
@@ -57,6 +58,7 @@ public:
                 page += " /CropBox [" + p.cropBox + "]";
             if (p.rotate)
                 page += " /Rotate " + QByteArray::number(p.rotate);
+            page += p.extraEntries;
             page += " /Resources << /Font << /F1 " + ref(f1) + " /F2 " + ref(f2) +  " /F3 " + ref(f3) + " " + p.extraFonts + " >> "
                     + p.extraResources + " >> /Contents " + ref(content) + " >>";
             kids += ref(b.add(page)) + " ";

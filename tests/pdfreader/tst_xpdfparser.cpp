@@ -355,15 +355,22 @@ private slots:
         QVERIFY(allTransparent(*full)); // upright text becomes items, not pixels
     }
 
-    // A walk over many pages opens the document afresh now and then: what it reads stays the
-    // same, and comes from the file that was opened even when another is saved under its name.
+    // A walk over many pages of links opens the document afresh now and then: what it reads
+    // stays the same, and comes from the file that was opened even when another is saved under
+    // its name.
     void longWalkKeepsReadingTheOpenedFile()
     {
-        auto pagesSaying = [](const QByteArray &word) {
+        QByteArray links = " /Annots [";
+        for (int i = 0; i < 100; ++i)
+            links += "<< /Type /Annot /Subtype /Link /Rect [72 " + QByteArray::number(100 + 4 * i)
+                     + " 90 103] /Border [0 0 0] /A << /S /URI /URI (https://example.org/) >> >> ";
+        links += "]";
+        auto pagesSaying = [&links](const QByteArray &word) {
             QList<fixtures::PdfBuilder::Page> pages;
             for (int n = 1; n <= 240; ++n) {
                 fixtures::PdfBuilder::Page page;
                 page.content = "BT /F1 24 Tf 72 700 Td (" + word + QByteArray::number(n) + ") Tj ET 72 600 300 4 re f";
+                page.extraEntries = links;
                 pages.append(page);
             }
             return fixtures::PdfBuilder::document(pages);
