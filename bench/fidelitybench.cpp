@@ -15,14 +15,9 @@
 #include "core/processrunner.h"
 #include "document/kolontitulytext.h"
 #include "document/scene.h"
-#include "pdfreader/fonttypename.h"
+#include "pdfreader/pdfwordboxes.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
-
-#include <GfxFont.h>
-#include <GfxState.h>
-#include <PDFDoc.h>
-#include <TextOutputDev.h>
 
 #include <QApplication>
 #include <QDir>
@@ -43,74 +38,7 @@ namespace {
 
 constexpr double kFaithful = 0.7;
 
-struct Word {
-    QString text;
-    QRectF box; // points, top-left origin, as the page is shown
-    QString font; // "name (type, embedded)"
-};
-
-// The text device that also remembers the fonts the page draws with, so that each word can
-// name its font's type and whether the font is embedded.
-class FontTextDevice : public TextOutputDev {
-public:
-    FontTextDevice() : TextOutputDev(nullptr, false, 0, false, false) {}
-
-    void startPage(int pageNum, GfxState *state, XRef *xref) override
-    {
-        m_fonts.clear();
-        TextOutputDev::startPage(pageNum, state, xref);
-    }
-    void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX, double originY,
-                  CharCode c, int nBytes, const Unicode *u, int uLen) override
-    {
-        const std::shared_ptr<GfxFont> &font = state->getFont();
-        if (font && std::find(m_fonts.begin(), m_fonts.end(), font) == m_fonts.end())
-            m_fonts.push_back(font);
-        TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, c, nBytes, u, uLen);
-    }
-
-    QString describe(const TextWord *word) const
-    {
-        const TextFontInfo *info = word->getLength() > 0 ? word->getFontInfo(0) : nullptr;
-        if (!info)
-            return QStringLiteral("(no font)");
-        for (const auto &font : m_fonts) {
-            if (!info->matches(font->getID()))
-                continue;
-            QString name = font->getName() ? QString::fromStdString(*font->getName()) : QStringLiteral("(no name)");
-            // Subsets of one font on different pages carry different tags: one row for all.
-            if (name.size() > 7 && name.at(6) == QLatin1Char('+'))
-                name = name.mid(7);
-            Ref id;
-            // A Type 3 font's glyphs are drawings inside the file: always embedded.
-            const bool embedded = font->getType() == fontType3 || font->getEmbeddedFontID(&id);
-            return QStringLiteral("%1 (%2, %3)").arg(name, fontTypeName(font->getType()),
-                                                     embedded ? QStringLiteral("embedded")
-                                                              : QStringLiteral("not embedded"));
-        }
-        return QStringLiteral("(unknown font)");
-    }
-
-private:
-    std::vector<std::shared_ptr<GfxFont>> m_fonts;
-};
-
-// The page's words at 72 dpi with the page's own rotation, as every viewer shows it.
-QList<Word> pageWords(PDFDoc &doc, FontTextDevice &device, int page)
-{
-    doc.displayPage(&device, page, 72, 72, 0, false, true, false);
-    QList<Word> words;
-    std::unique_ptr<TextWordList> list = device.makeWordList();
-    for (int i = 0; list && i < list->getLength(); ++i) {
-        const TextWord *word = list->get(i);
-        double x0, y0, x1, y1;
-        word->getBBox(&x0, &y0, &x1, &y1);
-        std::unique_ptr<GooString> text(word->getText());
-        words.append({QString::fromUtf8(text->c_str()), QRectF(QPointF(x0, y0), QPointF(x1, y1)),
-                      device.describe(word)});
-    }
-    return words;
-}
+using Word = PdfWordBoxes::Word;
 
 // Grey levels, lightly blurred (a 3x3 binomial kernel) so that a half-pixel shift of the
 // same glyphs does not count as a difference.
@@ -486,12 +414,11 @@ int main(int argc, char **argv)
         }
     }
 
-    PDFDoc doc(std::make_unique<GooString>(QFile::encodeName(file).constData()));
+    PdfWordBoxes doc(file);
     if (!doc.isOk()) {
         err << "Poppler cannot open " << file << Qt::endl;
         return 1;
     }
-    FontTextDevice device;
     Tally viewTally(QStringLiteral("view"));
     Tally exportTally(other.isEmpty() ? QStringLiteral("export") : QStringLiteral("against"));
     Tally controlTally(QStringLiteral("control"));
@@ -501,10 +428,8 @@ int main(int argc, char **argv)
 
     out << "file: " << file << ", pages " << pages.first() << "-" << pages.last() << " of " << count << "\n";
     for (const int page : qAsConst(pages)) {
-        const QList<Word> words = pageWords(doc, device, page);
-        const QSizeF points(doc.getPageRotate(page) % 180 ? doc.getPageCropHeight(page) : doc.getPageCropWidth(page),
-                            doc.getPageRotate(page) % 180 ? doc.getPageCropWidth(page)
-                                                          : doc.getPageCropHeight(page));
+        const QList<Word> words = doc.words(page);
+        const QSizeF points = doc.pageSize(page);
         // The view's page size, also for the other modes so that the figures compare.
         QImage shown;
         if (view) {

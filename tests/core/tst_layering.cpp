@@ -1,5 +1,6 @@
 // Includes run down the layers: a folder never includes one above it, and the plug-ins see only
-// their shared headers (plus the two program classes they bind by symbol at run time).
+// their shared headers (plus the two program classes they bind by symbol at run time). The
+// PDF kits are named in one folder each.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,6 +19,7 @@ int levelOf(const QString &folder)
         {"document", 3},
         {"tools", 4}, {"operations", 4}, {"signature", 4}, {"sysinfo", 4},
         {"app", 5},
+        {"bench", 6},
     };
     return levels.value(folder, -1);
 }
@@ -31,6 +33,30 @@ QString folderOf(const QString &file)
     if (file.startsWith("plugins/"))
         return file.startsWith("plugins/common/") ? "plugins/common" : file.section('/', 0, 1);
     return file.section('/', 0, 0);
+}
+
+// The kits' headers and the one folder that may name each: Poppler lives behind the reader,
+// MuPDF inside the PDF plug-in.
+QString kitOf(const QString &include)
+{
+    if (include.startsWith("mupdf/"))
+        return "plugins/loader-pdf";
+    static const QStringList popplerFolders{"goo/", "splash/", "fofi/", "poppler/"};
+    for (const QString &folder : popplerFolders)
+        if (include.startsWith(folder))
+            return "pdfreader";
+    if (!include.contains('/') && QFileInfo::exists("/usr/include/poppler/" + include))
+        return "pdfreader";
+    return QString();
+}
+
+// Why the angle-bracket include is not allowed in that file, or empty when it is.
+QString kitViolation(const QString &file, const QString &include)
+{
+    const QString home = kitOf(include);
+    if (home.isEmpty() || folderOf(file) == home)
+        return QString();
+    return QString("%1 includes %2, which only %3/ may use").arg(file, include, home);
 }
 
 // Why the include is not allowed in that file, or empty when it is.
@@ -64,9 +90,10 @@ QStringList violationsIn(const QDir &root)
 {
     static const QRegularExpression includeLine("^\\s*#\\s*include\\s*\"([^\"]+)\"",
                                                 QRegularExpression::MultilineOption);
+    static const QRegularExpression kitLine("^\\s*#\\s*include\\s*<([^>]+)>", QRegularExpression::MultilineOption);
     QStringList found;
     const QStringList folders{"core", "scene", "scanning", "pdfreader", "recognition", "document", "tools", "operations",
-                              "signature", "sysinfo", "app", "plugins"};
+                              "signature", "sysinfo", "app", "plugins", "bench"};
     for (const QString &folder : folders) {
         QDirIterator it(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -78,6 +105,12 @@ QStringList violationsIn(const QDir &root)
             auto matches = includeLine.globalMatch(text);
             while (matches.hasNext()) {
                 const QString why = violation(root.relativeFilePath(path), matches.next().captured(1), root);
+                if (!why.isEmpty())
+                    found << why;
+            }
+            auto kits = kitLine.globalMatch(text);
+            while (kits.hasNext()) {
+                const QString why = kitViolation(root.relativeFilePath(path), kits.next().captured(1));
                 if (!why.isEmpty())
                     found << why;
             }
@@ -117,6 +150,28 @@ private slots:
         QFETCH(QString, include);
         QFETCH(bool, allowed);
         QCOMPARE(violation(file, include, QDir(PDFEDITOR_SOURCE_DIR)).isEmpty(), allowed);
+    }
+
+    void kits_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("include");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("reader to Poppler") << "pdfreader/a.cpp" << "PDFDoc.h" << true;
+        QTest::newRow("reader to Poppler's goo") << "pdfreader/a.cpp" << "goo/GooString.h" << true;
+        QTest::newRow("document to Poppler") << "document/a.cpp" << "TextOutputDev.h" << false;
+        QTest::newRow("bench to Poppler") << "bench/a.cpp" << "PDFDoc.h" << false;
+        QTest::newRow("bench to Qt") << "bench/a.cpp" << "QApplication" << true;
+        QTest::newRow("plug-in to MuPDF") << "plugins/loader-pdf/a.cpp" << "mupdf/fitz.h" << true;
+        QTest::newRow("reader to MuPDF") << "pdfreader/a.cpp" << "mupdf/fitz.h" << false;
+        QTest::newRow("plug-in to Poppler") << "plugins/loader-pdf/a.cpp" << "splash/SplashBitmap.h" << false;
+    }
+    void kits()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, include);
+        QFETCH(bool, allowed);
+        QCOMPARE(kitViolation(file, include).isEmpty(), allowed);
     }
 
     void treeFollowsTheLayers()
