@@ -20,26 +20,25 @@
 
 namespace {
 
-// Error codes of the reader.
-constexpr int kOpenFile = 1;
-constexpr int kBadCatalog = 2;
-constexpr int kDamaged = 3;
-constexpr int kEncrypted = 4;
-
-QString readerFailure(int code)
+QString damagedReason()
 {
-    switch (code) {
-    case kOpenFile: return Scene::tr("The file cannot be read.");
-    case kBadCatalog:
-    case kDamaged: return Scene::tr("It is not a PDF document or it is damaged.");
-    case kEncrypted: return Scene::tr("The password is not correct.");
-    default: return Scene::tr("The PDF reader reported error %1.").arg(code);
+    return Scene::tr("It is not a PDF document or it is damaged.");
+}
+
+QString readerFailure(const XpdfParser &reader)
+{
+    switch (reader.opening()) {
+    case ReaderOpening::Unreadable: return Scene::tr("The file cannot be read.");
+    case ReaderOpening::NotADocument:
+    case ReaderOpening::Damaged: return damagedReason();
+    case ReaderOpening::NeedsPassword: return Scene::tr("The password is not correct.");
+    default: return Scene::tr("The PDF reader reported error %1.").arg(reader.getErrorCode());
     }
 }
 
 // What is wrong with a file the reader refused: what its first bytes show it to be, else the
 // reader's reason.
-QString fileFailure(const QString &path, int code)
+QString fileFailure(const QString &path, const QString &readerReason)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -56,7 +55,7 @@ QString fileFailure(const QString &path, int code)
             if (head.startsWith(QByteArray::fromRawData(picture.magic, picture.size)))
                 return Scene::tr("It is a %1 picture, not a PDF document.").arg(QLatin1String(picture.kind));
     }
-    return readerFailure(code);
+    return readerReason;
 }
 
 void preparePasswordDialog(InputPasswordDialog &dialog)
@@ -74,7 +73,7 @@ bool opensOnlyWithPasswords(const QString &path, const QString &owner, const QSt
     if (user.isEmpty())
         return true;
     const XpdfParser open(path, QString(), QString());
-    return !open.isOk() && open.getErrorCode() == kEncrypted && XpdfParser(path, QString(), user).isOk();
+    return !open.isOk() && open.opening() == ReaderOpening::NeedsPassword && XpdfParser(path, QString(), user).isOk();
 }
 
 // True when the PDF opens and at least one of its pages shows anything but white paper.
@@ -110,15 +109,16 @@ bool Scene::openPdfFile(const QString &path)
     std::unique_ptr<QTemporaryDir> repaired;
     QString source = path;
     if (!reader->isOk()) {
-        const int code = reader->getErrorCode();
-        reader.reset();
-        if (code == kDamaged) {
+        const ReaderOpening opening = reader->opening();
+        if (opening == ReaderOpening::Damaged) {
+            reader.reset();
             repaired = std::make_unique<QTemporaryDir>();
             source = repairPdf(path, *repaired);
             if (source.isEmpty())
                 return false;
             reader = std::make_unique<XpdfParser>(source, QString(), QString());
-        } else if (code == kEncrypted) {
+        } else if (opening == ReaderOpening::NeedsPassword) {
+            reader.reset();
             InputPasswordDialog dialog(this);
             preparePasswordDialog(dialog);
             if (prompt::exec(&dialog) != QDialog::Accepted) {
@@ -129,12 +129,12 @@ bool Scene::openPdfFile(const QString &path)
             user = dialog.getUserPassword();
             reader = std::make_unique<XpdfParser>(path, owner, user);
             if (!reader->isOk()) {
-                reportOpenFailure(path, readerFailure(reader->getErrorCode()));
+                reportOpenFailure(path, readerFailure(*reader));
                 return false;
             }
             withPasswords = true;
         } else {
-            reportOpenFailure(path, fileFailure(path, code));
+            reportOpenFailure(path, fileFailure(path, readerFailure(*reader)));
             return false;
         }
     }
@@ -167,7 +167,7 @@ bool Scene::openPdfFile(const QString &path)
 QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
 {
     // Every refusal says what is wrong with the file, and why the tool could not help.
-    const QString fault = fileFailure(path, kDamaged);
+    const QString fault = fileFailure(path, damagedReason());
     const auto cannotRestore = [&](const QString &why = QString()) {
         QString text = tr("Unable to restore file: %0.").arg(path) + QLatin1Char('\n') + fault;
         if (!why.isEmpty())

@@ -3,6 +3,8 @@
 #include "pdfreader/cxpdfparser.h"
 #include "scene/pointstopixels.h"
 
+#include <ErrorCodes.h>
+
 #include <cmath>
 
 XpdfParser::XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword,
@@ -21,6 +23,19 @@ bool XpdfParser::isOk() const
 int XpdfParser::getErrorCode() const
 {
     return m_parser ? m_parser->getErrorCode() : -1;
+}
+
+ReaderOpening XpdfParser::opening() const
+{
+    if (isOk())
+        return ReaderOpening::Opened;
+    switch (getErrorCode()) {
+    case errOpenFile: return ReaderOpening::Unreadable;
+    case errBadCatalog: return ReaderOpening::NotADocument;
+    case errDamaged: return ReaderOpening::Damaged;
+    case errEncrypted: return ReaderOpening::NeedsPassword;
+    default: return ReaderOpening::Failed;
+    }
 }
 
 int XpdfParser::getNumPages() const

@@ -19,6 +19,16 @@ class CXpdfParser;
 class QPainter;
 class QRectF;
 
+// How opening a document went, in the reader's own terms.
+enum class ReaderOpening {
+    Opened,
+    Unreadable,    // the file cannot be read
+    NotADocument,  // no catalog: not a PDF, or damaged beyond its structure
+    Damaged,       // its structure is damaged: a repair may help
+    NeedsPassword, // encrypted, and no password given opens it
+    Failed,        // another error of the kit (getErrorCode says which), or no reader
+};
+
 class XpdfParser {
 public:
     XpdfParser(const QString &fileName, const QString &ownerPassword, const QString &userPassword,
@@ -29,6 +39,7 @@ public:
 
     bool isOk() const;
     int getErrorCode() const;
+    ReaderOpening opening() const;
     int getNumPages() const;
     QSizeF sizePage(int page);
     // New pictures the caller owns and deletes.

@@ -585,7 +585,7 @@ void TestExport::splittingAProtectedDocument()
         // Protected with the document's passwords, and whole.
         const XpdfParser without(part, QString(), QString());
         QVERIFY(!without.isOk());
-        QCOMPARE(without.getErrorCode(), 4);
+        QCOMPARE(without.opening(), ReaderOpening::NeedsPassword);
         const XpdfParser with(part, QString(), "userpw");
         QVERIFY(with.isOk());
         QCOMPARE(with.getNumPages(), pages.at(i));

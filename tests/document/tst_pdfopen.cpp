@@ -241,7 +241,7 @@ void TestPdfOpen::damagedFile()
     QFETCH(int, pages);
     const QString file = path("damaged.pdf");
     QVERIFY(writeAll(file, content));
-    QCOMPARE(XpdfParser(file, QString(), QString()).getErrorCode(), 3);
+    QCOMPARE(XpdfParser(file, QString(), QString()).opening(), ReaderOpening::Damaged);
     QTemporaryDir emptyDir;
     std::unique_ptr<SearchPath> noGhostscript(withGhostscript ? nullptr : new SearchPath(emptyDir.path()));
     ScriptedPrompts prompts;
@@ -300,7 +300,7 @@ void TestPdfOpen::unrepairableFileSaysWhy()
     QFETCH(QString, toolReason);
     const QString file = path("unreadable.pdf");
     QVERIFY(writeAll(file, content));
-    QCOMPARE(XpdfParser(file, QString(), QString()).getErrorCode(), 3);
+    QCOMPARE(XpdfParser(file, QString(), QString()).opening(), ReaderOpening::Damaged);
     ScriptedPrompts prompts;
     prompts.answers.enqueue(QMessageBox::StandardButton(answer));
     EditorWidget tab;
@@ -432,7 +432,7 @@ void TestPdfOpen::protectFile()
     QCOMPARE(none.isOk(), user.isEmpty());
     QVERIFY(XpdfParser(file, owner.isEmpty() ? user : owner, QString()).isOk());
     if (!user.isEmpty()) {
-        QCOMPARE(none.getErrorCode(), 4);
+        QCOMPARE(none.opening(), ReaderOpening::NeedsPassword);
         QVERIFY(XpdfParser(file, QString(), user).isOk());
     }
     // 128-bit keys at least.

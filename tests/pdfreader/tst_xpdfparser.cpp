@@ -79,6 +79,8 @@ Difference onWhite(const QImage &a, const QImage &b)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ReaderOpening)
+
 class TestXpdfParser : public QObject {
     Q_OBJECT
 
@@ -106,39 +108,39 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("owner");
         QTest::addColumn<QString>("user");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<ReaderOpening>("opening");
         QTest::addColumn<int>("pages");
-        QTest::newRow("plain") << "plain.pdf" << "" << "" << 0 << 2;
-        QTest::newRow("missing") << "nothing-here.pdf" << "" << "" << 1 << 0;
-        QTest::newRow("empty") << "empty.pdf" << "" << "" << 3 << 0;
-        QTest::newRow("truncated") << "truncated.pdf" << "" << "" << 3 << 0;
-        QTest::newRow("aes no password") << "aes.pdf" << "" << "" << 4 << 0;
-        QTest::newRow("aes wrong password") << "aes.pdf" << "nope" << "nope" << 4 << 0;
-        QTest::newRow("aes owner") << "aes.pdf" << "own3r" << "" << 0 << 2;
-        QTest::newRow("aes user") << "aes.pdf" << "" << "us3r" << 0 << 2;
+        QTest::newRow("plain") << "plain.pdf" << "" << "" << ReaderOpening::Opened << 2;
+        QTest::newRow("missing") << "nothing-here.pdf" << "" << "" << ReaderOpening::Unreadable << 0;
+        QTest::newRow("empty") << "empty.pdf" << "" << "" << ReaderOpening::Damaged << 0;
+        QTest::newRow("truncated") << "truncated.pdf" << "" << "" << ReaderOpening::Damaged << 0;
+        QTest::newRow("aes no password") << "aes.pdf" << "" << "" << ReaderOpening::NeedsPassword << 0;
+        QTest::newRow("aes wrong password") << "aes.pdf" << "nope" << "nope" << ReaderOpening::NeedsPassword << 0;
+        QTest::newRow("aes owner") << "aes.pdf" << "own3r" << "" << ReaderOpening::Opened << 2;
+        QTest::newRow("aes user") << "aes.pdf" << "" << "us3r" << ReaderOpening::Opened << 2;
     }
     void openResults()
     {
         QFETCH(QString, file);
         QFETCH(QString, owner);
         QFETCH(QString, user);
-        QFETCH(int, code);
+        QFETCH(ReaderOpening, opening);
         QFETCH(int, pages);
         fixtures::write(path("empty.pdf"), QByteArray());
         QFile plain(m_plain);
         QVERIFY(plain.open(QIODevice::ReadOnly));
         fixtures::write(path("truncated.pdf"), plain.read(40));
         XpdfParser parser(path(file), owner, user);
-        QCOMPARE(parser.getErrorCode(), code);
-        QCOMPARE(parser.isOk(), code == 0);
+        QCOMPARE(parser.opening(), opening);
+        QCOMPARE(parser.isOk(), opening == ReaderOpening::Opened);
         QCOMPARE(parser.getNumPages(), pages);
     }
-
     void facadeWithoutReader()
     {
         EmptyFacade facade;
         QCOMPARE(facade.isOk(), false);
         QCOMPARE(facade.getErrorCode(), -1);
+        QCOMPARE(facade.opening(), ReaderOpening::Failed);
         QCOMPARE(facade.getNumPages(), 0);
         QCOMPARE(facade.sizePage(1), QSizeF(592, 842));
         QScopedPointer<QImage> thumb(facade.getPageThumbnail(1));
