@@ -142,18 +142,36 @@ QString pageFileName(const QString &target, const QString &suffix, int number)
 
 using SourcePdf = std::function<QString(const QTemporaryDir &)>;
 
+// What an outside tool reads: the document as a PDF in a private directory and, for the tools
+// run through it, Ghostscript.
+struct ToolInput {
+    QTemporaryDir dir;
+    QString source;
+    QString ghostscript;
+};
+
+// False when the PDF could not be written, or Ghostscript is wanted and missing.
+bool writeToolInput(ToolInput &input, const SourcePdf &sourcePdf, bool withGhostscript)
+{
+    input.source = sourcePdf(input.dir);
+    if (input.source.isEmpty() || !input.dir.isValid())
+        return false;
+    if (withGhostscript)
+        input.ghostscript = carriedscripts::ghostscript();
+    return !withGhostscript || !input.ghostscript.isEmpty();
+}
+
 bool exportPictures(Scene *scene, const QString &target, const QString &suffix, const QString &device, bool perPage,
                     const SourcePdf &sourcePdf)
 {
     if (!target.contains(suffix, Qt::CaseInsensitive))
         return false;
-    QTemporaryDir dir;
-    const QString source = sourcePdf(dir);
-    if (source.isEmpty())
+    ToolInput input;
+    if (!writeToolInput(input, sourcePdf, true))
         return false;
-    const QString gs = carriedscripts::ghostscript();
-    if (gs.isEmpty() || !dir.isValid())
-        return false;
+    const QTemporaryDir &dir = input.dir;
+    const QString &source = input.source;
+    const QString &gs = input.ghostscript;
     // The temporary directory's own name may hold a "%" (it follows TMPDIR).
     const QString output = exporttools::ghostscriptOutputName(dir.path()) + QLatin1Char('/')
                            + (perPage ? QStringLiteral("page_%03d") + suffix : QStringLiteral("all") + suffix);
@@ -205,10 +223,11 @@ bool exportOffice(Scene *scene, const QString &target, const QString &suffix, co
 {
     if (!target.contains(suffix, Qt::CaseInsensitive))
         return false;
-    QTemporaryDir dir;
-    const QString source = sourcePdf(dir);
-    if (source.isEmpty() || !dir.isValid())
+    ToolInput input;
+    if (!writeToolInput(input, sourcePdf, false))
         return false;
+    const QTemporaryDir &dir = input.dir;
+    const QString &source = input.source;
     if (exporttools::officeSuite().isEmpty()) {
         prompt::warning(nullptr, Scene::tr("Warning"),
                         Scene::tr("Libreoffice export utility not found.\nPlease refer to documentation to install "
@@ -396,13 +415,12 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
         prompt::critical(this, tr("Compression error"), tr("Document not saved"));
         return false;
     }
-    QTemporaryDir dir;
-    const QString source = sourcePdf(dir);
-    if (source.isEmpty())
+    ToolInput input;
+    if (!writeToolInput(input, [this](const QTemporaryDir &dir) { return sourcePdf(dir); }, true))
         return false;
-    const QString gs = carriedscripts::ghostscript();
-    if (gs.isEmpty() || !dir.isValid())
-        return false;
+    const QTemporaryDir &dir = input.dir;
+    const QString &source = input.source;
+    const QString &gs = input.ghostscript;
     const QString output = exporttools::compressedName(fileName);
     // A link named like the output may lead to the document itself.
     const QString resolved = QFileInfo(output).canonicalFilePath();
