@@ -89,7 +89,6 @@ public:
     bool store(qint64 key);
     // Empties a filled page whose row already holds exactly its content, writing nothing.
     bool release(qint64 key);
-    bool rowIsCurrent(qint64 key) const { return m_storedBackgrounds.contains(key); }
     // A row for a page made elsewhere (a loader's page).
     bool storeRow(qint64 key, const QByteArray &background, const QByteArray &pageJson);
     // Starts drawing the background of a PDF page that has none yet on the second reader's

@@ -110,11 +110,6 @@ GraphicsScene *Scene::pageScene(qint64 key) const
     return pageSet->scene(key);
 }
 
-XpdfParser *Scene::pdfParser() const
-{
-    return pageSet->reader();
-}
-
 int Scene::pageRenders() const
 {
     return pageSet->renders();

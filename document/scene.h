@@ -85,7 +85,6 @@ public:
     // Page keys in document order.
     QList<qint64> pageOrder() const;
     GraphicsScene *pageScene(qint64 key) const;
-    XpdfParser *pdfParser() const;
     QSizeF getPageSize() const { return pageSize; }
     // How many page backgrounds were drawn from the PDF (each a full-resolution render).
     int pageRenders() const;

@@ -211,3 +211,8 @@ void EditObject::on_eraseTB_clicked()
     if (m_scene)
         m_scene->eraseText();
 }
+
+GraphicsScene *EditObject::scene() const
+{
+    return m_scene;
+}

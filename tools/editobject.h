@@ -22,7 +22,7 @@ public:
     explicit EditObject(QWidget *parent = nullptr);
     ~EditObject() override;
 
-    GraphicsScene *scene() const { return m_scene; }
+    GraphicsScene *scene() const;
     bool editMode() const { return m_editMode; }
 
 signals:

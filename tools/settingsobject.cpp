@@ -330,3 +330,8 @@ bool SettingsObject::eventFilter(QObject *watched, QEvent *event)
         box->setValue(0);
     return true;
 }
+
+GraphicsScene *SettingsObject::scene() const
+{
+    return m_scene;
+}

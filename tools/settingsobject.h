@@ -27,7 +27,7 @@ public:
     explicit SettingsObject(QWidget *parent = nullptr);
     ~SettingsObject() override;
 
-    GraphicsScene *scene() const { return m_scene; }
+    GraphicsScene *scene() const;
     QUndoView *undoView() const;
 
     // The opacity as the panel shows it, in percent; the inverse of dividing the shown value
