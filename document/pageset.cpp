@@ -8,6 +8,7 @@
 #include "scene/graphicsscene.h"
 #include "scene/itemids.h"
 #include "scene/picturedata.h"
+#include "scene/textitem.h"
 #include "pageitemformat.h"
 #include "picturelimits.h"
 
@@ -20,8 +21,6 @@
 #include <QThread>
 
 namespace {
-
-const QChar kZeroWidthSpace(0x200B);
 
 QJsonArray itemsOf(const QByteArray &pageJson)
 {
@@ -613,7 +612,7 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
             auto id = ids.find(i);
             if (id == ids.end())
                 id = ids.insert(i, qint64(itemids::allocate()));
-            found.append(qMakePair(id.value(), QString(words.at(i)).remove(kZeroWidthSpace)));
+            found.append(qMakePair(id.value(), visibleWordText(words.at(i))));
         }
         if (ids.isEmpty())
             m_wordIds.remove(key);
@@ -640,7 +639,7 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
         const QString itemText = item.value(pagekey::Text).toString();
         if (GraphicsScene::searchMatches(itemText, text, caseSensitive, wholeText))
             found.append(qMakePair(pagejson::wholeNumber<qint64>(item, pagekey::Id),
-                                   QString(itemText).remove(kZeroWidthSpace)));
+                                   visibleWordText(itemText)));
     }
     return found;
 }

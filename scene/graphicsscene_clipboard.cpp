@@ -20,13 +20,6 @@
 namespace {
 
 const char kItemsMime[] = "application/graphics-items-json";
-const QChar kZeroWidthSpace(0x200B);
-
-QString visibleText(const QString &text)
-{
-    QString out = text;
-    return out.remove(kZeroWidthSpace);
-}
 
 // Plain text as rich-text content: escaped, its line breaks kept.
 QString plainToHtml(const QString &text)
@@ -81,7 +74,7 @@ QString GraphicsScene::copyText()
     for (TextItem *item : qAsConst(texts)) {
         if (previousY >= 0 && qAbs(item->y() - previousY) > 10)
             text += QLatin1Char('\n');
-        text += visibleText(item->toPlainText()) + QLatin1Char(' ');
+        text += visibleWordText(item->toPlainText()) + QLatin1Char(' ');
         previousY = item->y();
     }
     return text.trimmed();
@@ -151,7 +144,7 @@ void GraphicsScene::combineText()
     std::map<double, std::map<double, QString>> rows;
     const QList<TextItem *> texts = selectedTexts(selectedItems());
     for (TextItem *item : texts)
-        rows[item->y()][item->x()] = visibleText(item->toPlainText());
+        rows[item->y()][item->x()] = visibleWordText(item->toPlainText());
     if (rows.empty())
         return;
     pushCommand(new DeleteCommand(this, itemTypeWord(TextItemType)));
@@ -226,14 +219,14 @@ QVector<QPair<qint64, QString>> GraphicsScene::search(const QString &text, bool 
         else
             continue; // only text is searched
         if (searchMatches(itemText, text, caseSensitive, wholeText))
-            found.append(qMakePair(qint64(itemId(item)), itemText.remove(kZeroWidthSpace)));
+            found.append(qMakePair(qint64(itemId(item)), visibleWordText(itemText)));
     }
     return found;
 }
 
 bool GraphicsScene::searchMatches(QString itemText, const QString &text, bool caseSensitive, bool wholeText)
 {
-    itemText.remove(kZeroWidthSpace);
+    itemText = visibleWordText(itemText);
     if (wholeText && caseSensitive)
         return itemText == text;
     if (wholeText)

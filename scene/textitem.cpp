@@ -25,10 +25,18 @@ TextItem::TextItem(const QString &text, QGraphicsItem *parent)
     setPlainText(text);
 }
 
+namespace {
+constexpr QChar kWordEnd(0x200B);
+} // namespace
+
 QString storedWordText(const QString &text)
 {
-    static const QChar end(0x200B);
-    return text.endsWith(end) ? text : text + end;
+    return text.endsWith(kWordEnd) ? text : text + kWordEnd;
+}
+
+QString visibleWordText(QString text)
+{
+    return text.remove(kWordEnd);
 }
 
 LineMetrics lineMetrics(const QFont &font, const QString &text)

@@ -7,6 +7,8 @@
 
 // The text a stored word reads back as: one zero-width space ends every word, never a second.
 QString storedWordText(const QString &text);
+// The text as the user reads it (and searches it), without that space.
+QString visibleWordText(QString text);
 // One line of text as Qt lays it out in this font: the ascent of the line (the tallest face
 // drawing any of its characters) and the width of its text, without an item's margins.
 struct LineMetrics {
