@@ -114,17 +114,13 @@ void FramedItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 
 void FramedItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_lastScenePos = event->scenePos();
-    }
+    m_drag.press(event);
     QGraphicsWidget::mousePressEvent(event);
 }
 
 void FramedItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
+    m_drag.release(event);
     QGraphicsWidget::mouseReleaseEvent(event);
 }
 
@@ -142,19 +138,9 @@ void FramedItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
     const QPointF p = event->pos();
     if (isEdgeOrCorner(m_edgeCode)) {
-        if (m_edgeCode & Top)
-            resizeEdge(Top, p);
-        if (m_edgeCode & Bottom)
-            resizeEdge(Bottom, p);
-        if (m_edgeCode & Left)
-            resizeEdge(Left, p);
-        if (m_edgeCode & Right)
-            resizeEdge(Right, p);
-    } else if (m_pressed) {
-        setCursor(Qt::ClosedHandCursor);
-        const QPointF d = event->scenePos() - m_lastScenePos;
-        moveBy(d.x(), d.y());
-        m_lastScenePos = event->scenePos();
+        forEachEdge(m_edgeCode, [this, &p](int edge) { resizeEdge(edge, p); });
+    } else if (m_drag.pressed) {
+        m_drag.follow(this, event);
     }
     QGraphicsWidget::mouseMoveEvent(event);
     updateGeometry();

@@ -2,6 +2,8 @@
 // Common ground of the picture and rich-text items: a graphics widget that hosts one Qt widget
 // through a proxy inside a margin, is dragged and resized by its edges like a frame, can be
 // locked, and asks the page scene for every resize instead of applying it.
+#include "scene/itemedges.h"
+
 #include <QGraphicsWidget>
 #include <QVector>
 
@@ -28,7 +30,7 @@ public:
     int edgeCode() const { return m_edgeCode; }
     int handleMode() const { return m_handleMode; }
     const QVector<DotSignal *> &handles() const { return m_handles; }
-    QPointF lastScenePosition() const { return m_lastScenePos; }
+    QPointF lastScenePosition() const { return m_drag.lastScenePos; }
     QGraphicsProxyWidget *proxy() const { return m_proxy; }
     void requestResize(qreal x, qreal y, qreal w, qreal h) { emit signalResize(geometry(), QRectF(x, y, w, h), true); }
 
@@ -73,7 +75,6 @@ private:
     int m_handleMode = 1;
     qreal m_baseWidth = 0;
     qreal m_baseHeight = 0;
-    QPointF m_lastScenePos;
-    bool m_pressed = false;
+    itemedges::MouseDrag m_drag;
     QVector<DotSignal *> m_handles;
 };

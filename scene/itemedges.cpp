@@ -2,7 +2,9 @@
 
 #include "scene/dotsignal.h"
 
+#include <QGraphicsItem>
 #include <QGraphicsSceneContextMenuEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QtMath>
@@ -64,6 +66,35 @@ QCursor pictureCursor(const QPixmap &picture)
 }
 
 } // namespace
+
+void forEachEdge(int code, const std::function<void(int edge)> &resize)
+{
+    for (int edge : {Top, Bottom, Left, Right})
+        if (code & edge)
+            resize(edge);
+}
+
+void MouseDrag::press(const QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed = true;
+        lastScenePos = event->scenePos();
+    }
+}
+
+void MouseDrag::release(const QGraphicsSceneMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressed = false;
+}
+
+void MouseDrag::follow(QGraphicsItem *item, const QGraphicsSceneMouseEvent *event)
+{
+    item->setCursor(Qt::ClosedHandCursor);
+    const QPointF d = event->scenePos() - lastScenePos;
+    item->moveBy(d.x(), d.y());
+    lastScenePos = event->scenePos();
+}
 
 QCursor cursorFor(int code, int handleMode, const QTransform &itemTransform)
 {

@@ -12,6 +12,7 @@
 class DotSignal;
 class QGraphicsItem;
 class QGraphicsSceneContextMenuEvent;
+class QGraphicsSceneMouseEvent;
 class QObject;
 
 namespace itemedges {
@@ -28,6 +29,20 @@ void setEditorMode(bool editor);
 int edgeCode(const QRectF &frame, const QPointF &p);
 bool isEdgeOrCorner(int code);
 bool isCorner(int code);
+
+// Resizes by each edge of the code in turn: top or bottom first, then left or right, each step
+// from the rectangle the one before left.
+void forEachEdge(int code, const std::function<void(int edge)> &resize);
+
+// An item dragged with the left button: whether it is down, and where the last move left it.
+struct MouseDrag {
+    bool pressed = false;
+    QPointF lastScenePos;
+    void press(const QGraphicsSceneMouseEvent *event);
+    void release(const QGraphicsSceneMouseEvent *event);
+    // Moves the item as far as the pointer went since the last call, with the closed hand.
+    void follow(QGraphicsItem *item, const QGraphicsSceneMouseEvent *event);
+};
 
 // The cursor for an edge code in a handle mode, turned by the item's transform.
 QCursor cursorFor(int code, int handleMode, const QTransform &itemTransform);

@@ -70,17 +70,13 @@ void RectItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 
 void RectItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
-        m_lastScenePos = event->scenePos();
-    }
+    m_drag.press(event);
     QGraphicsRectItem::mousePressEvent(event);
 }
 
 void RectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
+    m_drag.release(event);
     QGraphicsRectItem::mouseReleaseEvent(event);
 }
 
@@ -99,22 +95,11 @@ void RectItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     }
     const QPointF p = event->pos();
     if (m_handleMode == ResizeMode && isEdgeOrCorner(m_edgeCode)) {
-        // top or bottom first, then left or right; each step starts from the current rectangle
-        if (m_edgeCode & Top)
-            resizeEdge(Top, p);
-        if (m_edgeCode & Bottom)
-            resizeEdge(Bottom, p);
-        if (m_edgeCode & Left)
-            resizeEdge(Left, p);
-        if (m_edgeCode & Right)
-            resizeEdge(Right, p);
+        forEachEdge(m_edgeCode, [this, &p](int edge) { resizeEdge(edge, p); });
     } else if (m_handleMode == RotateMode && isCorner(m_edgeCode)) {
         rotateByCorner(p);
-    } else if (m_pressed) {
-        setCursor(Qt::ClosedHandCursor);
-        const QPointF d = event->scenePos() - m_lastScenePos;
-        moveBy(d.x(), d.y());
-        m_lastScenePos = event->scenePos();
+    } else if (m_drag.pressed) {
+        m_drag.follow(this, event);
     }
     QGraphicsRectItem::mouseMoveEvent(event);
 }

@@ -2,6 +2,8 @@
 // A drawn rectangle (also the black box over erased text). It resizes by its edges and, after a
 // double click, rotates by its corners; it only asks: the page scene applies the change through
 // an undo command.
+#include "scene/itemedges.h"
+
 #include <QGraphicsRectItem>
 #include <QObject>
 #include <QVector>
@@ -28,7 +30,7 @@ public:
     int edgeCode() const { return m_edgeCode; }
     int handleMode() const { return m_handleMode; }
     const QVector<DotSignal *> &handles() const { return m_handles; }
-    QPointF lastScenePosition() const { return m_lastScenePos; }
+    QPointF lastScenePosition() const { return m_drag.lastScenePos; }
     void requestResize(qreal x, qreal y, qreal w, qreal h) { emit signalResize(rect(), QRectF(x, y, w, h), true); }
 
 signals:
@@ -59,8 +61,7 @@ private:
     bool m_locked = false;
     int m_edgeCode = 0;
     int m_handleMode = 1;
-    QPointF m_lastScenePos;
-    bool m_pressed = false;
+    itemedges::MouseDrag m_drag;
     QVector<DotSignal *> m_handles;
     double m_angle = 0;
 };
