@@ -566,7 +566,9 @@ void PageSet::drawAhead(const QList<qint64> &keys, bool pictures)
     if (pages.isEmpty())
         return;
     // One core is left to this thread, which reads the words and writes the file meanwhile.
-    const int threads = qBound(1, QThread::idealThreadCount() - 1, 4);
+    // Two drawers keep ahead of it; each more holds a 300-dpi page and a parsed file of its own
+    // without making the walk any faster.
+    const int threads = qBound(1, QThread::idealThreadCount() - 1, 2);
     m_ahead = std::make_unique<BackgroundWorkers>(m_pdfPath, m_owner, m_user, pages, threads,
                                                   pictures ? BackgroundWorkers::ImageOnly : BackgroundWorkers::PngOnly);
 }
