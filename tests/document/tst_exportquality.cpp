@@ -122,19 +122,11 @@ int lowestInk(const QImage &page, const QRectF &points, double pixelsPerPoint = 
     return -1;
 }
 
-QImage render600(const QString &pdf, const QString &dir)
+// Page 1 as pdftoppm renders it in grey at a resolution.
+QImage renderGrey(const QString &pdf, const QString &dir, int dpi)
 {
-    const QString base = dir + "/fine600";
-    output("pdftoppm", {"-r", "600", "-gray", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, base});
-    QImage image(base + ".png");
-    QFile::remove(base + ".png");
-    return image.convertToFormat(QImage::Format_Grayscale8);
-}
-
-QImage render300(const QString &pdf, const QString &dir)
-{
-    const QString base = dir + "/fine300";
-    output("pdftoppm", {"-r", "300", "-gray", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, base});
+    const QString base = dir + "/fine" + QString::number(dpi);
+    output("pdftoppm", {"-r", QString::number(dpi), "-gray", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, base});
     QImage image(base + ".png");
     QFile::remove(base + ".png");
     return image.convertToFormat(QImage::Format_Grayscale8);
@@ -264,8 +256,8 @@ void TestExportQuality::pageIsPaintedAtTheOutputsQuality()
 
     // Compared with the reader's own rendering at 300 dpi: the Type 3 word, the rule and the
     // turned line are inked where the original is.
-    const QImage original = render300(pdf, tmp->path());
-    const QImage exported = render300(out, tmp->path());
+    const QImage original = renderGrey(pdf, tmp->path(), 300);
+    const QImage exported = renderGrey(out, tmp->path(), 300);
     QCOMPARE(exported.size(), original.size());
     const struct {
         const char *what;
@@ -309,8 +301,8 @@ void TestExportQuality::wordsSitOnTheirBaselines()
     QVERIFY(!pdf.isEmpty());
     openGenerated(*view, pdf);
     QVERIFY(view->exportPdfFile(work("out.pdf"), "PDF"));
-    const QImage original = render600(pdf, tmp->path());
-    const QImage exported = render600(work("out.pdf"), tmp->path());
+    const QImage original = renderGrey(pdf, tmp->path(), 600);
+    const QImage exported = renderGrey(work("out.pdf"), tmp->path(), 600);
     int items = 0;
     for (QGraphicsItem *item : view->getGraphicsScene()->items())
         items += item->type() == TextItem::Type;
