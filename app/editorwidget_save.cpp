@@ -63,9 +63,9 @@ QString EditorWidget::askSaveName(const QString &filter, QString *version)
 
 bool EditorWidget::writeDocument(const QString &name, const QString &version)
 {
-    if (m_scene->isPartial() && sameFile(name, getNameFile())) {
+    if (m_scene->document()->isPartial() && sameFile(name, getNameFile())) {
         const QString text =
-            m_scene->partial() == Scene::Partial::Cancelled
+            m_scene->document()->partial() == Document::Partial::Cancelled
                 ? tr("\"%1\" was not saved: the document holds only part of that file, because its loading "
                      "was cancelled. Save it under another name.")
                 : tr("\"%1\" was not saved: the document holds only part of that file, because parts of it "
@@ -78,7 +78,7 @@ bool EditorWidget::writeDocument(const QString &name, const QString &version)
         written = m_scene->exportPdfFile(name, version);
     } else if (filenames::hasSuffix(name, QStringLiteral("orvane"))) {
         written = m_scene->saveJsonFile(name);
-        const QString reason = m_scene->lastWriteError();
+        const QString reason = m_scene->document()->lastWriteError();
         if (!written && reason.isEmpty())
             prompt::warning(this, tr("Warning"), tr("Cannot write file %1.").arg(QDir::toNativeSeparators(name)));
         else if (!written)
@@ -92,7 +92,7 @@ bool EditorWidget::writeDocument(const QString &name, const QString &version)
     if (written) {
         m_scene->setNameFile(name);
         m_scene->setModified(false);
-        m_scene->setPartial(Scene::Partial::No);
+        m_scene->document()->setPartial(Document::Partial::No);
     }
     return written;
 }
@@ -112,8 +112,8 @@ bool EditorWidget::save()
     QString name = getNameFile();
     QString version;
     // Only part of the file is here: writing it back would drop the pages not loaded.
-    if (!name.isEmpty() && m_scene->isPartial()) {
-        const QString text = m_scene->partial() == Scene::Partial::Cancelled
+    if (!name.isEmpty() && m_scene->document()->isPartial()) {
+        const QString text = m_scene->document()->partial() == Document::Partial::Cancelled
                                  ? tr("The document holds only part of \"%1\", because its loading was cancelled. "
                                       "Save it under another name.")
                                  : tr("The document holds only part of \"%1\", because parts of it could not be "

@@ -230,10 +230,10 @@ void MainWindow::slotCurrentChanged(int index)
 MainWindow::SaveAnswer MainWindow::askSaveChanges(const QString &documentName, const Scene *document)
 {
     QString text = tr("Document %0 has been modified.\nDo you want to save your changes?");
-    if (document->partial() == Scene::Partial::Cancelled)
+    if (document->document()->partial() == Document::Partial::Cancelled)
         text = tr("Document %0 is incomplete: its loading was cancelled, so it holds only part of its file.\n"
                   "Do you want to save it under another name?");
-    else if (document->partial() == Scene::Partial::LeftOut)
+    else if (document->document()->partial() == Document::Partial::LeftOut)
         text = tr("Document %0 is incomplete: parts of its file could not be read and were left out.\n"
                   "Do you want to save it under another name?");
     QMessageBox box(QMessageBox::Question, QObject::tr("ORVANE PDF Kantoril"), text.arg(documentName));

@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         return 1;
     }
     view->setNameFile(file);
-    view->loadScene(view->pageOrder().first());
+    view->loadScene(view->document()->pages().order().first());
 
     const QString ours = target.filePath(QStringLiteral("export.pdf"));
     QElapsedTimer timer;

@@ -403,7 +403,7 @@ int main(int argc, char **argv)
         return 1;
     }
     document->setNameFile(file);
-    const QList<qint64> keys = document->pageOrder();
+    const QList<qint64> keys = document->document()->pages().order();
 
     const QString exportFile = other.isEmpty() ? dir.filePath(QStringLiteral("export.pdf")) : other;
     if (exported && other.isEmpty()) {

@@ -140,7 +140,7 @@ int main(int argc, char **argv)
     out << summary(fresh) << "\n" << summary(cached) << Qt::endl;
     out << "memory after the changes forward: " << afterForward << ", after those back: " << procstatus::text("VmRSS:")
         << Qt::endl;
-    out << "300-dpi renders: " << view->pageRenders() << " for " << visited.size() << " pages visited\n";
+    out << "300-dpi renders: " << view->document()->pages().renders() << " for " << visited.size() << " pages visited\n";
 
     // An edit survives a change away and back.
     Phase edit{QStringLiteral("text item added, changed away and back"), {}};

@@ -372,7 +372,7 @@ int main(int argc, char **argv)
         if (phases.contains(QStringLiteral("move"))) {
             // Down and up again from a page in the middle, as the panel's buttons do.
             PageWidget *panel = tab.widget->pageWidget();
-            panel->setCurrentPage(tab.scene()->pageOrder().value(pages / 2));
+            panel->setCurrentPage(tab.scene()->document()->pages().order().value(pages / 2));
             QVector<double> times;
             for (int i = 0; i < 10; ++i) {
                 QElapsedTimer timer;

@@ -2,7 +2,6 @@
 #include "document/scene.h"
 
 #include "document/intvalidator.h"
-#include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
 #include "scene/rectitem.h"
@@ -12,29 +11,17 @@
 
 #include "ui_scene.h"
 
-#include <QAtomicInteger>
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPen>
-#include <QTemporaryDir>
 
-namespace {
-
-// Never an address: a new view at a freed address must not meet a closed view's rows.
-QString nextViewId()
-{
-    static QAtomicInteger<qint64> counter(0);
-    return QString::number(++counter);
-}
-
-} // namespace
-
-Scene::Scene(QWidget *parent) : QFrame(parent), ui(new Ui::Scene), viewId(nextViewId())
+Scene::Scene(QWidget *parent) : QFrame(parent), ui(new Ui::Scene), doc(new Document(this))
 {
     ui->setupUi(this);
-    pageSet = std::make_unique<PageSet>(viewId);
     // The tools follow the page a walk works on, as they follow the page on screen.
-    pageSet->setWalkHook([this](GraphicsScene *scene) { emit signalLoadScene(scene); });
+    connect(doc, &Document::pageFilled, this, &Scene::signalLoadScene);
+    connect(doc, &Document::modifiedChanged, this, &Scene::signalModified);
+    connect(doc, &Document::pageSceneMade, this, &Scene::connectPage);
 
     ui->graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
     ui->graphicsView->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
@@ -76,7 +63,7 @@ Scene::~Scene()
 {
     // The page view must not paint a page scene that is going away.
     ui->graphicsView->setScene(nullptr);
-    pageSet.reset();
+    delete doc;
     delete ui;
 }
 
@@ -92,48 +79,17 @@ qint64 Scene::currentPageKey() const
 
 qint64 Scene::keyOf(const GraphicsScene *scene) const
 {
-    return pageSet->keyOf(scene);
-}
-
-int Scene::pageCount() const
-{
-    return pageSet->count();
-}
-
-QList<qint64> Scene::pageOrder() const
-{
-    return pageSet->order();
-}
-
-GraphicsScene *Scene::pageScene(qint64 key) const
-{
-    return pageSet->scene(key);
-}
-
-int Scene::pageRenders() const
-{
-    return pageSet->renders();
-}
-
-int Scene::pageItemsBuilt() const
-{
-    return pageSet->itemsBuilt();
+    return pages().keyOf(scene);
 }
 
 int Scene::getRotatePage(qlonglong numberPage) const
 {
-    return pageSet->rotation(numberPage);
+    return pages().rotation(numberPage);
 }
 
 PageSet::Look Scene::pageLook() const
 {
     return PageSet::Look{fields, fieldsShown, editMode};
-}
-
-void Scene::setNameFile(const QString &name)
-{
-    fileName = name;
-    pageSet->setFileName(name);
 }
 
 void Scene::setNamePath(const QString &path)
@@ -146,26 +102,8 @@ void Scene::setNamePath(const QString &path)
 
 void Scene::setModified(bool value)
 {
-    modified = value;
-    emit signalFileChange(fileName);
-}
-
-void Scene::markModified()
-{
-    modified = true;
-    emit signalModified(true);
-}
-
-QString Scene::docInfo() const
-{
-    return pageSet->reader() ? pageSet->reader()->getInfo() : infoHtml;
-}
-
-void Scene::clearPasswords()
-{
-    passwordProtected = false;
-    ownerPassword.clear();
-    userPassword.clear();
+    doc->setModified(value);
+    emit signalFileChange(doc->fileName());
 }
 
 // --- edit mode, selection, undo
@@ -228,12 +166,12 @@ void Scene::indexUndoStack(int index)
         undoIndexes.insert(QString::number(quintptr(scene)), index);
     for (int value : qAsConst(undoIndexes)) {
         if (value > 0) {
-            modified = true;
+            doc->setModified(true);
             break;
         }
     }
     emit signalCheckedCursor(true);
-    emit signalModified(modified);
+    emit signalModified(doc->isModified());
 }
 
 void Scene::setCheckedCursorWidget(QCursor cursor)

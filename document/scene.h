@@ -1,17 +1,20 @@
 #pragma once
-// The view of one open document: the page set (one page scene per page, the page order and
-// rotations, the page cache that holds every page not filled, and, for a PDF, the PDF reader)
-// and one page view that shows the page on screen. The implementation is split by concern:
+// The view of one open document: the page view that shows one page of the document (which
+// holds the pages, the reader, the file's state and the walks), the zoom and navigation bar,
+// and the questions, messages and progress dialogs of the document's work. The implementation
+// is split by concern:
 //   scene.cpp            construction, names, zoom and navigation bar, selection and undo
 //   scene_pages.cpp      page keys, new pages, moving, deleting, rotating, page strips
 //   scene_cache.cpp      storing a page in the page cache and showing it again
 //   scene_walk.cpp       operations over all pages (headers and footers, margins,
-//                        recognition, search) and the own-format writer
+//                        recognition, search) and saving the own format
+//   scene_print.cpp      painting the pages for export and printing
 //   scene_open.cpp       opening a PDF, passwords, repair, the recognition result
 //   scene_recognize.cpp  sending the pages to the recognition server
 //   scene_add.cpp        pages added from loader plug-ins and the own-format reader
 //   scene_scripts.cpp    the carried scripts
 //   scene_export.cpp     PDF, picture and office exports, compression, splitting
+#include "document/document.h"
 #include "document/extracttextsettings.h"
 #include "document/kolontitulyprofile.h"
 #include "document/pageset.h"
@@ -36,6 +39,7 @@
 #include <memory>
 
 class ConvertPNGtoPDF;
+class QProgressDialog;
 class GraphicsScene;
 class QGraphicsItem;
 class QPagedPaintDevice;
@@ -48,9 +52,6 @@ namespace Ui {
 class Scene;
 }
 
-// Search results: page key -> (item id, item text) pairs in the order the page returns them.
-typedef QMap<qint64, QVector<QPair<qint64, QString>>> SearchResults;
-
 class Scene : public QFrame {
     Q_OBJECT
 public:
@@ -59,42 +60,27 @@ public:
 
     // --- names and state
     GraphicsScene *getGraphicsScene() const;
-    QString getNameFile() const { return fileName; }
-    void setNameFile(const QString &name);
+    // The document shown: its pages, file, passwords and walks.
+    Document *document() const { return doc; }
+    QString getNameFile() const { return doc->fileName(); }
+    void setNameFile(const QString &name) { doc->setFileName(name); }
     QString getNamePath() const { return namePath; }
     void setNamePath(const QString &path);
-    bool isModified() const { return modified; }
-    // Why the document holds less than its file: its load was cancelled, or pages or pictures
-    // of it could not be read and were left out. Such a document must not be written over
-    // that file.
-    enum class Partial { No, Cancelled, LeftOut };
-    Partial partial() const { return partialFile; }
-    bool isPartial() const { return partialFile != Partial::No; }
-    void setPartial(Partial value) { partialFile = value; }
+    bool isModified() const { return doc->isModified(); }
     void setModified(bool value);
-    QString docInfo() const;
-    int pageCount() const;
+    QString docInfo() const { return doc->info(); }
+    int pageCount() const { return doc->pages().count(); }
     PageFields getFields() const { return fields; }
     void setFields(const PageFields &value) { fields = value; }
     bool isFieldsShown() const { return fieldsShown; }
     // The key of the page on screen, -1 when none.
     qint64 currentPageKey() const;
-    void clearPasswords();
-    QString getViewId() const { return viewId; }
     int getZoom() const { return zoom; }
-    // Page keys in document order.
-    QList<qint64> pageOrder() const;
-    GraphicsScene *pageScene(qint64 key) const;
     QSizeF getPageSize() const { return pageSize; }
-    // How many page backgrounds were drawn from the PDF (each a full-resolution render).
-    int pageRenders() const;
-    // How many items were built into page scenes (a page written or searched unshown builds none).
-    int pageItemsBuilt() const;
 
     // --- own document file
+    // Why a save failed is the document's lastWriteError(); empty after a cancel.
     bool saveJsonFile(const QString &fileName);
-    // Why the last saveJsonFile failed, as the system said it; empty after a cancel.
-    QString lastWriteError() const { return writeError; }
     bool loadJsonFile(const QString &path);
 
     // --- opening (PDF through the reader, other files through the loader plug-ins)
@@ -125,15 +111,14 @@ public:
 
     // --- operations over all pages
     void addKolontituly(const KolontitulyProfile &profile);
-    void addKolontitulyPage(int index, GraphicsScene *scene);
-    void addPageKolontituly(int index, GraphicsScene *scene) { addKolontitulyPage(index, scene); }
+    void addKolontitulyPage(int index, GraphicsScene *scene) { doc->stampPage(index, scene); }
     void delKolontituly();
     void showFields(bool show);
     void recognizeAdd(const ExtractTextSettings &settings);
     void recognizePage(int index, GraphicsScene *scene);
     void recognizeDel();
     void recognizeAll();
-    KolontitulyProfile getProfile() const { return profile; }
+    KolontitulyProfile getProfile() const { return doc->profile(); }
 
     // The top (or bottom) 80 pixels of the page at position index, for the header/footer preview.
     void renderKolontitulStrip(int index, QPixmap &strip, bool bottom);
@@ -228,14 +213,13 @@ public slots:
     void on_sbCurrPageNum_valueChanged(int value);
 
 private:
-    // Visits every page in order under a progress dialog: the page on screen is stored first,
-    // each page is filled (the tools are told, as when it is shown), worked on and stored, and
-    // the page on screen is shown again at the end. False when nothing was on screen.
-    // unbuilt: asked first for each page that is not filled; true when it dealt with the page
-    // without filling it (in its row).
+    // Runs a walk of the document's under a progress dialog: the page on screen is stored first
+    // and shown again at the end. False when nothing was on screen.
     bool walkPages(const QString &label, const QString &cancel,
-                   const std::function<void(int index, GraphicsScene *scene)> &work,
-                   const std::function<bool(int index, qint64 key)> &unbuilt = {});
+                   const std::function<void(const PageSet::Progress &progress)> &walk);
+    // Each page is filled, worked on and stored, as walkPages runs a walk.
+    bool changePages(const QString &label, const QString &cancel,
+                     const std::function<void(int index, GraphicsScene *scene)> &work);
     // Paints every page in order onto a paged device (PDF writer or printer), each turned by its
     // rotation on a page of its own orientation, under a progress dialog; the page on screen is
     // shown again afterwards. False when nothing was on screen, the device refused, the user
@@ -245,17 +229,6 @@ private:
     // orientation follows the page.
     bool paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel,
                     bool ownSizes = false);
-    // One header or footer of a page: its text with the placeholders filled in, its entry of the
-    // profile and its position code.
-    struct Kolontitul {
-        QString text;
-        const KolontitulyEntry *entry;
-        int position;
-    };
-    // What the profile stamps on the page at index, in stamping order; none when it stamps nothing.
-    QVector<Kolontitul> kolontitulyOf(int index) const;
-    // Stamps a page never shown in its row; false when it has to be filled for that.
-    bool addKolontitulyRow(int index, qint64 key);
     // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),
     // protected with the document's passwords when `protect`.
     bool writePdf(const QString &path, const QString &version, bool protect);
@@ -264,10 +237,16 @@ private:
     QString sourcePdf(const QTemporaryDir &dir);
     // How a page is laid out when it is filled.
     PageSet::Look pageLook() const;
-    // addPage with a thumbnail drawn ahead (null: draw it here).
-    GraphicsScene *addPageWith(qlonglong number, bool imagePage, const QImage &prepared);
+    // Tells the page panel of a page added at the end, with its thumbnail when imagePage: the
+    // one drawn ahead, else drawn here (blank: a new blank page, not a page of the reader's).
+    void announcePage(qint64 key, bool imagePage, const QImage &prepared, bool blank);
     qint64 keyOf(const GraphicsScene *scene) const;
-    void markModified();
+    void markModified() { doc->markModified(); }
+    PageSet &pages() const { return doc->pages(); }
+    // What the view tells the window of a page scene the document made.
+    void connectPage(GraphicsScene *scene);
+    // A progress dialog for a walk over every page; the walk's progress callback is told each turn.
+    QProgressDialog *walkProgress(const QString &label, const QString &cancel);
     void fitAndShowZoom(bool expand);
     // Shows the page view's zoom in the zoom box.
     void showViewZoom();
@@ -290,30 +269,17 @@ private:
     QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
 
     Ui::Scene *ui;
-    bool modified = false;
+    // Owned (a child): the pages go with the view.
+    Document *doc;
     int zoom = 100;
-    QString fileName;
     QString namePath;
-    QString infoHtml;
-    QString viewId;
     QMap<QString, int> undoIndexes;
-    // The repaired copy of a damaged file, which the open document reads (it outlives the
-    // page set's reader).
-    std::unique_ptr<QTemporaryDir> repairedCopy;
-    Partial partialFile = Partial::No;
-    QString writeError;
-    // The pages, where their content lives, and the PDF reader.
-    std::unique_ptr<PageSet> pageSet;
     QSizeF pageSize = QSizeF(592, 842);
     int displayMode = 0;
-    KolontitulyProfile profile;
     ExtractTextSettings recognition;
     ConvertPNGtoPDF *recognitionClient = nullptr;
     QString recognitionFile; // the document's file when its pages went to the recognition server
     bool editMode = false;
-    QString ownerPassword;
-    QString userPassword;
-    bool passwordProtected = false;
     PageFields fields = PageFields{1, 20.0, 10.0, 10.0, 10.0};
     bool fieldsShown = false;
     qint64 maxPageCount = 0;

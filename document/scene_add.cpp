@@ -46,10 +46,10 @@ QPixmap renderScene(GraphicsScene *scene)
 
 GraphicsScene *Scene::newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key)
 {
-    *key = pageSet->freeKey(number == -1 ? QDateTime::currentMSecsSinceEpoch() : number);
+    *key = pages().freeKey(number == -1 ? QDateTime::currentMSecsSinceEpoch() : number);
     GraphicsScene *scene = createGraphicsScene(size);
-    pageSet->append(*key, scene);
-    slot_updateMaxPageCount(pageSet->count());
+    pages().append(*key, scene);
+    slot_updateMaxPageCount(pages().count());
     return scene;
 }
 
@@ -57,14 +57,14 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
                              bool stamp)
 {
     if (stamp) {
-        addKolontitulyPage(pageSet->count() - 1, scene);
-        pageSet->markFilled(key);
+        addKolontitulyPage(pages().count() - 1, scene);
+        pages().markFilled(key);
         clearScene(key);
     }
     markModified();
     QPixmap small = thumbnailOf(thumbnail);
     emit signalAppendPage(key, &small, imagePage);
-    if (pageSet->count() < 2)
+    if (pages().count() < 2)
         emit signalSetCurrentPage(key);
     enabledTB();
 }
@@ -72,7 +72,7 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
 QPixmap Scene::blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const
 {
     const QSize size = pageSize.toSize();
-    if (XpdfParser *parser = pageSet->reader()) {
+    if (XpdfParser *parser = pages().reader()) {
         std::unique_ptr<QImage> image(number != -1 ? parser->getPageThumbnail(int(number))
                                                    : parser->getPageBlank(int(key)));
         if (image && !image->isNull())
@@ -138,7 +138,7 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     const int rotation = pagejson::integer(page, pagekey::SceneRotate, 0) % 360; // the same turn, any number
     QPixmap thumbnail = renderScene(scene);
     if (rotation != 0) {
-        pageSet->setRotation(key, rotation);
+        pages().setRotation(key, rotation);
         thumbnail = thumbnail.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
     }
     finishLoaderPage(key, scene, thumbnail, imagePage, true);
@@ -154,7 +154,7 @@ GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::sh
     const QPixmap &picture = *pdfPageBase->page;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, picture.size(), &key);
-    pageSet->storeRow(key, scene->backgroundJson(picture), pdfPageBase->items ? *pdfPageBase->items : QByteArray());
+    pages().storeRow(key, scene->backgroundJson(picture), pdfPageBase->items ? *pdfPageBase->items : QByteArray());
     finishLoaderPage(key, scene, pdfPageBase->thumbnail ? *pdfPageBase->thumbnail : QPixmap(), imagePage, false);
     return nullptr;
 }
@@ -197,8 +197,8 @@ bool Scene::openFile(const QString &path)
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
-    clearPasswords();
-    infoHtml = loader->getInfo();
+    doc->clearPasswords();
+    doc->setInfo(loader->getInfo());
 
     const bool thumbnails = count <= kMaxThumbnailPages;
     LoaderPageSink sink;
@@ -210,7 +210,7 @@ bool Scene::openFile(const QString &path)
     // What was left out is told, once, after the pages are in. Every page handed over that
     // did not become one was damaged (no usable size, text that is not a page, no picture).
     QStringList leftOut;
-    const int damaged = handed - pageSet->count();
+    const int damaged = handed - pages().count();
     if (damaged > 0)
         leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
     const int refused = picturedata::refusals().count - refusedBefore;
@@ -220,15 +220,17 @@ bool Scene::openFile(const QString &path)
     if (!leftOut.isEmpty())
         prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
 
-    if (pageSet->count() > 0)
-        emit signalSetCurrentPage(pageSet->order().first());
+    if (pages().count() > 0)
+        emit signalSetCurrentPage(pages().order().first());
     // A cancelled open, or one that left something out, holds less than the file: a save must
     // not pass for harmless, nor write it back over the file.
-    partialFile = handed < count ? Partial::Cancelled : leftOut.isEmpty() ? Partial::No : Partial::LeftOut;
-    modified = isPartial();
-    if (modified)
+    doc->setPartial(handed < count               ? Document::Partial::Cancelled
+                    : leftOut.isEmpty()          ? Document::Partial::No
+                                                 : Document::Partial::LeftOut);
+    doc->setModified(doc->isPartial());
+    if (doc->isModified())
         emit signalModified(true);
-    emit signalFileChange(fileName);
+    emit signalFileChange(doc->fileName());
     return true;
 }
 
@@ -240,12 +242,12 @@ bool Scene::loadJsonFile(const QString &path)
         setNameFile(QString());
         return false;
     }
-    const QJsonArray doc = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
+    const QJsonArray stored = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
     file.close();
     // Pages without a usable size are left out; a file without any page leaves the open
     // document as it was.
     QList<QPair<QSizeF, QByteArray>> valid;
-    for (const QJsonValue &value : doc) {
+    for (const QJsonValue &value : stored) {
         const QByteArray pageJson = value.toString().toUtf8();
         const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
         const QSizeF size = pagejson::storedSceneSize(page);
@@ -254,7 +256,7 @@ bool Scene::loadJsonFile(const QString &path)
     }
     if (valid.isEmpty())
         return false;
-    clearPasswords();
+    doc->clearPasswords();
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
@@ -265,17 +267,17 @@ bool Scene::loadJsonFile(const QString &path)
         const qint64 key = keyOf(scene);
         scene->fromJson(pageJson);
         scene->setFields(fields, fieldsShown);
-        pageSet->markFilled(key);
+        pages().markFilled(key);
         clearScene(key);
     }
-    emit signalSetCurrentPage(pageSet->order().first());
+    emit signalSetCurrentPage(pages().order().first());
     // Pages left out are not written back over the file by a save.
-    partialFile = valid.size() < doc.size() ? Partial::LeftOut : Partial::No;
-    modified = isPartial();
-    if (modified)
+    doc->setPartial(valid.size() < stored.size() ? Document::Partial::LeftOut : Document::Partial::No);
+    doc->setModified(doc->isPartial());
+    if (doc->isModified())
         emit signalModified(true);
-    emit signalFileChange(fileName);
-    infoHtml += tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
-                tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(valid.size()) + tr("</table>");
+    emit signalFileChange(doc->fileName());
+    doc->setInfo(doc->info() + tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
+                tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(valid.size()) + tr("</table>"));
     return true;
 }

@@ -9,15 +9,15 @@
 
 void Scene::clearScene(qlonglong numberPage)
 {
-    pageSet->store(numberPage);
+    pages().store(numberPage);
 }
 
 void Scene::loadScene(qlonglong numberPage)
 {
-    if (!pageSet->contains(numberPage))
+    if (!pages().contains(numberPage))
         return;
-    GraphicsScene *scene = pageSet->fill(numberPage, pageLook());
-    const QString undrawn = pageSet->drawError(numberPage);
+    GraphicsScene *scene = pages().fill(numberPage, pageLook());
+    const QString undrawn = pages().drawError(numberPage);
     if (scene) {
         ui->graphicsView->setScene(scene);
         ui->graphicsView->setRotate(getRotatePage(numberPage));
@@ -27,11 +27,11 @@ void Scene::loadScene(qlonglong numberPage)
         emit signalLoadScene(scene);
         enabledTB();
     }
-    ui->sbCurrPageNum->setValue(pageSet->order().indexOf(numberPage) + 1);
+    ui->sbCurrPageNum->setValue(pages().order().indexOf(numberPage) + 1);
     // The stand-in is never kept: the page is drawn again when it is shown or written next.
     if (!undrawn.isEmpty())
         prompt::warning(this, tr("Warning"),
                         tr("Page %1 could not be drawn and is shown blank:\n%2")
-                            .arg(pageSet->order().indexOf(numberPage) + 1)
+                            .arg(pages().order().indexOf(numberPage) + 1)
                             .arg(undrawn));
 }

@@ -275,8 +275,9 @@ QString Scene::sourcePdf(const QTemporaryDir &dir)
 {
     // Ghostscript and the office suite cannot read a protected file: such a document is
     // painted without protection into the private directory.
-    if (!fileName.isEmpty() && !modified && !passwordProtected && filenames::hasSuffix(fileName, QStringLiteral("pdf"))
-        && exporttools::isPdf(fileName))
+    const QString fileName = doc->fileName();
+    if (!fileName.isEmpty() && !doc->isModified() && !doc->isProtected()
+        && filenames::hasSuffix(fileName, QStringLiteral("pdf")) && exporttools::isPdf(fileName))
         return fileName;
     if (!dir.isValid())
         return QString();
@@ -287,7 +288,7 @@ QString Scene::sourcePdf(const QTemporaryDir &dir)
 
 bool Scene::exportPdfFile(const QString &path, const QString &version)
 {
-    return writePdf(path, version, passwordProtected);
+    return writePdf(path, version, doc->isProtected());
 }
 
 bool Scene::writePdf(const QString &path, const QString &version, bool protect)
@@ -358,7 +359,7 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
     }
     // Protected before it replaces the target, so no unprotected copy ever stands there.
     if (protect) {
-        const Protection protection = protectPdf(result, ownerPassword, userPassword);
+        const Protection protection = protectPdf(result, doc->ownerPassword(), doc->userPassword());
         if (!protection.ok) {
             if (!protection.cancelled) // a cancel leaves the target as it was, and says nothing
                 prompt::warning(this, tr("Warning"), protection.failure());
@@ -411,6 +412,7 @@ bool Scene::exportRtf(const QString &path)
 
 bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolution, int quality)
 {
+    const QString fileName = doc->fileName();
     if (fileName.isEmpty()) {
         prompt::critical(this, tr("Compression error"), tr("Document not saved"));
         return false;
@@ -451,8 +453,8 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
         return false;
     }
     // The copy of a protected document is protected with the same passwords.
-    if (passwordProtected) {
-        const Protection protection = protectPdf(written, ownerPassword, userPassword);
+    if (doc->isProtected()) {
+        const Protection protection = protectPdf(written, doc->ownerPassword(), doc->userPassword());
         if (!protection.ok) {
             if (!protection.cancelled)
                 prompt::information(this, tr("Information"), protection.failure());
@@ -482,13 +484,14 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
 
 bool Scene::breakPdf(const QString &pagesText, bool group)
 {
+    const QString fileName = doc->fileName();
     if (fileName.isEmpty()) {
         prompt::critical(this, tr("Break error"), tr("Document not saved"));
         return false;
     }
     // The parts go beside the document's own file: a modified document is not split (its
     // parts would be written inside a temporary directory and lost).
-    if (modified || !exporttools::isPdf(fileName)) {
+    if (doc->isModified() || !exporttools::isPdf(fileName)) {
         prompt::critical(this, tr("Break error"), tr("The document is not saved"));
         return false;
     }
@@ -504,7 +507,7 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
     const QString source = work.filePath(base + QStringLiteral(".pdf"));
     // Ghostscript cannot read a protected file: it gets an unprotected painting of it.
     const bool copied = work.isValid()
-                        && (passwordProtected ? writePdf(source, QStringLiteral("PDF"), false)
+                        && (doc->isProtected() ? writePdf(source, QStringLiteral("PDF"), false)
                                               : QFile::link(info.absoluteFilePath(), source));
     if (!copied)
         return false;
@@ -528,8 +531,8 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
         return false;
     }
     // The parts of a protected document are protected with the same passwords.
-    for (int i = 0; passwordProtected && i < names.size(); ++i) {
-        const Protection protection = protectPdf(parts.filePath(names.at(i)), ownerPassword, userPassword);
+    for (int i = 0; doc->isProtected() && i < names.size(); ++i) {
+        const Protection protection = protectPdf(parts.filePath(names.at(i)), doc->ownerPassword(), doc->userPassword());
         if (!protection.ok) {
             if (!protection.cancelled)
                 prompt::information(this, tr("Information"), protection.failure());

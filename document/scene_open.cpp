@@ -25,17 +25,6 @@ QString damagedReason()
     return Scene::tr("It is not a PDF document or it is damaged.");
 }
 
-QString readerFailure(const XpdfParser &reader)
-{
-    switch (reader.opening()) {
-    case ReaderOpening::Unreadable: return Scene::tr("The file cannot be read.");
-    case ReaderOpening::NotADocument:
-    case ReaderOpening::Damaged: return damagedReason();
-    case ReaderOpening::NeedsPassword: return Scene::tr("The password is not correct.");
-    default: return Scene::tr("The PDF reader reported error %1.").arg(reader.getErrorCode());
-    }
-}
-
 // What is wrong with a file the reader refused: what its first bytes show it to be, else the
 // reader's reason.
 QString fileFailure(const QString &path, const QString &readerReason)
@@ -102,62 +91,57 @@ bool Scene::openPdfFile(const QString &path)
     if (refuseFolder(path))
         return false;
     const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
-    auto reader = std::make_unique<XpdfParser>(path, QString(), QString());
+    Document::Opening opening;
+    std::unique_ptr<XpdfParser> reader = Document::openReader(path, QString(), QString(), &opening);
     QString owner, user;
     bool withPasswords = false;
     // A repaired copy is a new document: the file the user chose is never written over.
     std::unique_ptr<QTemporaryDir> repaired;
     QString source = path;
-    if (!reader->isOk()) {
-        const ReaderOpening opening = reader->opening();
-        if (opening == ReaderOpening::Damaged) {
-            reader.reset();
-            repaired = std::make_unique<QTemporaryDir>();
-            source = repairPdf(path, *repaired);
-            if (source.isEmpty())
-                return false;
-            reader = std::make_unique<XpdfParser>(source, QString(), QString());
-        } else if (opening == ReaderOpening::NeedsPassword) {
-            reader.reset();
-            InputPasswordDialog dialog(this);
-            preparePasswordDialog(dialog);
-            if (prompt::exec(&dialog) != QDialog::Accepted) {
-                prompt::critical(this, tr("Error"), cannotOpen);
-                return false;
-            }
-            owner = dialog.getOwnerPassword();
-            user = dialog.getUserPassword();
-            reader = std::make_unique<XpdfParser>(path, owner, user);
-            if (!reader->isOk()) {
-                reportOpenFailure(path, readerFailure(*reader));
-                return false;
-            }
-            withPasswords = true;
-        } else {
-            reportOpenFailure(path, fileFailure(path, readerFailure(*reader)));
+    if (opening.result == ReaderOpening::Damaged) {
+        reader.reset();
+        repaired = std::make_unique<QTemporaryDir>();
+        source = repairPdf(path, *repaired);
+        if (source.isEmpty())
+            return false;
+        reader = Document::openReader(source, QString(), QString(), &opening);
+    } else if (opening.result == ReaderOpening::NeedsPassword) {
+        reader.reset();
+        InputPasswordDialog dialog(this);
+        preparePasswordDialog(dialog);
+        if (prompt::exec(&dialog) != QDialog::Accepted) {
+            prompt::critical(this, tr("Error"), cannotOpen);
             return false;
         }
+        owner = dialog.getOwnerPassword();
+        user = dialog.getUserPassword();
+        reader = Document::openReader(path, owner, user, &opening);
+        withPasswords = true;
+    } else if (!opening.opened()) {
+        opening.reason = fileFailure(path, opening.reason);
     }
-    const int count = reader->getNumPages();
-    if (count <= 0) {
-        reportOpenFailure(path, tr("No page of the document can be read."));
+    if (!opening.opened()) {
+        reportOpenFailure(path, opening.reason);
         return false;
     }
+    const int count = reader->getNumPages();
 
     // The file has opened: only now does it replace the document, passwords first (the pages'
     // thumbnails are drawn by readers of their own, which need them).
-    ownerPassword = owner;
-    userPassword = user;
-    passwordProtected = withPasswords;
+    if (withPasswords)
+        doc->setPasswords(owner, user);
+    else
+        doc->clearPasswords();
     if (!loadPdfPages(reader.release(), source))
         return false;
-    partialFile = pageCount() < count ? Partial::Cancelled : Partial::No;
-    repairedCopy = std::move(repaired);
-    if (repairedCopy) {
+    if (pageCount() < count)
+        doc->setPartial(Document::Partial::Cancelled);
+    doc->keepRepairedCopy(std::move(repaired));
+    if (source != path) {
         // Unsaved until the user names it: Save asks for a name.
-        fileName.clear();
+        doc->setFileName(QString());
         markModified();
-    } else if (isPartial()) {
+    } else if (doc->isPartial()) {
         // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
         markModified();
     }
@@ -296,11 +280,9 @@ bool Scene::passwordFile(const QString &path)
         return false;
     const bool done = setPasswordFile(path, owner, user, true);
     // The document's own file now opens with these passwords: the next save protects with them.
-    if (done && !fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath()) {
-        ownerPassword = owner;
-        userPassword = user;
-        passwordProtected = true;
-    }
+    const QString fileName = doc->fileName();
+    if (done && !fileName.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath())
+        doc->setPasswords(owner, user);
     return done;
 }
 
@@ -312,7 +294,7 @@ void Scene::unloadFile(QByteArray data)
         prompt::critical(this, tr("Error"), tr("The recognition server did not deliver a PDF file."));
         return;
     }
-    QString target = fileName;
+    QString target = doc->fileName();
     if (target.isEmpty()) {
         target = filedialogs::getSaveFileName(this, tr("Save scene"), namePath, tr("PDF Files (*.pdf)"));
         if (target.isEmpty())

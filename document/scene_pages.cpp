@@ -26,20 +26,18 @@ int thumbnailThreads()
 
 GraphicsScene *Scene::createGraphicsScene(QSizeF sizePage)
 {
-    auto *scene = new GraphicsScene(this, sizePage.width(), sizePage.height());
+    return doc->newPageScene(sizePage);
+}
+
+void Scene::connectPage(GraphicsScene *scene)
+{
     connect(scene, &GraphicsScene::itemCenter, this, &Scene::itemCenter, Qt::UniqueConnection);
     connect(scene, &GraphicsScene::itemSelected, this, &Scene::itemSelected, Qt::UniqueConnection);
     connect(scene, &GraphicsScene::indexUndoStack, this, &Scene::indexUndoStack, Qt::UniqueConnection);
     connect(scene, &GraphicsScene::signalNamePathChange, this, &Scene::setNamePath, Qt::UniqueConnection);
-    return scene;
 }
 
 GraphicsScene *Scene::addPage(qlonglong number, bool imagePage)
-{
-    return addPageWith(number, imagePage, QImage());
-}
-
-GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage &prepared)
 {
     qint64 key = number;
     if (number == -1) {
@@ -47,9 +45,16 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
         markModified();
     }
     GraphicsScene *scene = createGraphicsScene(pageSize);
-    key = pageSet->freeKey(key);
-    pageSet->append(key, scene);
-    slot_updateMaxPageCount(pageSet->count());
+    key = pages().freeKey(key);
+    pages().append(key, scene);
+    announcePage(key, imagePage, QImage(), number == -1);
+    return scene;
+}
+
+void Scene::announcePage(qint64 key, bool imagePage, const QImage &prepared, bool blank)
+{
+    slot_updateMaxPageCount(pages().count());
+    GraphicsScene *scene = pages().scene(key);
 
     QPixmap thumbnail;
     if (imagePage) {
@@ -57,8 +62,8 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
         const int h = int(pageSize.height());
         if (!prepared.isNull()) {
             thumbnail = QPixmap::fromImage(prepared);
-        } else if (XpdfParser *parser = pageSet->reader()) {
-            QImage *image = number != -1 ? parser->getPageThumbnail(int(key)) : parser->getPageBlank(int(key));
+        } else if (XpdfParser *parser = pages().reader()) {
+            QImage *image = !blank ? parser->getPageThumbnail(int(key)) : parser->getPageBlank(int(key));
             if (image) {
                 thumbnail = QPixmap::fromImage(
                     image->scaled(thumbnailSize(w, h), Qt::IgnoreAspectRatio, Qt::FastTransformation));
@@ -73,23 +78,22 @@ GraphicsScene *Scene::addPageWith(qlonglong number, bool imagePage, const QImage
                 scene->render(&painter);
             }
             QSize size = thumbnailSize(w, h);
-            if (number != -1 && w < h && picture.width() > picture.height())
+            if (!blank && w < h && picture.width() > picture.height())
                 size.transpose();
             thumbnail = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         }
     }
     emit signalAppendPage(key, &thumbnail, imagePage);
-    if (pageSet->count() < 2)
+    if (pages().count() < 2)
         emit signalSetCurrentPage(key);
     enabledTB();
-    return scene;
 }
 
 void Scene::rotatePage(qlonglong numberPage, int corner)
 {
     // Kept within -270..270: four quarter turns come back to 0, never to 360 or 450.
-    int sum = (pageSet->rotation(numberPage) + corner) % 360;
-    pageSet->setRotation(numberPage, sum);
+    int sum = (pages().rotation(numberPage) + corner) % 360;
+    pages().setRotation(numberPage, sum);
     // Only the page on screen is turned; another page gets its rotation when it is shown.
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen || keyOf(onScreen) == numberPage) {
@@ -101,15 +105,15 @@ void Scene::rotatePage(qlonglong numberPage, int corner)
 
 void Scene::movingPage(qlonglong numberPage, qlonglong newNumberPage)
 {
-    if (pageSet->swap(numberPage, newNumberPage))
+    if (pages().swap(numberPage, newNumberPage))
         markModified();
 }
 
 void Scene::delPage(qlonglong number)
 {
-    if (!pageSet->contains(number))
+    if (!pages().contains(number))
         return;
-    GraphicsScene *scene = pageSet->take(number);
+    GraphicsScene *scene = pages().take(number);
     if (scene) {
         undoIndexes.remove(QString::number(quintptr(scene)));
         // The tools drop the page before it goes, and nothing of it reaches the view again.
@@ -127,8 +131,8 @@ void Scene::delPage(qlonglong number)
 
 void Scene::delAllPage()
 {
-    while (pageSet->count() > 0)
-        delPage(pageSet->order().last());
+    while (pages().count() > 0)
+        delPage(pages().order().last());
     undoIndexes.clear();
     enabledTB();
 }
@@ -154,7 +158,7 @@ void Scene::renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom)
     const double width = pageSize.width();
     const double height = pageSize.height();
     // The page is shown once for both strips: showing it is what costs.
-    const qint64 shownKey = pageSet->order().at(index);
+    const qint64 shownKey = pages().order().at(index);
     loadScene(shownKey);
     GraphicsScene *page = getGraphicsScene();
     auto stripAt = [&](double y) {
@@ -178,9 +182,8 @@ void Scene::resetDocument()
 {
     emit signalLoadScene(nullptr);
     ui->graphicsView->setScene(nullptr);
-    pageSet->clear();
+    doc->reset();
     undoIndexes.clear();
-    partialFile = Partial::No;
     enabledTB();
 }
 
@@ -189,41 +192,41 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
-    pageSet->setReader(reader, path, ownerPassword, userPassword);
-    if (!reader)
-        return false;
-    XpdfParser *parser = reader;
-    const int count = parser->getNumPages();
+    std::unique_ptr<XpdfParser> owned(reader);
+    const int count = reader ? reader->getNumPages() : 0;
     const bool thumbnails = count < 1001;
-    QVector<QSizeF> sizes;
-    QVector<QSize> thumbnailSizes;
-    for (int i = 1; i <= count; ++i) {
-        sizes << parser->sizePage(i);
-        thumbnailSizes << thumbnailSize(int(sizes.last().width()), int(sizes.last().height()));
-    }
     std::unique_ptr<ThumbnailWorkers> workers;
-    if (thumbnails && count > 1)
-        workers = std::make_unique<ThumbnailWorkers>(path, ownerPassword, userPassword, thumbnailSizes,
+    if (thumbnails && count > 1) {
+        QVector<QSize> thumbnailSizes;
+        for (int i = 1; i <= count; ++i) {
+            const QSizeF size = reader->sizePage(i);
+            thumbnailSizes << thumbnailSize(int(size.width()), int(size.height()));
+        }
+        workers = std::make_unique<ThumbnailWorkers>(path, doc->ownerPassword(), doc->userPassword(), thumbnailSizes,
                                                      thumbnailThreads());
+    }
     QProgressDialog progress(tr("Load file..."), tr("Abort load"), 0, count, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
-    for (int i = 1; i <= count; ++i) {
-        pageSize = sizes.at(i - 1);
-        progress.setValue(i);
-        if (progress.wasCanceled())
-            break;
-        const QImage prepared = workers ? workers->take(i, [] { QCoreApplication::processEvents(); }) : QImage();
-        addPageWith(i, thumbnails, prepared);
-        QCoreApplication::processEvents();
-    }
+    const bool loaded = doc->load(
+        std::move(owned), path, doc->ownerPassword(), doc->userPassword(),
+        [&progress](int page) {
+            progress.setValue(page);
+            return !progress.wasCanceled();
+        },
+        [&](qint64 key, int page) {
+            pageSize = reader->sizePage(page);
+            const QImage prepared = workers ? workers->take(page, [] { QCoreApplication::processEvents(); }) : QImage();
+            announcePage(key, thumbnails, prepared, false);
+            QCoreApplication::processEvents();
+        });
     workers.reset();
     progress.setValue(count);
-    emit signalInstallSizePage(pageSize);
-    if (pageSet->count() == 0)
+    if (count > 0)
+        emit signalInstallSizePage(pageSize);
+    if (!loaded)
         return false;
-    emit signalSetCurrentPage(pageSet->order().first());
-    modified = false;
+    emit signalSetCurrentPage(pages().order().first());
     emit signalFileChange(path);
     return true;
 }

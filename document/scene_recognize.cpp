@@ -20,7 +20,7 @@ void Scene::recognizeAll()
         return;
     QStringList written;
     int visited = 0;
-    walkPages(tr("Recognize..."), tr("Abort Recognize"), [&](int index, GraphicsScene *scene) {
+    changePages(tr("Recognize..."), tr("Abort Recognize"), [&](int index, GraphicsScene *scene) {
         ++visited;
         const QString path = QStringLiteral("%0/filepage%1.png").arg(dir.path()).arg(index);
         if (scene->getPathImageScene(path))
@@ -37,7 +37,7 @@ void Scene::recognizeAll()
         recognitionClient = new ConvertPNGtoPDF(this);
         connect(recognitionClient, &ConvertPNGtoPDF::signalUnload, this, &Scene::recognitionDelivered);
     }
-    recognitionFile = fileName;
+    recognitionFile = doc->fileName();
     // The client reads the pictures before it returns; the directory goes with this function.
     recognitionClient->convert(written);
 }
@@ -45,7 +45,7 @@ void Scene::recognizeAll()
 void Scene::recognitionDelivered(QByteArray data)
 {
     // Another document opened in the meantime must not be replaced by this one's result.
-    if (fileName != recognitionFile) {
+    if (doc->fileName() != recognitionFile) {
         prompt::critical(this, tr("Error"),
                          tr("Another document was opened while the pages were being recognized; "
                             "the recognized document was not opened."));

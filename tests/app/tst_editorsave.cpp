@@ -113,7 +113,7 @@ void TestEditorSave::openTab(bool named)
         QVERIFY(tab->setNameFile(doctest::writePdf(work("doc.pdf"), 2)));
     } else {
         tab->scene()->addPage();
-        tab->scene()->loadScene(tab->scene()->pageOrder().first());
+        tab->scene()->loadScene(tab->scene()->document()->pages().order().first());
     }
     QVERIFY(tab->scene()->getGraphicsScene());
     tab->setModified(true);
@@ -345,7 +345,7 @@ void TestEditorSave::partlyLoadedDocumentIsNotWrittenOverItsFile()
     });
     QVERIFY(tab->setNameFile(file));
     QCOMPARE(tab->scene()->pageCount(), 3);
-    tab->scene()->rotatePage(tab->scene()->pageOrder().first(), 90);
+    tab->scene()->rotatePage(tab->scene()->document()->pages().order().first(), 90);
 
     // Save says why and asks for another name; the same name is refused.
     files->answers.enqueue({file});

@@ -4,6 +4,7 @@
 #include "pdfreader/pdffixtures.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,6 +28,14 @@ inline qint64 countRows(const QString &where = QString())
     QSqlQuery query(QSqlDatabase::database());
     query.exec("SELECT count(*) FROM Pages" + (where.isEmpty() ? QString() : " WHERE " + where));
     return query.next() ? query.value(0).toLongLong() : -1;
+}
+
+// The file protected by qpdf with AES-256 and both passwords.
+inline bool encrypt(const QString &in, const QString &out, const QString &user, const QString &owner)
+{
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--encrypt", user, owner, "256", "--", in, out});
+    return qpdf.waitForFinished(30000) && qpdf.exitCode() == 0;
 }
 
 // A PDF of n pages of 612 x 792 points, page i showing the word "Page" and its number.

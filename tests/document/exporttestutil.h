@@ -98,7 +98,7 @@ inline void openGenerated(Scene &view, const QString &pdf)
 {
     view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf);
     view.setNameFile(pdf);
-    view.loadScene(view.pageOrder().value(0));
+    view.loadScene(view.document()->pages().order().value(0));
 }
 
 } // namespace exporttest

@@ -69,8 +69,8 @@ bool writeOwnFormat(const QString &path)
 QList<QSize> pageSizes(Scene *view)
 {
     QList<QSize> sizes;
-    for (qint64 key : view->pageOrder())
-        sizes << view->pageScene(key)->sceneRect().size().toSize();
+    for (qint64 key : view->document()->pages().order())
+        sizes << view->document()->pages().scene(key)->sceneRect().size().toSize();
     return sizes;
 }
 
@@ -225,7 +225,7 @@ void TestAddPages::jsonPageWithoutSizeIsLeftOut()
     QCOMPARE(view.pageCount(), 0);
     QVERIFY(view.addJsonPage(-1, -1, JsonPagePair(QSizeF(300, 200), "{\"scene\": [], \"sceneRotate\": 90}")));
     QCOMPARE(view.pageCount(), 1);
-    QCOMPARE(view.getRotatePage(view.pageOrder().first()), 90);
+    QCOMPARE(view.getRotatePage(view.document()->pages().order().first()), 90);
 }
 
 void TestAddPages::ownReaderLeavesOutPagesWithoutSize()
@@ -260,9 +260,9 @@ void TestAddPages::pictureThatIsNoneGivesAnEmptyPage()
     QVERIFY(view.addImagePage(-1, -1, QImage()));
     QCOMPARE(view.pageCount(), 2);
     // Stored and shown again like any page.
-    for (qint64 key : view.pageOrder()) {
+    for (qint64 key : view.document()->pages().order()) {
         view.loadScene(key);
-        const QSizeF size = view.pageScene(key)->sceneRect().size();
+        const QSizeF size = view.document()->pages().scene(key)->sceneRect().size();
         QVERIFY(size.height() > size.width());
     }
 }
@@ -305,7 +305,7 @@ void TestAddPages::blankPageAtTheBeginningThroughTheTab()
     EditorWidget tab;
     QVERIFY(tab.setNameFile(doctest::writePdf(path("four.pdf"), 4)));
     tab.pageWidget()->on_addPageTB_clicked();
-    const QList<qint64> order = tab.scene()->pageOrder();
+    const QList<qint64> order = tab.scene()->document()->pages().order();
     QCOMPARE(order.size(), 5);
     QCOMPARE(order.mid(1), (QList<qint64>{1, 2, 3, 4}));
     QCOMPARE(tab.scene()->currentPageKey(), order.first());

@@ -139,7 +139,7 @@ void TestExport::pagesNotOfThePdfAreA4()
     openGenerated(*view, doctest::writePdf(work("letter.pdf"), 2));
     QVERIFY(view->addPage());
     QCOMPARE(view->pageCount(), 3);
-    view->loadScene(view->pageOrder().value(0));
+    view->loadScene(view->document()->pages().order().value(0));
     // A page added since the document was opened is not looked for in the PDF (that failed
     // the save: "Page 3 could not be drawn").
     QVERIFY(view->exportPdfFile(work("mixed.pdf"), "PDF"));
@@ -573,7 +573,7 @@ void TestExport::splittingAProtectedDocument()
     };
     QVERIFY(view->openPdfFile(work("LOCKED.PDF")));
     view->setNameFile(work("LOCKED.PDF"));
-    view->loadScene(view->pageOrder().value(0));
+    view->loadScene(view->document()->pages().order().value(0));
     QVERIFY(view->breakPdf("[1,2][3]", true));
     QCOMPARE(prompts->messages.last().text,
              "The operation completed successfully.\nOutput directory is " + work("LOCKED"));
@@ -622,7 +622,7 @@ void TestExport::longToolRuns()
         };
         QVERIFY(view->openPdfFile(doc));
         view->setNameFile(doc);
-        view->loadScene(view->pageOrder().value(0));
+        view->loadScene(view->document()->pages().order().value(0));
         prompts->messages.clear();
     } else {
         doc = doctest::writePdf(work("doc.pdf"), 3);

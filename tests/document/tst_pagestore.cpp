@@ -185,7 +185,7 @@ void TestPageStore::destroyingAViewDropsItsRows()
     view->addPage(1);
     show(*view, 1);
     view->clearScene(1);
-    QCOMPARE(doctest::countRows("address = '" + view->getViewId() + "'"), 1);
+    QCOMPARE(doctest::countRows("address = '" + view->document()->id() + "'"), 1);
     view.reset();
     QCOMPARE(doctest::countRows(), 0);
 }
@@ -287,9 +287,9 @@ void TestPageStore::viewIdsAreNeverReused()
     QSet<QString> seen;
     for (int i = 0; i < 5; ++i) {
         Scene view;
-        QVERIFY(!view.getViewId().isEmpty());
-        QVERIFY(!seen.contains(view.getViewId()));
-        seen.insert(view.getViewId());
+        QVERIFY(!view.document()->id().isEmpty());
+        QVERIFY(!seen.contains(view.document()->id()));
+        seen.insert(view.document()->id());
     }
 }
 
@@ -362,7 +362,7 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
     auto *reader = new XpdfParser(pdf, QString(), QString());
     QVERIFY(view.loadPdfPages(reader, pdf));
     GraphicsScene *page = show(view, 1);
-    QCOMPARE(view.pageRenders(), 1);
+    QCOMPARE(view.document()->pages().renders(), 1);
     QList<TextItem *> found = words(page);
     QVERIFY(!found.isEmpty());
     TextItem *word = found.first();
@@ -374,12 +374,12 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
     const qulonglong rect = addRect(page, QPointF(300, 300));
 
     show(view, 2);
-    QCOMPARE(view.pageRenders(), 2);
-    const QByteArray firstStore = storedImages(view.getViewId(), 1);
+    QCOMPARE(view.document()->pages().renders(), 2);
+    const QByteArray firstStore = storedImages(view.document()->id(), 1);
     QVERIFY(!firstStore.isEmpty());
 
     page = show(view, 1);
-    QCOMPARE(view.pageRenders(), 2); // the background came from the table
+    QCOMPARE(view.document()->pages().renders(), 2); // the background came from the table
     QVERIFY(page->backgroundItem() && !page->backgroundItem()->pixmap().isNull());
     QVERIFY(findItemById(page, rect));
     QGraphicsItem *moved = findItemById(page, wordId);
@@ -394,7 +394,7 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
     QCOMPARE(findItemById(page, wordId)->pos(), from);
 
     show(view, 3);
-    QCOMPARE(storedImages(view.getViewId(), 1), firstStore);
+    QCOMPARE(storedImages(view.document()->id(), 1), firstStore);
 }
 
 namespace {
@@ -424,14 +424,14 @@ void TestPageStore::storedBackgroundRoundTripsUnchanged()
     QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     const QImage drawn = show(view, 1)->backgroundItem()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     show(view, 2);
-    const QByteArray row = storedImages(view.getViewId(), 1);
+    const QByteArray row = storedImages(view.document()->id(), 1);
     const QString png = QJsonDocument::fromJson(row).object().value("pixmap").toString();
     QVERIFY(!png.isEmpty());
 
     const QImage again = show(view, 1)->backgroundItem()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(again, drawn);
     show(view, 2);
-    QCOMPARE(storedImages(view.getViewId(), 1), row);
+    QCOMPARE(storedImages(view.document()->id(), 1), row);
     const QString path = dir.filePath("round.orvane");
     QVERIFY(view.saveJsonFile(path));
     QCOMPARE(writtenBackground(path, 0), png);
@@ -453,7 +453,7 @@ void TestPageStore::aPageThatFailsToDrawIsNeverKeptBlank()
     QVERIFY2(prompts.messages.first().text.contains("Page 1"), qPrintable(prompts.messages.first().text));
     show(view, 2);
     QCOMPARE(doctest::countRows("page = 1"), 1);
-    QVERIFY(storedImages(view.getViewId(), 1).isEmpty()); // the blank stand-in is not kept
+    QVERIFY(storedImages(view.document()->id(), 1).isEmpty()); // the blank stand-in is not kept
 
     // Written, the page is drawn again; when that fails too nothing is written.
     prompts.messages.clear();

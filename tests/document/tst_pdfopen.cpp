@@ -62,13 +62,6 @@ QByteArray firstHalfOfPdf(const QString &path, int pages)
     return whole.left(whole.size() / 2);
 }
 
-bool encrypt(const QString &in, const QString &out, const QString &user, const QString &owner)
-{
-    QProcess qpdf;
-    qpdf.start("qpdf", {"--encrypt", user, owner, "256", "--", in, out});
-    return qpdf.waitForFinished(30000) && qpdf.exitCode() == 0;
-}
-
 // A stand-in Ghostscript in dir: body runs with $out set to the output file.
 bool writeGhostscript(const QString &dir, const QString &body)
 {
@@ -137,7 +130,7 @@ void TestPdfOpen::initTestCase()
     qRegisterMetaType<QPixmap *>();
     QVERIFY(doctest::openPageCache(dir.filePath("cache.sqlite")));
     QVERIFY(!doctest::writePdf(path("three.pdf"), 3).isEmpty());
-    QVERIFY(encrypt(path("three.pdf"), path("locked.pdf"), "userpw", "ownerpw"));
+    QVERIFY(doctest::encrypt(path("three.pdf"), path("locked.pdf"), "userpw", "ownerpw"));
 }
 
 void TestPdfOpen::init()
@@ -493,7 +486,7 @@ void TestPdfOpen::failedProtectionKeepsTheExportTarget()
     ScriptedPrompts prompts;
     prompts.dialogHandler = passwords("", "userpw");
     QVERIFY(view->openPdfFile(path("locked.pdf")));
-    view->loadScene(view->pageOrder().value(0));
+    view->loadScene(view->document()->pages().order().value(0));
     QTemporaryDir target;
     const QString file = target.filePath("export.pdf");
     QVERIFY(writeAll(file, "old export"));

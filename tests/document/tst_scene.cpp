@@ -91,7 +91,7 @@ void TestScene::pdfPagesTakeTheirNumbers()
     QSignalSpy modified(view.get(), &Scene::signalModified);
     QSignalSpy appended(view.get(), &Scene::signalAppendPage);
     QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
-    QCOMPARE(view->pageOrder(), (QList<qint64>{1, 2, 3}));
+    QCOMPARE(view->document()->pages().order(), (QList<qint64>{1, 2, 3}));
     QCOMPARE(appended.count(), 3);
     for (const QList<QVariant> &args : qAsConst(appended))
         QVERIFY(args.at(2).toBool()); // thumbnails for a small document
@@ -133,18 +133,18 @@ void TestScene::cancellingTheLoadKeepsThePagesBuilt()
             view->findChild<QProgressDialog *>()->cancel();
     });
     QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
-    QCOMPARE(view->pageOrder(), (QList<qint64>{1, 2, 3}));
+    QCOMPARE(view->document()->pages().order(), (QList<qint64>{1, 2, 3}));
 }
 
 void TestScene::blankPagesTakeTheTimeAndStepPastTakenKeys()
 {
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     view->addPage();
-    const qint64 first = view->pageOrder().last();
+    const qint64 first = view->document()->pages().order().last();
     QVERIFY(first >= before && first <= QDateTime::currentMSecsSinceEpoch() + 1);
     view->addPage(first);
     view->addPage(first);
-    QCOMPARE(view->pageOrder(), (QList<qint64>{first, first + 1, first + 2}));
+    QCOMPARE(view->document()->pages().order(), (QList<qint64>{first, first + 1, first + 2}));
     QVERIFY(view->isModified());
 }
 
@@ -179,7 +179,7 @@ void TestScene::movingExchangesPositions()
         view->addPage(key, false);
     for (int i = 0; i + 1 < moves.size(); i += 2)
         view->movingPage(moves.at(i), moves.at(i + 1));
-    QCOMPARE(view->pageOrder(), order);
+    QCOMPARE(view->document()->pages().order(), order);
     QCOMPARE(view->isModified(), modified);
 }
 
@@ -245,7 +245,7 @@ void TestScene::deletingThePageOnScreen()
     QCOMPARE(loaded.first().first().value<GraphicsScene *>(), nullptr);
     QVERIFY(!view->getGraphicsScene());
     QVERIFY(!view->findChild<QFrame *>("frame")->isEnabled());
-    QCOMPARE(view->pageOrder(), QList<qint64>{2});
+    QCOMPARE(view->document()->pages().order(), QList<qint64>{2});
     QVERIFY(view->isModified());
     QVERIFY(show(2));
 }

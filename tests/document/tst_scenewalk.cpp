@@ -106,7 +106,7 @@ QStringList builtPages(const QString &path)
     QStringList pages;
     if (!view.loadJsonFile(path))
         return pages;
-    for (qint64 key : view.pageOrder()) {
+    for (qint64 key : view.document()->pages().order()) {
         QJsonObject page = QJsonDocument::fromJson(show(view, key)->toJson(view.getRotatePage(key))).object();
         QJsonArray items = page.value("scene").toArray();
         for (int i = 0; i < items.size(); ++i) {
@@ -273,7 +273,7 @@ void TestSceneWalk::pdfPagesAreDrawnOnceEachInAWalk()
     show(view, 1);
     const QString path = dir.filePath("grey.orvane");
     QVERIFY(view.saveJsonFile(path));
-    QCOMPARE(view.pageRenders(), 6);
+    QCOMPARE(view.document()->pages().renders(), 6);
     const QList<int> order{1, 5, 3, 4, 2, 6};
     const QJsonArray doc = QJsonDocument::fromJson(readAll(path)).object().value("doc").toArray();
     QCOMPARE(doc.size(), 6);
@@ -288,7 +288,7 @@ void TestSceneWalk::pdfPagesAreDrawnOnceEachInAWalk()
         QVERIFY2(qAbs(grey - 10 * order.at(i)) <= 2, qPrintable(QString("position %1 shows %2").arg(i).arg(grey)));
     }
     QVERIFY(view.saveJsonFile(path)); // every page is in the cache now: nothing is drawn again
-    QCOMPARE(view.pageRenders(), 6);
+    QCOMPARE(view.document()->pages().renders(), 6);
 }
 
 void TestSceneWalk::printingPaintsEveryPage()
@@ -565,14 +565,14 @@ void TestSceneWalk::unshownPagesAreWrittenWithoutBeingBuilt()
     QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     const QString direct = dir.filePath("direct.orvane");
     QVERIFY(unshown.saveJsonFile(direct));
-    QCOMPARE(unshown.pageItemsBuilt(), 0);
-    QCOMPARE(unshown.pageRenders(), 3);
+    QCOMPARE(unshown.document()->pages().itemsBuilt(), 0);
+    QCOMPARE(unshown.document()->pages().renders(), 3);
 
     Scene shown;
     QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
-    for (qint64 key : shown.pageOrder())
+    for (qint64 key : shown.document()->pages().order())
         show(shown, key);
-    QVERIFY(shown.pageItemsBuilt() > 0 || opaque);
+    QVERIFY(shown.document()->pages().itemsBuilt() > 0 || opaque);
     const QString built = dir.filePath("built.orvane");
     QVERIFY(shown.saveJsonFile(built));
 
@@ -592,8 +592,8 @@ void TestSceneWalk::searchFindsWordsOnPagesNeverShown()
     Scene view;
     QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     show(view, 1);
-    const int built = view.pageItemsBuilt();
-    const int renders = view.pageRenders();
+    const int built = view.document()->pages().itemsBuilt();
+    const int renders = view.document()->pages().renders();
     qRegisterMetaType<SearchResults>("SearchResults");
     QSignalSpy results(&view, &Scene::signalResultSearch);
     view.search("page", false, false);
@@ -603,8 +603,8 @@ void TestSceneWalk::searchFindsWordsOnPagesNeverShown()
     const SearchResults found = results.at(1).first().value<SearchResults>();
     QCOMPARE(found.keys(), (QList<qint64>{3}));
     // The reader's words were searched: nothing was drawn or built.
-    QCOMPARE(view.pageItemsBuilt(), built);
-    QCOMPARE(view.pageRenders(), renders);
+    QCOMPARE(view.document()->pages().itemsBuilt(), built);
+    QCOMPARE(view.document()->pages().renders(), renders);
 
     // The hit is the word the page shows once it is built.
     const qint64 hit = found.value(3).first().first;
@@ -631,11 +631,11 @@ void TestSceneWalk::stampingPagesNeverShownSavesWhatStampingShownPagesSaves()
     Scene unshown;
     QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     show(unshown, 1);
-    const int renders = unshown.pageRenders();
+    const int renders = unshown.document()->pages().renders();
     unshown.setModified(false);
     unshown.addKolontituly(profile);
     QVERIFY(unshown.isModified());
-    QCOMPARE(unshown.pageRenders(), renders);
+    QCOMPARE(unshown.document()->pages().renders(), renders);
     QCOMPARE(headerTexts(unshown.getGraphicsScene()), (QStringList{"Page 1 of 3", "Footer"}));
     const QString direct = dir.filePath("stamped-unshown.orvane");
     QVERIFY(unshown.saveJsonFile(direct));
@@ -692,10 +692,10 @@ void TestSceneWalk::searchOfPagesNeverShownFindsWhatShownPagesGive()
     QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
     show(unshown, 1);
     const qint64 rows = doctest::countRows();
-    const int built = unshown.pageItemsBuilt();
+    const int built = unshown.document()->pages().itemsBuilt();
     const SearchResults found = searched(unshown);
     QCOMPARE(doctest::countRows(), rows);
-    QCOMPARE(unshown.pageItemsBuilt(), built);
+    QCOMPARE(unshown.document()->pages().itemsBuilt(), built);
     QCOMPARE(hitTexts(found), hitTexts(expected));
 
     for (auto it = found.constBegin(); it != found.constEnd(); ++it) {

@@ -60,7 +60,7 @@ QByteArray turnedPicturePdf(int angle, int pageRotate)
 
 GraphicsScene *showFirst(Scene &view)
 {
-    view.loadScene(view.pageOrder().value(0));
+    view.loadScene(view.document()->pages().order().value(0));
     return view.getGraphicsScene();
 }
 
@@ -119,7 +119,7 @@ int reopenInFreshSession(const QString &own)
     Scene view;
     if (!view.openFile(own))
         return 3;
-    view.loadScene(view.pageOrder().value(0));
+    view.loadScene(view.document()->pages().order().value(0));
     TextItem *word = view.getGraphicsScene() ? firstText(view.getGraphicsScene()) : nullptr;
     if (!word)
         return 4;

@@ -96,7 +96,7 @@ void TestRecognizeAll::init()
     view->setNameFile(file);
     QVERIFY(view->openPdfFile(file));
     if (!view->getGraphicsScene())
-        view->loadScene(view->pageOrder().first());
+        view->loadScene(view->document()->pages().order().first());
     QVERIFY(view->getGraphicsScene());
 }
 

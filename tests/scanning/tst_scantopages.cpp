@@ -57,8 +57,8 @@ int pressScan(QDialog *dialog)
 QList<bool> landscapePages(Scene *view)
 {
     QList<bool> landscape;
-    for (qint64 key : view->pageOrder()) {
-        const QSizeF size = view->pageScene(key)->sceneRect().size();
+    for (qint64 key : view->document()->pages().order()) {
+        const QSizeF size = view->document()->pages().scene(key)->sceneRect().size();
         landscape << (size.width() > size.height());
     }
     return landscape;

@@ -92,7 +92,7 @@ void TestDocumentSession::tabSession()
     QVERIFY(tab.setNameFile(path));
     Scene *view = tab.scene();
     QCOMPARE(view->pageCount(), 2);
-    const QList<qint64> keys = view->pageOrder();
+    const QList<qint64> keys = view->document()->pages().order();
     tab.pageWidget()->setCurrentPage(keys.at(0));
     auto *tools = tab.findChild<EditObject *>();
     auto *panel = tab.findChild<SettingsObject *>();
@@ -111,9 +111,9 @@ void TestDocumentSession::tabSession()
     tab.pageWidget()->setCurrentPage(keys.at(1));
     emit tab.pageWidget()->signalAction(305);
     QVERIFY(tools->findChild<QToolButton *>("addStampItem")->isChecked());
-    QCOMPARE(view->pageScene(keys.at(1))->mode(), GraphicsScene::StampMode);
+    QCOMPARE(view->document()->pages().scene(keys.at(1))->mode(), GraphicsScene::StampMode);
     tab.pageWidget()->setCurrentPage(keys.at(0));
-    QCOMPARE(view->pageScene(keys.at(0))->mode(), GraphicsScene::CursorMode);
+    QCOMPARE(view->document()->pages().scene(keys.at(0))->mode(), GraphicsScene::CursorMode);
 }
 
 QTEST_MAIN(TestDocumentSession)

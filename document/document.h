@@ -1,0 +1,169 @@
+#pragma once
+// One open document without any window: its pages and where their content lives, the PDF
+// reader, the passwords, the file name, whether it holds less than its file and whether it
+// changed, and the walks over all pages (the own-format save, painting onto a PDF writer or a
+// printer, search, headers and footers). A walk reports each page's turn to a progress callback,
+// which may stop it; the view puts a progress dialog there and a test nothing at all. Opening
+// answers in the reader's own terms: opened, an error with its reason, or a password needed.
+#include "document/kolontitulyprofile.h"
+#include "document/pageset.h"
+#include "pdfreader/xpdfparser.h"
+
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+
+class GraphicsScene;
+class QPagedPaintDevice;
+class QTemporaryDir;
+class XpdfParser;
+
+// Search results: page key -> (item id, item text) pairs in the order the page returns them.
+typedef QMap<qint64, QVector<QPair<qint64, QString>>> SearchResults;
+
+class Document : public QObject {
+    Q_OBJECT
+public:
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
+
+    // Names this document's rows in the page cache; never an address, so a new document at a
+    // freed address does not meet a closed one's rows.
+    QString id() const { return m_id; }
+    PageSet &pages() { return *m_pages; }
+    const PageSet &pages() const { return *m_pages; }
+
+    // --- the file
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &name);
+    bool isModified() const { return m_modified; }
+    // Says nothing: the view tells the window when a file's state changes.
+    void setModified(bool value) { m_modified = value; }
+    // The document changed: said by modifiedChanged(true).
+    void markModified();
+    // Why the document holds less than its file: its load was cancelled, or pages or pictures
+    // of it could not be read and were left out. Such a document must not be written over
+    // that file.
+    enum class Partial { No, Cancelled, LeftOut };
+    Partial partial() const { return m_partial; }
+    bool isPartial() const { return m_partial != Partial::No; }
+    void setPartial(Partial value) { m_partial = value; }
+    // The reader's information about a PDF, else what the loader said of its file.
+    QString info() const;
+    void setInfo(const QString &html) { m_info = html; }
+    // A repaired copy of a damaged file, which the document reads from now on.
+    void keepRepairedCopy(std::unique_ptr<QTemporaryDir> copy);
+
+    // --- passwords of a protected PDF
+    QString ownerPassword() const { return m_owner; }
+    QString userPassword() const { return m_user; }
+    bool isProtected() const { return m_protected; }
+    void setPasswords(const QString &owner, const QString &user);
+    void clearPasswords();
+
+    // --- pages
+    // A new, empty page scene of that size, not yet among the pages; pageSceneMade() tells the view.
+    GraphicsScene *newPageScene(const QSizeF &size);
+    // Drops every page, the reader and the page cache's rows: a new document replaces this one.
+    void reset();
+
+    // --- opening a PDF
+    struct Opening {
+        ReaderOpening result = ReaderOpening::Failed;
+        // Why it did not open, for the user.
+        QString reason;
+        bool opened() const { return result == ReaderOpening::Opened; }
+    };
+    // Opens a reader of the file; its reason when it does not open.
+    static std::unique_ptr<XpdfParser> openReader(const QString &path, const QString &owner, const QString &user,
+                                                  Opening *opening);
+    // Replaces the document with the pages of an opened reader: one empty page scene per PDF page,
+    // `added` told of each; the passwords are set first (other readers of the file open it with
+    // them). A progress that says stop keeps the pages made so far, as a cancelled load. True
+    // when at least one page was made; the document is then unmodified.
+    bool load(std::unique_ptr<XpdfParser> reader, const QString &path, const QString &owner, const QString &user,
+              const PageSet::Progress &progress, const std::function<void(qint64 key, int page)> &added);
+    // Both in one, for a caller that shows no thumbnails.
+    Opening openPdf(const QString &path, const QString &owner = QString(), const QString &user = QString(),
+                    const PageSet::Progress &progress = {});
+
+    // --- walks over all pages in order
+    // Each page is filled, worked on and stored; a page `unbuilt` deals with in its row is not
+    // filled. False when stopped.
+    bool change(const PageSet::Look &look, const PageSet::Progress &progress,
+                const std::function<void(int index, GraphicsScene *scene)> &work, const PageSet::Unbuilt &unbuilt = {});
+    // The headers and footers stamped on every page, kept for pages added later.
+    void setProfile(const KolontitulyProfile &profile) { m_profile = profile; }
+    // Stamps every page with the profile's headers and footers.
+    void stamp(const PageSet::Look &look, const PageSet::Progress &progress);
+    // Stamps one page, number index + 1 of the document, with the kept profile.
+    void stampPage(int index, GraphicsScene *scene);
+    KolontitulyProfile profile() const { return m_profile; }
+    // Removes marked items from every page; how many went (the document is modified when any did).
+    int removeFromAllPages(const PageSet::Look &look, const PageSet::Progress &progress,
+                           int (GraphicsScene::*remove)());
+    // The pages' texts that match; pages never shown are searched in the reader's words.
+    SearchResults search(const QString &text, bool caseSensitive, bool wholeText, const PageSet::Progress &progress);
+
+    // How writing the own file went.
+    struct Saving {
+        bool ok = false;
+        bool cancelled = false;
+        // The position of a page that could not be drawn (the file is then not written), and why.
+        int undrawnPage = -1;
+        QString reason;
+    };
+    // Writes the own-format file page by page; the old file stays until the new one is complete.
+    Saving saveJson(const QString &path, const PageSet::Progress &progress);
+    // Why the last saveJson failed, as the system said it; empty after a cancel.
+    QString lastWriteError() const { return m_writeError; }
+
+    // Paints every page in order onto a paged device (a PDF writer or a printer), each turned
+    // by its rotation on a page of its own orientation. ownSizes: each page of the document's
+    // PDF keeps its own size and any other page is fitted to A4; otherwise the device's paper
+    // stays and only its orientation follows the page. False when the device refused, the
+    // progress stopped it or a page could not be drawn (`undrawn` names its position and why).
+    bool paint(QPagedPaintDevice *device, const PageSet::Look &look, bool ownSizes, const PageSet::Progress &progress,
+               QPair<int, QString> *undrawn);
+
+signals:
+    // The document changed (an edit of its pages, stamping, a page added or moved).
+    void modifiedChanged(bool modified);
+    // A page scene was made; the view connects to it.
+    void pageSceneMade(GraphicsScene *scene);
+    // A walk filled this page, as showing it would: the tools follow it.
+    void pageFilled(GraphicsScene *scene);
+
+private:
+    // One header or footer of a page: its text with the placeholders filled in, its entry of the
+    // profile and its position code.
+    struct Kolontitul {
+        QString text;
+        const KolontitulyEntry *entry;
+        int position;
+    };
+    // What the profile stamps on the page at index, in stamping order; none when it stamps nothing.
+    QVector<Kolontitul> kolontitulyOf(int index) const;
+    // Stamps a page never shown in its row; false when it has to be filled for that.
+    bool stampRow(int index, qint64 key);
+
+    QString m_id;
+    std::unique_ptr<PageSet> m_pages;
+    QString m_fileName;
+    bool m_modified = false;
+    Partial m_partial = Partial::No;
+    QString m_info;
+    QString m_writeError;
+    QString m_owner;
+    QString m_user;
+    bool m_protected = false;
+    KolontitulyProfile m_profile;
+    // The repaired copy of a damaged file, which the reader reads (it outlives the reader).
+    std::unique_ptr<QTemporaryDir> m_repairedCopy;
+};

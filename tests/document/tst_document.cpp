@@ -1,0 +1,177 @@
+// The document without a view: opened, stamped, edited, searched, saved and painted with no
+// window, a progress callback standing in for the dialogs.
+#include "documenttestutil.h"
+
+#include "document/document.h"
+#include "pdfreader/xpdfparser.h"
+#include "scene/graphicsscene.h"
+#include "scene/itemjson.h"
+#include "scene/structurecommands.h"
+#include "scene/textitem.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+void addText(GraphicsScene *page, const QString &text)
+{
+    QJsonObject json = QJsonDocument::fromJson(R"({"type": 65539, "text": "", "font": "DejaVu Sans,12"})").object();
+    json.insert("text", text);
+    std::unique_ptr<QGraphicsItem> made(itemFromJson(json));
+    QVERIFY(made);
+    page->pushCommand(new AddCommand("Item", made.release(), page, QPointF(100, 300)));
+}
+
+// The texts of the page's text items in the own file's JSON of one page.
+QStringList textsOf(const QString &pageJson)
+{
+    QStringList texts;
+    for (const QJsonValue &item : QJsonDocument::fromJson(pageJson.toUtf8()).object().value("scene").toArray())
+        if (item.toObject().value("type").toInt() == TextItem::Type)
+            texts << item.toObject().value("text").toString().remove(QChar(0x200B));
+    return texts;
+}
+
+} // namespace
+
+class TestDocument : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(doctest::openPageCache(path("cache.sqlite")));
+        QVERIFY(!doctest::writePdf(path("three.pdf"), 3).isEmpty());
+        QVERIFY(!doctest::writePdf(path("two.pdf"), 2).isEmpty());
+        QVERIFY(doctest::encrypt(path("three.pdf"), path("locked.pdf"), "userpw", "ownerpw"));
+        QFile empty(path("empty.pdf"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+
+    void opensInTheReadersTerms_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("protectedAfter");
+        QTest::newRow("plain") << "three.pdf" << "" << int(ReaderOpening::Opened) << 3 << false;
+        QTest::newRow("empty file") << "empty.pdf" << "" << int(ReaderOpening::Damaged) << 2 << false;
+        QTest::newRow("no such file") << "missing.pdf" << "" << int(ReaderOpening::Unreadable) << 2 << false;
+        QTest::newRow("locked, no password") << "locked.pdf" << "" << int(ReaderOpening::NeedsPassword) << 2 << false;
+        QTest::newRow("locked, wrong password") << "locked.pdf" << "nope" << int(ReaderOpening::NeedsPassword) << 2
+                                                << false;
+        QTest::newRow("locked, user password") << "locked.pdf" << "userpw" << int(ReaderOpening::Opened) << 3 << true;
+    }
+
+    void opensInTheReadersTerms()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, user);
+        QFETCH(int, result);
+        QFETCH(int, pages);
+        QFETCH(bool, protectedAfter);
+        Document document;
+        QVERIFY(document.openPdf(path("two.pdf")).opened());
+        const Document::Opening opening = document.openPdf(path(file), QString(), user);
+        QCOMPARE(int(opening.result), result);
+        QCOMPARE(opening.reason.isEmpty(), opening.opened());
+        // A file that does not open leaves the document that was open as it was.
+        QCOMPARE(document.pages().count(), pages);
+        QCOMPARE(document.isProtected(), protectedAfter);
+        QVERIFY(!document.isModified());
+        QVERIFY(!document.isPartial());
+    }
+
+    void stampedEditedSearchedAndSaved()
+    {
+        Document document;
+        QSignalSpy modified(&document, &Document::modifiedChanged);
+        QVERIFY(document.openPdf(path("three.pdf")).opened());
+        const QList<qint64> keys = document.pages().order();
+        QCOMPARE(keys.size(), 3);
+
+        KolontitulyProfile profile;
+        profile.firstPage = 1;
+        profile.HC.text = "Orvane header";
+        profile.HC.font = QFont("DejaVu Sans", 10);
+        document.setProfile(profile);
+        QVector<int> turns;
+        document.stamp(PageSet::Look(), [&turns](int index) {
+            turns << index;
+            return true;
+        });
+        QCOMPARE(turns, QVector<int>({0, 1, 2}));
+        QVERIFY(document.isModified());
+        QVERIFY(!modified.isEmpty());
+
+        // An edit of page 2, stored as leaving the page stores it.
+        GraphicsScene *page = document.pages().fill(keys.at(1), PageSet::Look());
+        QVERIFY(page);
+        addText(page, "Kantoril");
+        QVERIFY(document.pages().store(keys.at(1)));
+
+        const SearchResults kantoril = document.search("Kantoril", false, true, {});
+        QCOMPARE(kantoril.keys(), QList<qint64>({keys.at(1)}));
+        QCOMPARE(kantoril.value(keys.at(1)).size(), 1);
+        const SearchResults headers = document.search("header", false, false, {});
+        QCOMPARE(headers.keys(), keys);
+        const SearchResults words = document.search("page", false, true, {});
+        QCOMPARE(words.keys(), keys);
+
+        // A save stopped half-way writes nothing; a whole one holds every page with its items.
+        const QString own = path("document.orvane");
+        Document::Saving saving = document.saveJson(own, [](int index) { return index < 1; });
+        QVERIFY(saving.cancelled);
+        QVERIFY(!saving.ok);
+        QVERIFY(!QFile::exists(own));
+        saving = document.saveJson(own, {});
+        QVERIFY2(saving.ok, qPrintable(document.lastWriteError()));
+        QFile file(own);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray saved = QJsonDocument::fromJson(file.readAll()).object().value("doc").toArray();
+        QCOMPARE(saved.size(), 3);
+        QCOMPARE(textsOf(saved.at(0).toString()), QStringList({"Page", "1", "Orvane header"}));
+        QCOMPARE(textsOf(saved.at(1).toString()), QStringList({"Page", "2", "Orvane header", "Kantoril"}));
+        // Written from their rows: nothing of the pages nobody showed was built.
+        QVERIFY(!document.pages().isFilled(keys.at(0)));
+    }
+
+    void paintsEveryPageOntoAWriter()
+    {
+        Document document;
+        QVERIFY(document.openPdf(path("three.pdf")).opened());
+        GraphicsScene *page = document.pages().fill(document.pages().order().at(2), PageSet::Look());
+        addText(page, "Kantoril");
+        QVERIFY(document.pages().store(document.pages().order().at(2)));
+        const QString out = path("painted.pdf");
+        {
+            QPdfWriter writer(out);
+            QPair<int, QString> undrawn(-1, QString());
+            QVERIFY(document.paint(&writer, PageSet::Look(), true, {}, &undrawn));
+            QCOMPARE(undrawn.first, -1);
+        }
+        XpdfParser painted(out, QString(), QString());
+        QVERIFY(painted.isOk());
+        QCOMPARE(painted.getNumPages(), 3);
+        QStringList words;
+        painted.getPageWords(3, &words);
+        QVERIFY2(words.join(' ').contains("Kantoril"), qPrintable(words.join(' ')));
+        // A walk that is told to stop paints no further.
+        QPdfWriter stopped(path("stopped.pdf"));
+        QVERIFY(!document.paint(&stopped, PageSet::Look(), true, [](int index) { return index < 1; }, nullptr));
+    }
+};
+
+QTEST_MAIN(TestDocument)
+#include "tst_document.moc"
