@@ -76,7 +76,6 @@ public:
     // The key of the page on screen, -1 when none.
     qint64 currentPageKey() const;
     int getZoom() const { return zoom; }
-    QSizeF getPageSize() const { return pageSize; }
 
     // --- own document file
     // Why a save failed is the document's lastWriteError(); empty after a cancel.
