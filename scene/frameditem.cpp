@@ -1,11 +1,11 @@
 #include "scene/frameditem.h"
 
-#include "scene/dotsignal.h"
 #include "scene/itemedges.h"
 
 #include <QGraphicsLinearLayout>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QWidget>
@@ -32,9 +32,7 @@ FramedItem::FramedItem(QWidget *hosted, qreal margin, bool interactive, QGraphic
     if (interactive) {
         setAcceptHoverEvents(true);
         setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
-        m_handles = makeHandles(this);
-        placeHandles();
-        hideHandles(m_handles);
+        addHandles(this, frame());
     }
 }
 
@@ -69,15 +67,10 @@ void FramedItem::placeHandles()
     itemedges::placeHandles(m_handles, frame());
 }
 
-void FramedItem::showHandles()
+void FramedItem::hostedMouseEvent(QMouseEvent *event)
 {
-    itemedges::showHandles(m_handles, m_locked, m_handleMode);
-}
-
-void FramedItem::updateEdge(const QPointF &itemPos)
-{
-    m_edgeCode = itemedges::edgeCode(frame(), itemPos);
-    setCursor(cursorFor(m_edgeCode, m_handleMode, transform()));
+    if (!m_locked)
+        trackEdge(this, frame(), m_proxy->pos() + QPointF(event->pos()));
 }
 
 void FramedItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
@@ -92,23 +85,20 @@ void FramedItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option
 
 void FramedItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    placeHandles();
-    showHandles();
+    enterFrame(frame());
     QGraphicsWidget::hoverEnterEvent(event);
 }
 
 void FramedItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     if (!m_locked)
-        updateEdge(event->pos());
+        trackEdge(this, frame(), event->pos());
     QGraphicsWidget::hoverMoveEvent(event);
 }
 
 void FramedItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    m_edgeCode = 0;
-    hideHandles(m_handles);
-    setCursor(Qt::CrossCursor);
+    leaveFrame(this);
     QGraphicsWidget::hoverLeaveEvent(event);
 }
 

@@ -5,13 +5,12 @@
 #include "scene/itemedges.h"
 
 #include <QGraphicsWidget>
-#include <QVector>
 
-class DotSignal;
 class QGraphicsLinearLayout;
 class QGraphicsProxyWidget;
+class QMouseEvent;
 
-class FramedItem : public QGraphicsWidget {
+class FramedItem : public QGraphicsWidget, public itemedges::ItemFrame {
     Q_OBJECT
 public:
     qulonglong id() const { return m_id; }
@@ -26,11 +25,6 @@ public:
     QSizeF baseSize() const { return QSizeF(m_baseWidth, m_baseHeight); }
     void setBaseSize(const QSizeF &size);
 
-    bool isLocked() const { return m_locked; }
-    int edgeCode() const { return m_edgeCode; }
-    int handleMode() const { return m_handleMode; }
-    const QVector<DotSignal *> &handles() const { return m_handles; }
-    QPointF lastScenePosition() const { return m_drag.lastScenePos; }
     QGraphicsProxyWidget *proxy() const { return m_proxy; }
     void requestResize(qreal x, qreal y, qreal w, qreal h) { emit signalResize(geometry(), QRectF(x, y, w, h), true); }
 
@@ -47,10 +41,10 @@ protected:
     ~FramedItem() override;
 
     QRectF frame() const { return QRectF(QPointF(0, 0), size()); }
-    // Edge test at a point in item coordinates, with the cursor it calls for.
-    void updateEdge(const QPointF &itemPos);
+    // A mouse event of the hosted widget: the widget sits inside the margin, so the edges are
+    // tested in the item's own coordinates.
+    void hostedMouseEvent(QMouseEvent *event);
     void placeHandles();
-    void showHandles();
 
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     void hoverMoveEvent(QGraphicsSceneHoverEvent *event) override;
@@ -61,8 +55,6 @@ protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
 
-    bool m_locked = false;
-
 private:
     void resizeEdge(int edge, const QPointF &p);
 
@@ -71,10 +63,6 @@ private:
     qreal m_margin;
     QGraphicsProxyWidget *m_proxy;
     QGraphicsLinearLayout *m_layout;
-    int m_edgeCode = 0;
-    int m_handleMode = 1;
     qreal m_baseWidth = 0;
     qreal m_baseHeight = 0;
-    itemedges::MouseDrag m_drag;
-    QVector<DotSignal *> m_handles;
 };

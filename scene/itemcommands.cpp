@@ -41,106 +41,109 @@ QString rectText(const QRectF &r)
     return QStringLiteral("%0, %1, %2, %3").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+template <typename T>
+bool ItemValueCommand<T>::takeNewValue(const QUndoCommand *other, T (*current)(QGraphicsScene *, qulonglong))
+{
+    auto *next = static_cast<const ItemValueCommand *>(other);
+    if (!sameItem(m_scene, m_id, next->m_scene, next->m_id))
+        return false;
+    m_new = current(m_scene, m_id);
+    return true;
+}
+
 // --- SetTextCommand
 
 SetTextCommand::SetTextCommand(GraphicsScene *scene, qulonglong id, const QString &newText, const QString &oldText,
                                QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_id(id), m_new(newText), m_old(oldText)
+    : ItemValueCommand(scene, id, newText, oldText, parent)
 {
 }
 
-void SetTextCommand::apply(const QString &text)
+bool SetTextCommand::set(const QString &text) { return setItemText(m_scene, m_id, text); }
+
+QString SetTextCommand::textFor(const QString &text) const
 {
-    if (setItemText(m_scene, m_id, text))
-        setText(tr("Set Text %1").arg(textWithValue(typeWord(m_scene, m_id), text)));
+    return tr("Set Text %1").arg(textWithValue(typeWord(m_scene, m_id), text));
 }
 
-void SetTextCommand::redo() { apply(m_new); }
-void SetTextCommand::undo() { apply(m_old); }
+// --- Font and alignment: the HTML of rich text, the value for others
+
+template <typename T>
+ItemFormatCommand<T>::ItemFormatCommand(GraphicsScene *scene, qulonglong id, const T &newValue, const T &oldValue,
+                                        QUndoCommand *parent)
+    : ItemValueCommand<T>(scene, id, newValue, oldValue, parent), m_oldHtml(getItemHtml(scene, id))
+{
+}
+
+template <typename T>
+void ItemFormatCommand<T>::redo()
+{
+    if (m_done && !m_newHtml.isEmpty()) {
+        if (setItemHtml(this->m_scene, this->m_id, m_newHtml))
+            this->setText(this->textFor(this->m_new));
+        return;
+    }
+    if (!this->set(this->m_new))
+        return;
+    m_newHtml = getItemHtml(this->m_scene, this->m_id);
+    m_done = true;
+    this->setText(this->textFor(this->m_new));
+}
+
+template <typename T>
+void ItemFormatCommand<T>::undo()
+{
+    const bool found = m_oldHtml.isEmpty() ? this->set(this->m_old) : setItemHtml(this->m_scene, this->m_id, m_oldHtml);
+    if (found)
+        this->setText(this->textFor(this->m_old));
+}
 
 // --- SetFontCommand
 
 SetFontCommand::SetFontCommand(GraphicsScene *scene, qulonglong id, const QFont &newFont, const QFont &oldFont,
                                QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_id(id), m_new(newFont), m_old(oldFont),
-      m_oldHtml(getItemHtml(scene, id))
+    : ItemFormatCommand(scene, id, newFont, oldFont, parent)
 {
 }
 
-void SetFontCommand::setFontText(const QFont &font)
+bool SetFontCommand::set(const QFont &font) { return setItemFont(m_scene, m_id, font); }
+
+QString SetFontCommand::textFor(const QFont &font) const
 {
-    setText(tr("Set Font %1").arg(textWithValue(typeWord(m_scene, m_id), font.toString())));
+    return tr("Set Font %1").arg(textWithValue(typeWord(m_scene, m_id), font.toString()));
 }
 
 void SetFontCommand::redo()
 {
-    if (m_done && !m_newHtml.isEmpty()) {
-        if (setItemHtml(m_scene, m_id, m_newHtml))
-            setFontText(m_new);
-        return;
-    }
-    if (!setItemFont(m_scene, m_id, m_new))
-        return;
-    m_newHtml = getItemHtml(m_scene, m_id);
-    m_done = true;
-    setFontText(m_new);
+    ItemFormatCommand::redo();
     // The font the item already had is no edit: the stack drops the command.
-    if (m_newHtml == m_oldHtml && (!m_oldHtml.isEmpty() || m_new == m_old))
+    if (m_done && m_newHtml == m_oldHtml && (!m_oldHtml.isEmpty() || m_new == m_old))
         setObsolete(true);
-}
-
-void SetFontCommand::undo()
-{
-    const bool found = m_oldHtml.isEmpty() ? setItemFont(m_scene, m_id, m_old) : setItemHtml(m_scene, m_id, m_oldHtml);
-    if (found)
-        setFontText(m_old);
 }
 
 // --- SetAlignmentCommand
 
 SetAlignmentCommand::SetAlignmentCommand(GraphicsScene *scene, qulonglong id, int newAlignment, int oldAlignment,
                                          QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_id(id), m_new(newAlignment), m_old(oldAlignment),
-      m_oldHtml(getItemHtml(scene, id))
+    : ItemFormatCommand(scene, id, newAlignment, oldAlignment, parent)
 {
 }
 
-void SetAlignmentCommand::setAlignmentText(int alignment)
-{
-    setText(tr("Set Alignment %1").arg(textWithValue(typeWord(m_scene, m_id), QString::number(uint(alignment)))));
-}
+bool SetAlignmentCommand::set(const int &alignment) { return setItemAlignment(m_scene, m_id, alignment); }
 
-void SetAlignmentCommand::redo()
+QString SetAlignmentCommand::textFor(const int &alignment) const
 {
-    if (m_done && !m_newHtml.isEmpty()) {
-        if (setItemHtml(m_scene, m_id, m_newHtml))
-            setAlignmentText(m_new);
-        return;
-    }
-    if (!setItemAlignment(m_scene, m_id, m_new))
-        return;
-    m_newHtml = getItemHtml(m_scene, m_id);
-    m_done = true;
-    setAlignmentText(m_new);
-}
-
-void SetAlignmentCommand::undo()
-{
-    const bool found = m_oldHtml.isEmpty() ? setItemAlignment(m_scene, m_id, m_old)
-                                           : setItemHtml(m_scene, m_id, m_oldHtml);
-    if (found)
-        setAlignmentText(m_old);
+    return tr("Set Alignment %1").arg(textWithValue(typeWord(m_scene, m_id), QString::number(uint(alignment))));
 }
 
 bool SetAlignmentCommand::mergeWith(const QUndoCommand *other)
 {
-    auto *next = static_cast<const SetAlignmentCommand *>(other);
-    if (!sameItem(m_scene, m_id, next->m_scene, next->m_id))
+    if (!takeNewValue(other, getItemAlignment))
         return false;
-    m_new = getItemAlignment(m_scene, m_id);
+    auto *next = static_cast<const SetAlignmentCommand *>(other);
     m_newHtml = next->m_newHtml;
     m_done = next->m_done;
-    setAlignmentText(m_new);
+    setText(textFor(m_new));
     return true;
 }
 
@@ -148,26 +151,22 @@ bool SetAlignmentCommand::mergeWith(const QUndoCommand *other)
 
 SetRotationCommand::SetRotationCommand(GraphicsScene *scene, qulonglong id, const QTransform &newTransform,
                                        const QTransform &oldTransform, QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_id(id), m_new(newTransform), m_old(oldTransform)
+    : ItemValueCommand(scene, id, newTransform, oldTransform, parent)
 {
 }
 
-void SetRotationCommand::apply(const QTransform &transform)
-{
-    if (setItemTransform(m_scene, m_id, transform))
-        setText(tr("Set Rotation %1").arg(textWithValue(typeWord(m_scene, m_id), transformText(transform))));
-}
+bool SetRotationCommand::set(const QTransform &transform) { return setItemTransform(m_scene, m_id, transform); }
 
-void SetRotationCommand::redo() { apply(m_new); }
-void SetRotationCommand::undo() { apply(m_old); }
+QString SetRotationCommand::textFor(const QTransform &transform) const
+{
+    return tr("Set Rotation %1").arg(textWithValue(typeWord(m_scene, m_id), transformText(transform)));
+}
 
 bool SetRotationCommand::mergeWith(const QUndoCommand *other)
 {
-    auto *next = static_cast<const SetRotationCommand *>(other);
-    if (!sameItem(m_scene, m_id, next->m_scene, next->m_id))
+    if (!takeNewValue(other, getItemTransform))
         return false;
-    m_new = getItemTransform(m_scene, m_id);
-    setText(tr("Set Rotation %1").arg(textWithValue(typeWord(m_scene, m_id), transformText(m_new))));
+    setText(textFor(m_new));
     return true;
 }
 
@@ -175,25 +174,22 @@ bool SetRotationCommand::mergeWith(const QUndoCommand *other)
 
 ResizeCommand::ResizeCommand(GraphicsScene *scene, qulonglong id, const QRectF &newRect, const QRectF &oldRect,
                              QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_id(id), m_new(newRect), m_old(oldRect)
+    : ItemValueCommand(scene, id, newRect, oldRect, parent)
 {
 }
 
-void ResizeCommand::apply(const QRectF &rect)
-{
-    if (setItemRect(m_scene, m_id, rect))
-        setText(tr("Set Resize %1").arg(textWithValue(typeWord(m_scene, m_id), rectText(rect))));
-}
+bool ResizeCommand::set(const QRectF &rect) { return setItemRect(m_scene, m_id, rect); }
 
-void ResizeCommand::redo() { apply(m_new); }
-void ResizeCommand::undo() { apply(m_old); }
+QString ResizeCommand::textFor(const QRectF &rect) const
+{
+    return tr("Set Resize %1").arg(textWithValue(typeWord(m_scene, m_id), rectText(rect)));
+}
 
 bool ResizeCommand::mergeWith(const QUndoCommand *other)
 {
-    auto *next = static_cast<const ResizeCommand *>(other);
-    if (!sameItem(m_scene, m_id, next->m_scene, next->m_id))
+    if (!takeNewValue(other, getItemRect))
         return false;
-    m_new = getItemRect(m_scene, m_id);
+    // A merged resize shows its rectangle in braces.
     setText(tr("Set Resize %1").arg(textWithValue(typeWord(m_scene, m_id), QLatin1Char('{') + rectText(m_new) + QLatin1Char('}'))));
     return true;
 }

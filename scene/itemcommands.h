@@ -1,5 +1,7 @@
 #pragma once
 // Commands that change one property of one item, named by (page, id).
+#include "scene/itemvaluecommand.h"
+
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -8,100 +10,85 @@
 
 class GraphicsScene;
 
-class SetTextCommand : public QUndoCommand {
+class SetTextCommand : public ItemValueCommand<QString> {
 public:
     enum { Id = 1240 };
     SetTextCommand(GraphicsScene *scene, qulonglong id, const QString &newText, const QString &oldText,
                    QUndoCommand *parent = nullptr);
-    void undo() override;
-    void redo() override;
     int id() const override { return Id; }
 
 private:
-    void apply(const QString &text);
-    GraphicsScene *m_scene;
-    qulonglong m_id;
-    QString m_new;
-    QString m_old;
+    bool set(const QString &text) override;
+    QString textFor(const QString &text) const override;
 };
 
 // Rich text keeps its HTML before and after, so mixed formatting comes back exactly and a redo
-// does not depend on what is selected at that moment.
-class SetFontCommand : public QUndoCommand {
+// does not depend on what is selected at that moment; other items take the value itself.
+template <typename T>
+class ItemFormatCommand : public ItemValueCommand<T> {
+public:
+    void undo() override;
+    void redo() override;
+
+protected:
+    ItemFormatCommand(GraphicsScene *scene, qulonglong id, const T &newValue, const T &oldValue,
+                      QUndoCommand *parent);
+
+    QString m_oldHtml;
+    QString m_newHtml;
+    bool m_done = false;
+};
+
+class SetFontCommand : public ItemFormatCommand<QFont> {
 public:
     enum { Id = 1236 };
     SetFontCommand(GraphicsScene *scene, qulonglong id, const QFont &newFont, const QFont &oldFont,
                    QUndoCommand *parent = nullptr);
-    void undo() override;
     void redo() override;
     int id() const override { return Id; }
 
 private:
-    void setFontText(const QFont &font);
-    GraphicsScene *m_scene;
-    qulonglong m_id;
-    QFont m_new;
-    QFont m_old;
-    QString m_oldHtml;
-    QString m_newHtml;
-    bool m_done = false;
+    bool set(const QFont &font) override;
+    QString textFor(const QFont &font) const override;
 };
 
-class SetAlignmentCommand : public QUndoCommand {
+class SetAlignmentCommand : public ItemFormatCommand<int> {
 public:
     enum { Id = 1246 };
     SetAlignmentCommand(GraphicsScene *scene, qulonglong id, int newAlignment, int oldAlignment,
                         QUndoCommand *parent = nullptr);
-    void undo() override;
-    void redo() override;
     int id() const override { return Id; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
-    void setAlignmentText(int alignment);
-    GraphicsScene *m_scene;
-    qulonglong m_id;
-    int m_new;
-    int m_old;
-    QString m_oldHtml;
-    QString m_newHtml;
-    bool m_done = false;
+    bool set(const int &alignment) override;
+    QString textFor(const int &alignment) const override;
 };
 
-class SetRotationCommand : public QUndoCommand {
+class SetRotationCommand : public ItemValueCommand<QTransform> {
 public:
     enum { Id = 1243 };
     SetRotationCommand(GraphicsScene *scene, qulonglong id, const QTransform &newTransform,
                        const QTransform &oldTransform, QUndoCommand *parent = nullptr);
-    void undo() override;
-    void redo() override;
     int id() const override { return Id; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
-    void apply(const QTransform &transform);
-    GraphicsScene *m_scene;
-    qulonglong m_id;
-    QTransform m_new;
-    QTransform m_old;
+    bool set(const QTransform &transform) override;
+    QString textFor(const QTransform &transform) const override;
 };
 
-class ResizeCommand : public QUndoCommand {
+class ResizeCommand : public ItemValueCommand<QRectF> {
 public:
     enum { Id = 1244 };
     ResizeCommand(GraphicsScene *scene, qulonglong id, const QRectF &newRect, const QRectF &oldRect,
                   QUndoCommand *parent = nullptr);
-    void undo() override;
-    void redo() override;
     int id() const override { return Id; }
     bool mergeWith(const QUndoCommand *other) override;
 
 private:
-    void apply(const QRectF &rect);
-    GraphicsScene *m_scene;
-    qulonglong m_id;
-    QRectF m_new;
-    QRectF m_old;
+    bool set(const QRectF &rect) override;
+    QString textFor(const QRectF &rect) const override;
 };
 
 class SetZCommand : public QUndoCommand {

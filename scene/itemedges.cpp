@@ -155,6 +155,37 @@ void hideHandles(const QVector<DotSignal *> &handles)
         handle->setVisible(false);
 }
 
+void ItemFrame::addHandles(QGraphicsItem *owner, const QRectF &frame)
+{
+    m_handles = makeHandles(owner);
+    placeHandles(m_handles, frame);
+    hideHandles(m_handles);
+}
+
+void ItemFrame::showHandles()
+{
+    itemedges::showHandles(m_handles, m_locked, m_handleMode);
+}
+
+void ItemFrame::enterFrame(const QRectF &frame)
+{
+    placeHandles(m_handles, frame);
+    showHandles();
+}
+
+void ItemFrame::trackEdge(QGraphicsItem *item, const QRectF &frame, const QPointF &p)
+{
+    m_edgeCode = itemedges::edgeCode(frame, p);
+    item->setCursor(cursorFor(m_edgeCode, m_handleMode, item->transform()));
+}
+
+void ItemFrame::leaveFrame(QGraphicsItem *item)
+{
+    m_edgeCode = 0;
+    hideHandles(m_handles);
+    item->setCursor(Qt::CrossCursor);
+}
+
 void runLockMenu(QGraphicsSceneContextMenuEvent *event, QObject *receiver, const QString &onText,
                  const std::function<void()> &on, const QString &offText, const std::function<void()> &off)
 {

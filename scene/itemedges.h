@@ -44,6 +44,37 @@ struct MouseDrag {
     void follow(QGraphicsItem *item, const QGraphicsSceneMouseEvent *event);
 };
 
+// What an item resized by its edges keeps, and the steps its hover handlers share. A second
+// base beside the item's Qt base (the rectangle and the framed items), so all of it stands once.
+class ItemFrame {
+public:
+    bool isLocked() const { return m_locked; }
+    int edgeCode() const { return m_edgeCode; }
+    int handleMode() const { return m_handleMode; }
+    const QVector<DotSignal *> &handles() const { return m_handles; }
+    QPointF lastScenePosition() const { return m_drag.lastScenePos; }
+
+protected:
+    ItemFrame() = default;
+    ~ItemFrame() = default;
+
+    // The eight handles of the editor mode: made on owner, placed on the frame, hidden.
+    void addHandles(QGraphicsItem *owner, const QRectF &frame);
+    void showHandles();
+    // The pointer came in: the handles go to the frame's edges and show.
+    void enterFrame(const QRectF &frame);
+    // The edge code at p (item coordinates) and the cursor it calls for.
+    void trackEdge(QGraphicsItem *item, const QRectF &frame, const QPointF &p);
+    // The pointer left: no edge, no handles, the cross cursor.
+    void leaveFrame(QGraphicsItem *item);
+
+    bool m_locked = false;
+    int m_edgeCode = 0;
+    int m_handleMode = ResizeMode;
+    MouseDrag m_drag;
+    QVector<DotSignal *> m_handles;
+};
+
 // The cursor for an edge code in a handle mode, turned by the item's transform.
 QCursor cursorFor(int code, int handleMode, const QTransform &itemTransform);
 

@@ -50,20 +50,12 @@ PixmapItem::PixmapItem(bool background, QGraphicsItem *parent)
 {
     m_label = static_cast<PixmapLabel *>(proxy()->widget());
     m_locked = background;
-    connect(m_label, &PixmapLabel::signalMouseMoveEvent, this, &PixmapItem::labelMouseEvent);
-    connect(m_label, &PixmapLabel::signalMousePressEvent, this, &PixmapItem::labelMouseEvent);
-    connect(m_label, &PixmapLabel::signalMouseReleaseEvent, this, &PixmapItem::labelMouseEvent);
+    connect(m_label, &PixmapLabel::signalMouseMoveEvent, this, &PixmapItem::hostedMouseEvent);
+    connect(m_label, &PixmapLabel::signalMousePressEvent, this, &PixmapItem::hostedMouseEvent);
+    connect(m_label, &PixmapLabel::signalMouseReleaseEvent, this, &PixmapItem::hostedMouseEvent);
 }
 
 PixmapItem::~PixmapItem() = default;
-
-void PixmapItem::labelMouseEvent(QMouseEvent *event)
-{
-    if (m_locked)
-        return;
-    // The label sits inside the margin: test the edges in the item's own coordinates.
-    updateEdge(proxy()->pos() + QPointF(event->pos()));
-}
 
 void PixmapItem::setPixmap(const QPixmap &pixmap)
 {

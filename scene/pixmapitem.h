@@ -67,9 +67,6 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *event) override;
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
-private slots:
-    void labelMouseEvent(QMouseEvent *event);
-
 private:
     bool m_background;
     PixmapLabel *m_label;

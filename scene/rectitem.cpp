@@ -1,9 +1,7 @@
 #include "scene/rectitem.h"
 
-#include "scene/dotsignal.h"
 #include "scene/itemedges.h"
 
-#include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 #include <QtMath>
 
@@ -14,9 +12,7 @@ RectItem::RectItem(QGraphicsItem *parent) : QObject(nullptr), QGraphicsRectItem(
     if (editorMode()) {
         setAcceptHoverEvents(true);
         setFlags(ItemIsSelectable | ItemSendsGeometryChanges);
-        m_handles = makeHandles(this);
-        placeHandles(m_handles, rect());
-        hideHandles(m_handles);
+        addHandles(this, rect());
     }
 }
 
@@ -48,23 +44,19 @@ QVariant RectItem::itemChange(GraphicsItemChange change, const QVariant &value)
 
 void RectItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    placeHandles(m_handles, rect());
-    showHandles(m_handles, m_locked, m_handleMode);
+    enterFrame(rect());
     QGraphicsRectItem::hoverEnterEvent(event);
 }
 
 void RectItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
-    m_edgeCode = itemedges::edgeCode(rect(), event->pos());
-    setCursor(cursorFor(m_edgeCode, m_handleMode, transform()));
+    trackEdge(this, rect(), event->pos());
     QGraphicsRectItem::hoverMoveEvent(event);
 }
 
 void RectItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    m_edgeCode = 0;
-    hideHandles(m_handles);
-    setCursor(Qt::CrossCursor);
+    leaveFrame(this);
     QGraphicsRectItem::hoverLeaveEvent(event);
 }
 
@@ -83,7 +75,7 @@ void RectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 void RectItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     m_handleMode = m_handleMode == ResizeMode ? RotateMode : ResizeMode;
-    showHandles(m_handles, m_locked, m_handleMode);
+    showHandles();
     QGraphicsRectItem::mouseDoubleClickEvent(event);
 }
 

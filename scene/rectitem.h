@@ -6,11 +6,8 @@
 
 #include <QGraphicsRectItem>
 #include <QObject>
-#include <QVector>
 
-class DotSignal;
-
-class RectItem : public QObject, public QGraphicsRectItem {
+class RectItem : public QObject, public QGraphicsRectItem, public itemedges::ItemFrame {
     Q_OBJECT
 public:
     enum { Type = UserType + 2 };
@@ -26,11 +23,6 @@ public:
     double rotationAngle() const { return m_angle; }
     void moveCenterTo(const QPointF &scenePoint);
 
-    bool isLocked() const { return m_locked; }
-    int edgeCode() const { return m_edgeCode; }
-    int handleMode() const { return m_handleMode; }
-    const QVector<DotSignal *> &handles() const { return m_handles; }
-    QPointF lastScenePosition() const { return m_drag.lastScenePos; }
     void requestResize(qreal x, qreal y, qreal w, qreal h) { emit signalResize(rect(), QRectF(x, y, w, h), true); }
 
 signals:
@@ -58,10 +50,5 @@ private:
     void rotateByCorner(const QPointF &p);
 
     qulonglong m_id = 0;
-    bool m_locked = false;
-    int m_edgeCode = 0;
-    int m_handleMode = 1;
-    itemedges::MouseDrag m_drag;
-    QVector<DotSignal *> m_handles;
     double m_angle = 0;
 };

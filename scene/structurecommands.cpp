@@ -206,27 +206,30 @@ void DeleteAllCommand::undo()
 
 MoveCommand::MoveCommand(GraphicsScene *scene, qulonglong id, const QPointF &newPos, const QPointF &oldPos,
                          QUndoCommand *parent)
-    : QUndoCommand(parent), m_scene(scene), m_id(id), m_new(newPos), m_old(oldPos)
+    : ItemValueCommand(scene, id, newPos, oldPos, parent)
 {
 }
 
-void MoveCommand::redo()
+bool MoveCommand::set(const QPointF &pos)
 {
     QGraphicsItem *item = findItemById(m_scene, m_id);
-    if (!item)
-        return;
-    placeItemAt(item, m_new);
-    setText(tr("Move %1").arg(textAtPoint(itemTypeWord(item->type()), m_new)));
+    if (item)
+        placeItemAt(item, pos);
+    return item != nullptr;
+}
+
+// The new position, after an undo too.
+QString MoveCommand::textFor(const QPointF &) const
+{
+    return tr("Move %1").arg(textAtPoint(itemTypeName(m_scene, m_id), m_new));
 }
 
 void MoveCommand::undo()
 {
-    QGraphicsItem *item = findItemById(m_scene, m_id);
-    if (!item)
+    if (!set(m_old))
         return;
-    placeItemAt(item, m_old);
     m_scene->update();
-    setText(tr("Move %1").arg(textAtPoint(itemTypeWord(item->type()), m_new)));
+    setText(textFor(m_old));
 }
 
 MoveSelectCommand::MoveSelectCommand(GraphicsScene *scene, const QMap<qulonglong, QPair<QPointF, QPointF>> &positions,

@@ -1,6 +1,8 @@
 #pragma once
 // Commands that change which items a page holds and where they stand. Items are named by
 // (page, id); an item that must come back is built again from its item JSON under its id.
+#include "scene/itemvaluecommand.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -89,20 +91,17 @@ private:
     QByteArray m_pageJson;
 };
 
-class MoveCommand : public QUndoCommand {
+class MoveCommand : public ItemValueCommand<QPointF> {
 public:
     enum { Id = 1234 };
     MoveCommand(GraphicsScene *scene, qulonglong id, const QPointF &newPos, const QPointF &oldPos,
                 QUndoCommand *parent = nullptr);
     void undo() override;
-    void redo() override;
     int id() const override { return Id; }
 
 private:
-    GraphicsScene *m_scene;
-    qulonglong m_id;
-    QPointF m_new;
-    QPointF m_old;
+    bool set(const QPointF &pos) override;
+    QString textFor(const QPointF &pos) const override;
 };
 
 class MoveSelectCommand : public QUndoCommand {

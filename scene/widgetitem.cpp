@@ -153,14 +153,6 @@ void WidgetItem::highlightText(bool select, const QString &text, bool caseSensit
     m_editor->setTextCursor(cursor);
 }
 
-void WidgetItem::textMouseMoveEvent(QMouseEvent *event)
-{
-    if (m_locked)
-        return;
-    // The editor sits inside the margin: test the edges in the item's own coordinates.
-    updateEdge(proxy()->pos() + QPointF(event->pos()));
-}
-
 void WidgetItem::focusIn(QFocusEvent *)
 {
     emit signalInFocus(this);

@@ -72,7 +72,7 @@ signals:
 
 public slots:
     void slotCursorPositionChanged() { emit signalSelectedChange(this); }
-    void textMouseMoveEvent(QMouseEvent *event);
+    void textMouseMoveEvent(QMouseEvent *event) { hostedMouseEvent(event); }
     void focusIn(QFocusEvent *event);
     void focusOut(QFocusEvent *event);
 

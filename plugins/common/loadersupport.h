@@ -1,13 +1,18 @@
 #pragma once
-// Helpers the file loaders share: translators, the wait cursor and the suffix check.
+// Helpers the file loaders share: translators, the wait cursor, the start of a read and its
+// failure.
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMap>
 #include <QStringList>
 #include <QTranslator>
+#include <QVariant>
 
 // Installs Qt's translation for the system locale, then the loader's own Russian one (whatever
 // the locale); both are children of owner and are installed even when they did not load.
@@ -46,4 +51,26 @@ private:
 inline bool loaderReadsSuffix(const QStringList &typeFile, const QString &path)
 {
     return typeFile.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The start of every read: nothing left from the last one. False when the file is not the
+// loader's kind; the read then ends without a message.
+inline bool loaderStartsRead(QMap<int, QVariant> &pages, QString &info, const QStringList &typeFile,
+                             const QString &path)
+{
+    pages.clear();
+    info = QString();
+    return loaderReadsSuffix(typeFile, path);
+}
+
+// A failed read keeps no pages. Its message (the loader's "Cannot load %1: %2", translated in its
+// own context, with the file and the reason) goes to the log and becomes the info the program
+// shows. Answers 0, the page count of a failure.
+inline int loaderFails(QMap<int, QVariant> &pages, QString &info, const QString &pattern, const QString &path,
+                       const QString &why)
+{
+    pages.clear();
+    info = pattern.arg(QDir::toNativeSeparators(path), why);
+    qDebug() << info;
+    return 0;
 }

@@ -3,8 +3,6 @@
 #include "loadersupport.h"
 #include "picturelimits.h"
 
-#include <QDebug>
-#include <QDir>
 #include <QImageReader>
 
 Plugin_Image::Plugin_Image()
@@ -42,11 +40,9 @@ void Plugin_Image::setupTranslator()
 int Plugin_Image::loadFile(const QString &path, const QSizeF &size)
 {
     Q_UNUSED(size)
-    pages.clear();
-    info = QString();
-    const QString fileSize = QString::number(QFileInfo(path).size());
-    if (!loaderReadsSuffix(typeFile, path))
+    if (!loaderStartsRead(pages, info, typeFile, path))
         return 0;
+    const QString fileSize = QString::number(QFileInfo(path).size());
     LoaderWaitCursor wait;
     QImageReader reader(path);
     reader.setQuality(100);
@@ -54,12 +50,8 @@ int Plugin_Image::loadFile(const QString &path, const QSizeF &size)
     QString why;
     // The size the header declares is checked first: a few bytes may declare gigabytes.
     const QImage image = picturelimits::readWithinLimits(reader, &why);
-    if (image.isNull()) {
-        // The reason is also the info, for the message the program shows.
-        info = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), why);
-        qDebug() << info;
-        return 0;
-    }
+    if (image.isNull())
+        return loaderFails(pages, info, tr("Cannot load %1: %2"), path, why);
     pages[0] = QVariant(image);
     info = imageInfo(image, fileSize);
     return 1;

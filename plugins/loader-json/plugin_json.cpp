@@ -5,8 +5,6 @@
 #include "picturelimits.h"
 
 #include <QBuffer>
-#include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
@@ -74,17 +72,12 @@ void Plugin_Json::setupTranslator()
 int Plugin_Json::loadFile(const QString &path, const QSizeF &size)
 {
     Q_UNUSED(size)
-    pages.clear();
-    info = QString();
-    if (!loaderReadsSuffix(typeFile, path))
+    if (!loaderStartsRead(pages, info, typeFile, path))
         return 0;
     LoaderWaitCursor wait;
     QFile file(path);
-    // On failure the reason is also the info, for the message the program shows.
     auto fail = [this, &path](const QString &why) {
-        info = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), why);
-        qDebug() << info;
-        return 0;
+        return loaderFails(pages, info, tr("Cannot load %1: %2"), path, why);
     };
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(file.errorString());

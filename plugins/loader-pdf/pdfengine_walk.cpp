@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace pdfengine {
 
@@ -226,34 +227,23 @@ void op_cs(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs) {
 void op_CS(fz_context *ctx, pdf_processor *p, const char *, fz_colorspace *cs) { spaceChosen(ctx, p, false, cs); }
 
 // Path construction
+// Appends a segment of one or three points; its last point becomes the current point.
+void addSegment(WalkState *s, Segment::Kind kind, std::initializer_list<QPointF> points)
+{
+    Segment seg;
+    seg.kind = kind;
+    std::copy(points.begin(), points.end(), seg.points);
+    s->path.append(seg);
+    s->current = *(points.end() - 1);
+}
 void op_m(fz_context *, pdf_processor *p, float x, float y)
 {
     WalkState *s = st(p);
-    Segment seg;
-    seg.kind = Segment::MoveTo;
-    seg.points[0] = QPointF(x, y);
-    s->path.append(seg);
-    s->current = s->subpathStart = QPointF(x, y);
+    addSegment(s, Segment::MoveTo, {QPointF(x, y)});
+    s->subpathStart = s->current;
 }
-void op_l(fz_context *, pdf_processor *p, float x, float y)
-{
-    WalkState *s = st(p);
-    Segment seg;
-    seg.kind = Segment::LineTo;
-    seg.points[0] = QPointF(x, y);
-    s->path.append(seg);
-    s->current = QPointF(x, y);
-}
-void curve(WalkState *s, QPointF c1, QPointF c2, QPointF end)
-{
-    Segment seg;
-    seg.kind = Segment::BezierTo;
-    seg.points[0] = c1;
-    seg.points[1] = c2;
-    seg.points[2] = end;
-    s->path.append(seg);
-    s->current = end;
-}
+void op_l(fz_context *, pdf_processor *p, float x, float y) { addSegment(st(p), Segment::LineTo, {QPointF(x, y)}); }
+void curve(WalkState *s, QPointF c1, QPointF c2, QPointF end) { addSegment(s, Segment::BezierTo, {c1, c2, end}); }
 void op_c(fz_context *, pdf_processor *p, float x1, float y1, float x2, float y2, float x3, float y3)
 {
     curve(st(p), QPointF(x1, y1), QPointF(x2, y2), QPointF(x3, y3));
@@ -397,9 +387,19 @@ void beginText(WalkState *s, PageObject *o)
     }
 }
 
-void finishText(WalkState *s, PageObject &o)
+// One text object of a show operator: show appends its characters to the text and moves the
+// text matrix on. A walk for pictures only counts the text.
+template <typename Show>
+void textObject(WalkState *s, Show show)
 {
-    QPointF origin = o.matrix.map(QPointF(0, 0));
+    if (s->imagesOnly) {
+        s->count(PageObject::Text);
+        return;
+    }
+    PageObject o;
+    beginText(s, &o);
+    show(&o.text);
+    const QPointF origin = o.matrix.map(QPointF(0, 0));
     o.left = o.right = origin.x();
     o.bottom = o.top = origin.y();
     s->add(std::move(o));
@@ -408,38 +408,26 @@ void finishText(WalkState *s, PageObject &o)
 void op_Tj(fz_context *ctx, pdf_processor *p, char *str, size_t len)
 {
     WalkState *s = st(p);
-    if (s->imagesOnly) {
-        s->count(PageObject::Text); // walks for pictures only count the text
-        return;
-    }
-    PageObject o;
-    beginText(s, &o);
-    showString(ctx, s, reinterpret_cast<const unsigned char *>(str), len, &o.text);
-    finishText(s, o);
+    textObject(s, [&](QString *text) { showString(ctx, s, reinterpret_cast<const unsigned char *>(str), len, text); });
 }
 
 void op_TJ(fz_context *ctx, pdf_processor *p, pdf_obj *array)
 {
     WalkState *s = st(p);
-    if (s->imagesOnly) {
-        s->count(PageObject::Text); // walks for pictures only count the text
-        return;
-    }
-    PageObject o;
-    beginText(s, &o);
-    int n = pdf_array_len(ctx, array);
-    for (int i = 0; i < n; ++i) {
-        pdf_obj *item = pdf_array_get(ctx, array, i);
-        if (pdf_is_string(ctx, item)) {
-            showString(ctx, s, reinterpret_cast<const unsigned char *>(pdf_to_str_buf(ctx, item)),
-                       pdf_to_str_len(ctx, item), &o.text);
-        } else if (pdf_is_number(ctx, item)) {
-            const GState &g = s->gs();
-            double tx = -pdf_to_real(ctx, item) * 0.001 * g.fontSize * g.scale;
-            s->tm = QTransform::fromTranslate(tx, 0) * s->tm;
+    textObject(s, [&](QString *text) {
+        const int n = pdf_array_len(ctx, array);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *item = pdf_array_get(ctx, array, i);
+            if (pdf_is_string(ctx, item)) {
+                showString(ctx, s, reinterpret_cast<const unsigned char *>(pdf_to_str_buf(ctx, item)),
+                           pdf_to_str_len(ctx, item), text);
+            } else if (pdf_is_number(ctx, item)) {
+                const GState &g = s->gs();
+                const double tx = -pdf_to_real(ctx, item) * 0.001 * g.fontSize * g.scale;
+                s->tm = QTransform::fromTranslate(tx, 0) * s->tm;
+            }
         }
-    }
-    finishText(s, o);
+    });
 }
 
 void op_squote(fz_context *ctx, pdf_processor *p, char *str, size_t len)

@@ -2,13 +2,11 @@
 
 #include "documentpdf.h"
 #include "hostprompts.h"
+#include "loadersupport.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 Plugin_PDFIUM::Plugin_PDFIUM()
 {
@@ -26,12 +24,7 @@ Plugin_PDFIUM::~Plugin_PDFIUM() { m_document.reset(); }
 
 void Plugin_PDFIUM::setupTranslator()
 {
-    auto *qt = new QTranslator(this);
-    qt->load(QStringLiteral("qt_") + QLocale::system().name(), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
-    QCoreApplication::installTranslator(qt);
-    auto *own = new QTranslator(this);
-    own->load(QStringLiteral(":/translation/plugin_pdfium_RU.qm"));
-    QCoreApplication::installTranslator(own);
+    installLoaderTranslators(this, QStringLiteral(":/translation/plugin_pdfium_RU.qm"));
 }
 
 QByteArray Plugin_PDFIUM::extractImages(const QString &path, unsigned long long page)
@@ -88,9 +81,7 @@ bool Plugin_PDFIUM::openWithPasswords(const QString &path)
 
 int Plugin_PDFIUM::loadFile(const QString &path, const QSizeF &)
 {
-    pages.clear();
-    info = QString();
-    if (!typeFile.contains(QFileInfo(path).suffix().toLower()))
+    if (!loaderStartsRead(pages, info, typeFile, path))
         return 0;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     if (!openWithPasswords(path)) {

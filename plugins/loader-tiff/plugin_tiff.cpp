@@ -4,8 +4,6 @@
 #include "magickblockpool.h"
 #include "qtiffhandler.h"
 
-#include <QDebug>
-#include <QDir>
 
 Plugin_Tiff::Plugin_Tiff()
 {
@@ -29,17 +27,11 @@ void Plugin_Tiff::setupTranslator()
 int Plugin_Tiff::loadFile(const QString &path, const QSizeF &size)
 {
     Q_UNUSED(size)
-    pages.clear();
-    info = QString();
-    if (!loaderReadsSuffix(typeFile, path))
+    if (!loaderStartsRead(pages, info, typeFile, path))
         return 0;
     LoaderWaitCursor wait;
-    // On failure the reason is also the info, for the message the program shows.
     auto fail = [this, &path](const QString &why) {
-        pages.clear();
-        info = tr("Cannot load %1: %2").arg(QDir::toNativeSeparators(path), why);
-        qDebug() << info;
-        return 0;
+        return loaderFails(pages, info, tr("Cannot load %1: %2"), path, why);
     };
     QTiffHandler handler;
     if (!handler.open(path))
