@@ -58,7 +58,7 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
 {
     if (stamp) {
         addKolontitulyPage(pageSet->count() - 1, scene);
-        pageSet->markFilled(key);
+        pageSet->built(key);
         clearScene(key);
     }
     markModified();
@@ -265,7 +265,7 @@ bool Scene::loadJsonFile(const QString &path)
         const qint64 key = keyOf(scene);
         scene->fromJson(pageJson);
         scene->setFields(fields, fieldsShown);
-        pageSet->markFilled(key);
+        pageSet->built(key);
         clearScene(key);
     }
     emit signalSetCurrentPage(pageSet->order().first());
