@@ -347,10 +347,12 @@ void PageSet::drop(qint64 key, State state)
         becomeUnread(*page);
         break;
     case Read:
-        becomeRead(*page);
-        break;
     case Undrawn:
-        becomeUndrawn(*page);
+        // Its row holds no background: whether it can be drawn is what this filling found.
+        if (page->drawError.isEmpty())
+            becomeRead(*page);
+        else
+            becomeUndrawn(*page);
         break;
     case Stored:
     case Filled: // never asked: an emptied page is not filled

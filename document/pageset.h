@@ -203,8 +203,8 @@ private:
     bool readerItems(qint64 key, QJsonArray *items);
     // The page's stored or read items as page JSON with ids, and as items in *array when given.
     QByteArray unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array = nullptr);
-    // Empties a filled page without writing it and has it in `state`; its row (if any) stays
-    // as it was.
+    // Empties a filled page without writing it and has it in `state` (Read or Undrawn as its
+    // drawing went this time); its row (if any) stays as it was.
     void drop(qint64 key, State state);
     bool saveRow(qint64 key, const QByteArray &background, const QByteArray &pageJson);
     // pictures: the walk fills pages and wants the pictures; otherwise only their PNG.
