@@ -120,32 +120,32 @@ void PageSet::becomeFilled(Page &page, std::optional<qint64> storedPicture, bool
     page.drawError = drawError;
 }
 
-void PageSet::becomeStored(Page &page, bool readerBackground)
+void PageSet::leaveScene(Page &page, State state, bool readerBackground)
 {
-    page.state = Stored;
+    page.state = state;
     page.storedPicture.reset();
     page.readerBackground = readerBackground;
 }
 
+void PageSet::becomeStored(Page &page, bool readerBackground)
+{
+    leaveScene(page, Stored, readerBackground);
+}
+
+// Read, Undrawn and Unread pages have no background in their rows to be the reader's.
 void PageSet::becomeRead(Page &page)
 {
-    page.state = Read;
-    page.storedPicture.reset();
-    page.readerBackground = false;
+    leaveScene(page, Read, false);
 }
 
 void PageSet::becomeUndrawn(Page &page)
 {
-    page.state = Undrawn;
-    page.storedPicture.reset();
-    page.readerBackground = false;
+    leaveScene(page, Undrawn, false);
 }
 
 void PageSet::becomeUnread(Page &page)
 {
-    page.state = Unread;
-    page.storedPicture.reset();
-    page.readerBackground = false;
+    leaveScene(page, Unread, false);
 }
 
 void PageSet::forgetReader(Page &page)
@@ -447,7 +447,7 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     QPixmap pixmap;
     QByteArray readJson = pageJson;
     QJsonArray readItems;
-    QString drawError;
+    QString why;
     XpdfParser *reader = readerOf(key);
     const bool drawnHere = reader && background.isEmpty();
     if (drawnHere) {
@@ -468,7 +468,7 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
         else
             drawn = drawBackground(key);
         pixmap = QPixmap::fromImage(drawn.image);
-        drawError = drawn.error;
+        why = drawn.error;
     } else if (reader && readJson.isEmpty()) {
         readerItems(key, &readItems);
     }
@@ -480,9 +480,9 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     scene->setFields(look.fields, look.fieldsShown);
     // Pictures cut out of the background took its pixels: it is no longer the reader's drawing.
     const bool handedOver = scene->cleanBackground();
-    const bool readerBackground = !handedOver && (drawnHere ? drawError.isEmpty() : page->readerBackground);
+    const bool readerBackground = !handedOver && (drawnHere ? why.isEmpty() : page->readerBackground);
     scene->setEditMode(look.editMode);
-    becomeFilled(*page, storedPicture, readerBackground, drawError);
+    becomeFilled(*page, storedPicture, readerBackground, why);
     return scene;
 }
 

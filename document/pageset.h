@@ -170,6 +170,9 @@ private:
     // Its scene holds its content; `storedPicture`: the background it shows when its row holds that very picture.
     static void becomeFilled(Page &page, std::optional<qint64> storedPicture, bool readerBackground,
                              const QString &drawError);
+    // What every state but Filled shares: its scene is empty, so it shows no picture; whether
+    // the background in its row is the reader's drawing.
+    static void leaveScene(Page &page, State state, bool readerBackground);
     // Its row holds its content and its scene is empty.
     static void becomeStored(Page &page, bool readerBackground);
     // Its row holds the reader's words (and items added to them); its background is yet to be drawn.
