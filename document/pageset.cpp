@@ -72,6 +72,12 @@ QByteArray composePage(const QByteArray &background, const QByteArray &pageJson,
     return QJsonDocument(page).toJson();
 }
 
+// Nothing of the page was drawn and kept: no row holds a picture of it.
+bool notYetDrawn(PageSet::State state)
+{
+    return state == PageSet::Unread || state == PageSet::Read || state == PageSet::Undrawn;
+}
+
 } // namespace
 
 PageSet::PageSet(const QString &viewId) : m_viewId(viewId), m_store(std::make_unique<PageStore>()) {}
@@ -80,19 +86,118 @@ PageSet::~PageSet()
 {
     stopDrawingAhead();
     dropPending();
-    qDeleteAll(m_scenes);
-    m_scenes.clear();
+    deleteScenes();
     m_store.reset();
     m_backgroundReader.reset();
     delete m_reader;
+}
+
+void PageSet::deleteScenes()
+{
+    for (const Page &page : qAsConst(m_pages))
+        delete page.scene;
+    m_pages.clear();
+}
+
+PageSet::Page *PageSet::find(qint64 key)
+{
+    const auto it = m_pages.find(key);
+    return it == m_pages.end() ? nullptr : &it.value();
+}
+
+const PageSet::Page *PageSet::find(qint64 key) const
+{
+    const auto it = m_pages.constFind(key);
+    return it == m_pages.constEnd() ? nullptr : &it.value();
+}
+
+void PageSet::becomeFilled(Page &page, std::optional<qint64> storedPicture, bool readerBackground,
+                           const QString &drawError)
+{
+    page.state = Filled;
+    page.storedPicture = storedPicture;
+    page.readerBackground = readerBackground;
+    page.drawError = drawError;
+}
+
+void PageSet::leaveScene(Page &page, State state, bool readerBackground)
+{
+    page.state = state;
+    page.storedPicture.reset();
+    page.readerBackground = readerBackground;
+}
+
+void PageSet::becomeStored(Page &page, bool readerBackground)
+{
+    leaveScene(page, Stored, readerBackground);
+}
+
+// Read, Undrawn and Unread pages have no background in their rows to be the reader's.
+void PageSet::becomeRead(Page &page)
+{
+    leaveScene(page, Read, false);
+}
+
+void PageSet::becomeUndrawn(Page &page)
+{
+    leaveScene(page, Undrawn, false);
+}
+
+void PageSet::becomeUnread(Page &page)
+{
+    leaveScene(page, Unread, false);
+}
+
+void PageSet::forgetReader(Page &page)
+{
+    page.readerBackground = false;
+    page.wordIds.clear();
+}
+
+qint64 PageSet::wordFound(Page &page, int word)
+{
+    auto id = page.wordIds.find(word);
+    if (id == page.wordIds.end())
+        id = page.wordIds.insert(word, qint64(itemids::allocate()));
+    return id.value();
+}
+
+GraphicsScene *PageSet::scene(qint64 key) const
+{
+    const Page *page = find(key);
+    return page ? page->scene : nullptr;
+}
+
+PageSet::State PageSet::state(qint64 key) const
+{
+    const Page *page = find(key);
+    return page ? page->state : Unread;
+}
+
+int PageSet::rotation(qint64 key) const
+{
+    const Page *page = find(key);
+    return page ? page->rotation : 0;
+}
+
+void PageSet::setRotation(qint64 key, int rotation)
+{
+    if (Page *page = find(key))
+        page->rotation = rotation;
+}
+
+QString PageSet::drawError(qint64 key) const
+{
+    const Page *page = find(key);
+    return page ? page->drawError : QString();
 }
 
 qint64 PageSet::keyOf(const GraphicsScene *scene) const
 {
     if (!scene)
         return -1;
-    for (auto it = m_scenes.constBegin(); it != m_scenes.constEnd(); ++it) {
-        if (it.value() == scene)
+    for (auto it = m_pages.constBegin(); it != m_pages.constEnd(); ++it) {
+        if (it->scene == scene)
             return it.key();
     }
     return -1;
@@ -100,15 +205,23 @@ qint64 PageSet::keyOf(const GraphicsScene *scene) const
 
 qint64 PageSet::freeKey(qint64 key) const
 {
-    while (m_scenes.contains(key))
+    while (m_pages.contains(key))
         ++key;
     return key;
 }
 
 void PageSet::append(qint64 key, GraphicsScene *scene)
 {
-    m_scenes.insert(key, scene);
+    Page page;
+    page.scene = scene;
+    m_pages.insert(key, page);
     m_order.append(key);
+}
+
+void PageSet::built(qint64 key)
+{
+    if (Page *page = find(key))
+        becomeFilled(*page, std::nullopt, false, QString());
 }
 
 GraphicsScene *PageSet::take(qint64 key)
@@ -116,12 +229,7 @@ GraphicsScene *PageSet::take(qint64 key)
     m_order.removeAll(key);
     if (m_pendingKey == key)
         dropPending();
-    m_state.remove(key);
-    m_storedBackgrounds.remove(key);
-    m_readerBackgrounds.remove(key);
-    m_rotations.remove(key);
-    m_wordIds.remove(key);
-    return m_scenes.take(key);
+    return m_pages.take(key).scene;
 }
 
 bool PageSet::swap(qint64 first, qint64 second)
@@ -138,14 +246,8 @@ void PageSet::clear()
 {
     stopDrawingAhead();
     dropPending();
-    qDeleteAll(m_scenes);
-    m_scenes.clear();
+    deleteScenes();
     m_order.clear();
-    m_rotations.clear();
-    m_state.clear();
-    m_storedBackgrounds.clear();
-    m_readerBackgrounds.clear();
-    m_wordIds.clear();
     m_store->deletePages();
     m_backgroundReader.reset();
     delete m_reader;
@@ -163,8 +265,8 @@ void PageSet::setReader(XpdfParser *reader, const QString &path, const QString &
         delete m_reader;
     m_reader = reader;
     m_readerPages = reader ? reader->getNumPages() : 0;
-    m_readerBackgrounds.clear();
-    m_wordIds.clear();
+    for (Page &page : m_pages)
+        forgetReader(page);
     m_pdfPath = reader ? path : QString();
     m_owner = owner;
     m_user = user;
@@ -172,16 +274,17 @@ void PageSet::setReader(XpdfParser *reader, const QString &path, const QString &
 
 bool PageSet::store(qint64 key)
 {
-    GraphicsScene *scene = m_scenes.value(key, nullptr);
-    if (!scene || !isFilled(key))
+    Page *page = find(key);
+    GraphicsScene *scene = page ? page->scene : nullptr;
+    if (!scene || page->state != Filled)
         return false;
 
     // A stand-in for a background the reader could not draw is not kept: the row is left
     // without one, so the page is drawn again when it is next filled.
-    const bool undrawn = m_drawErrors.contains(key);
+    const bool undrawn = !page->drawError.isEmpty();
     BackgroundItem *background = scene->backgroundItem();
-    const bool backgroundCurrent = background && m_storedBackgrounds.value(key, 0) != 0
-                                   && m_storedBackgrounds.value(key) == background->pixmap().cacheKey();
+    const bool backgroundCurrent = background && page->storedPicture.value_or(0) != 0
+                                   && *page->storedPicture == background->pixmap().cacheKey();
     bool stored = false;
     if (backgroundCurrent) {
         // The row already holds this very picture: write the items only, and keep the picture
@@ -213,15 +316,20 @@ bool PageSet::store(qint64 key)
         if (stored)
             scene->clearItems(false);
     }
-    m_storedBackgrounds.remove(key);
-    if (stored)
-        m_state.insert(key, undrawn ? Read : Stored);
+    if (!stored)
+        // Still filled, but its background was put back as a picture its row does not hold.
+        becomeFilled(*page, std::nullopt, page->readerBackground, page->drawError);
+    else if (undrawn)
+        becomeUndrawn(*page);
+    else
+        becomeStored(*page, page->readerBackground);
     return stored;
 }
 
 bool PageSet::release(qint64 key)
 {
-    if (!m_scenes.value(key, nullptr) || !isFilled(key) || !m_storedBackgrounds.contains(key))
+    const Page *page = find(key);
+    if (!page || !page->scene || page->state != Filled || !page->storedPicture)
         return false;
     drop(key, Stored);
     return true;
@@ -229,18 +337,44 @@ bool PageSet::release(qint64 key)
 
 void PageSet::drop(qint64 key, State state)
 {
-    if (GraphicsScene *scene = m_scenes.value(key, nullptr))
-        scene->clearItems(false);
-    m_storedBackgrounds.remove(key);
-    m_state.insert(key, state);
+    Page *page = find(key);
+    if (!page)
+        return;
+    if (page->scene)
+        page->scene->clearItems(false);
+    switch (state) {
+    case Unread:
+        becomeUnread(*page);
+        break;
+    case Read:
+    case Undrawn:
+        // Its row holds no background: whether it can be drawn is what this filling found.
+        if (page->drawError.isEmpty())
+            becomeRead(*page);
+        else
+            becomeUndrawn(*page);
+        break;
+    case Stored:
+    case Filled: // never asked: an emptied page is not filled
+        becomeStored(*page, page->readerBackground);
+        break;
+    }
+}
+
+bool PageSet::saveRow(qint64 key, const QByteArray &background, const QByteArray &pageJson)
+{
+    return m_store->savePage(key, m_fileName, m_viewId, background, pageJson);
 }
 
 bool PageSet::storeRow(qint64 key, const QByteArray &background, const QByteArray &pageJson)
 {
-    m_readerBackgrounds.remove(key);
-    if (!m_store->savePage(key, m_fileName, m_viewId, background, pageJson))
+    Page *page = find(key);
+    if (!page || !saveRow(key, background, pageJson))
         return false;
-    m_state.insert(key, background.isEmpty() && readerOf(key) ? Read : Stored);
+    if (!background.isEmpty() || !readerOf(key))
+        becomeStored(*page, false);
+    else if (page->state != Undrawn) // a page that could not be drawn stays so
+        becomeRead(*page);
     return true;
 }
 
@@ -254,9 +388,7 @@ void PageSet::dropPending()
 
 void PageSet::prefetch(qint64 key)
 {
-    const State state = m_state.value(key, Unread);
-    if (!readerOf(key) || m_pdfPath.isEmpty() || !m_scenes.contains(key) || (state != Unread && state != Read)
-        || m_pendingKey == key)
+    if (!readerOf(key) || m_pdfPath.isEmpty() || !contains(key) || !notYetDrawn(state(key)) || m_pendingKey == key)
         return;
     dropPending();
     if (!m_backgroundReader)
@@ -305,8 +437,9 @@ PageSet::Drawn PageSet::drawBackground(qint64 key)
 
 GraphicsScene *PageSet::fill(qint64 key, const Look &look)
 {
-    GraphicsScene *scene = m_scenes.value(key, nullptr);
-    if (!scene || isFilled(key))
+    Page *page = find(key);
+    GraphicsScene *scene = page ? page->scene : nullptr;
+    if (!scene || page->state == Filled)
         return scene;
     const QPair<QByteArray, QByteArray> row = m_store->load(key, m_fileName, m_viewId);
     const QByteArray &background = row.first;
@@ -314,7 +447,7 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     QPixmap pixmap;
     QByteArray readJson = pageJson;
     QJsonArray readItems;
-    m_drawErrors.remove(key);
+    QString why;
     XpdfParser *reader = readerOf(key);
     const bool drawnHere = reader && background.isEmpty();
     if (drawnHere) {
@@ -335,25 +468,21 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
         else
             drawn = drawBackground(key);
         pixmap = QPixmap::fromImage(drawn.image);
-        if (!drawn.error.isEmpty())
-            m_drawErrors.insert(key, drawn.error);
+        why = drawn.error;
     } else if (reader && readJson.isEmpty()) {
         readerItems(key, &readItems);
     }
     scene->setBackgroundItem(&pixmap, background);
     m_itemsBuilt += readJson.isEmpty() ? scene->fromItems(readItems) : scene->fromJson(readJson);
+    std::optional<qint64> storedPicture;
     if (!background.isEmpty() && scene->backgroundItem())
-        m_storedBackgrounds.insert(key, scene->backgroundItem()->pixmap().cacheKey());
+        storedPicture = scene->backgroundItem()->pixmap().cacheKey();
     scene->setFields(look.fields, look.fieldsShown);
+    // Pictures cut out of the background took its pixels: it is no longer the reader's drawing.
     const bool handedOver = scene->cleanBackground();
-    if (drawnHere)
-        m_readerBackgrounds.remove(key);
-    if (drawnHere && !handedOver && !m_drawErrors.contains(key))
-        m_readerBackgrounds.insert(key);
-    else if (handedOver)
-        m_readerBackgrounds.remove(key);
+    const bool readerBackground = !handedOver && (drawnHere ? why.isEmpty() : page->readerBackground);
     scene->setEditMode(look.editMode);
-    m_state.insert(key, Filled);
+    becomeFilled(*page, storedPicture, readerBackground, why);
     return scene;
 }
 
@@ -383,11 +512,11 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
         if (!progress(i))
             return false;
         const qint64 key = keys.at(i);
-        if (isFilled(key) && m_drawErrors.contains(key))
+        if (isFilled(key) && !drawError(key).isEmpty())
             store(key); // its background is drawn again below
         if (unbuilt && !isFilled(key) && unbuilt(i, key))
             continue;
-        const State before = m_state.value(key, Unread);
+        const State before = state(key);
         GraphicsScene *scene = fillForWalk(key, look);
         // A walk that deals with pages in their rows draws nothing ahead: the next page may
         // not need its background.
@@ -395,11 +524,11 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
             prefetch(keys.at(i + 1));
         if (!scene)
             continue;
-        if (purpose == Purpose::Paint && m_drawErrors.contains(key)) {
+        if (purpose == Purpose::Paint && !drawError(key).isEmpty()) {
             // Never a blank page in place of one that could not be drawn.
             if (failed)
-                *failed = qMakePair(i, m_drawErrors.value(key));
-            drop(key, before == Unread ? Unread : Read);
+                *failed = qMakePair(i, drawError(key));
+            drop(key, before == Unread ? Unread : Undrawn);
             return false;
         }
         work(i, key, scene);
@@ -417,10 +546,10 @@ bool PageSet::readerItems(qint64 key, QJsonArray *items)
     *items = QJsonArray();
     if (!reader || !reader->getPageItems(int(key), items))
         return false;
-    const auto ids = m_wordIds.constFind(key);
-    if (ids == m_wordIds.constEnd())
+    const Page *page = find(key);
+    if (!page)
         return true;
-    for (auto it = ids->constBegin(); it != ids->constEnd(); ++it) {
+    for (auto it = page->wordIds.constBegin(); it != page->wordIds.constEnd(); ++it) {
         if (it.key() >= items->size())
             continue;
         QJsonObject item = items->at(it.key()).toObject();
@@ -432,8 +561,7 @@ bool PageSet::readerItems(qint64 key, QJsonArray *items)
 
 bool PageSet::addToRow(qint64 key, const QJsonArray &added)
 {
-    const State state = m_state.value(key, Unread);
-    if (!m_scenes.contains(key) || (state != Unread && state != Read))
+    if (!contains(key) || !notYetDrawn(state(key)))
         return false;
     QByteArray background;
     QJsonArray items;
@@ -450,13 +578,7 @@ bool PageSet::addToRow(qint64 key, const QJsonArray &added)
         items.insert(at, value);
     }
     page.insert(pagekey::Scene, items);
-    // The background stays as it was: still the reader's drawing when it was.
-    const bool readerDrawn = m_readerBackgrounds.contains(key);
-    if (!storeRow(key, background, QJsonDocument(page).toJson()))
-        return false;
-    if (readerDrawn)
-        m_readerBackgrounds.insert(key);
-    return true;
+    return storeRow(key, background, QJsonDocument(page).toJson());
 }
 
 QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array)
@@ -487,12 +609,12 @@ QByteArray PageSet::unbuiltItems(qint64 key, QByteArray *background, QJsonArray 
 
 QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
 {
-    GraphicsScene *scene = m_scenes.value(key, nullptr);
+    GraphicsScene *scene = this->scene(key);
     if (!scene)
         return QByteArray();
     // A filled page is written from its scene; one whose background could not be drawn goes to
     // its row first and is drawn again.
-    if (isFilled(key) && (!m_drawErrors.contains(key) || !store(key)))
+    if (isFilled(key) && (drawError(key).isEmpty() || !store(key)))
         return scene->toJson(rotation(key));
     QByteArray background;
     const QByteArray items = unbuiltItems(key, &background);
@@ -510,16 +632,16 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
             fillForWalk(key, Look());
             if (next >= 0 && !drawnAhead(next))
                 prefetch(next);
-            if (m_drawErrors.contains(key)) {
-                *error = m_drawErrors.value(key);
-                drop(key, Read);
+            if (!drawError(key).isEmpty()) {
+                *error = drawError(key);
+                drop(key, Undrawn);
                 return QByteArray();
             }
             const QByteArray json = scene->toJson(rotation(key));
             store(key);
             return json;
         }
-        QString drawError;
+        QString why;
         QJsonObject made;
         BackgroundPage taken;
         if (drawnAhead(key) && !m_aheadPictures)
@@ -532,19 +654,21 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
             const Drawn drawn = drawBackground(key);
             if (next >= 0 && !drawnAhead(next))
                 prefetch(next);
-            drawError = drawn.error;
+            why = drawn.error;
             made = QJsonDocument::fromJson(scene->backgroundJson(QPixmap::fromImage(drawn.image))).object();
             made.insert(pagekey::CleanBackground, !drawn.image.isNull());
         }
-        if (!drawError.isEmpty()) {
-            *error = drawError;
-            storeRow(key, QByteArray(), items); // the words are kept, the background is drawn again
+        if (!why.isEmpty()) {
+            *error = why;
+            // The words are kept, the background is drawn again.
+            if (saveRow(key, QByteArray(), items))
+                becomeUndrawn(*find(key));
             return QByteArray();
         }
         // As a built page keeps it: a page without pictures has nothing left to cut out.
         background = QJsonDocument(made).toJson();
-        if (storeRow(key, background, items))
-            m_readerBackgrounds.insert(key); // no pictures took any of its pixels
+        if (saveRow(key, background, items))
+            becomeStored(*find(key), true); // no pictures took any of its pixels
     }
     return composePage(background, items, scene->sceneRect(), rotation(key));
 }
@@ -557,8 +681,7 @@ void PageSet::drawAhead(const QList<qint64> &keys, bool pictures)
         return;
     QVector<QPair<int, QSize>> pages;
     for (qint64 key : keys) {
-        const State state = m_state.value(key, Unread);
-        if (!readerOf(key) || !m_scenes.contains(key) || (state != Unread && state != Read))
+        if (!readerOf(key) || !contains(key) || !notYetDrawn(state(key)))
             continue;
         pages.append(qMakePair(int(key), keptBackgroundSize(m_reader->sizePage(int(key)))));
         m_aheadKeys.insert(key);
@@ -588,36 +711,30 @@ void PageSet::stopDrawingAhead()
 
 XpdfParser *PageSet::readerDrawing(qint64 key) const
 {
-    const GraphicsScene *page = m_scenes.value(key, nullptr);
-    const BackgroundItem *background = page ? page->backgroundItem() : nullptr;
-    if (!readerOf(key) || !m_readerBackgrounds.contains(key) || !background || background->pixmap().isNull())
+    const Page *page = find(key);
+    const BackgroundItem *background = page && page->scene ? page->scene->backgroundItem() : nullptr;
+    if (!background || !page->readerBackground || !readerOf(key) || background->pixmap().isNull())
         return nullptr;
     return m_reader;
 }
 
 QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text, bool caseSensitive, bool wholeText)
 {
-    GraphicsScene *scene = m_scenes.value(key, nullptr);
+    Page *page = find(key);
+    GraphicsScene *scene = page ? page->scene : nullptr;
     if (!scene)
         return {};
     QVector<QPair<qint64, QString>> found;
     XpdfParser *reader = readerOf(key);
-    if (!isFilled(key) && m_state.value(key, Unread) == Unread && reader) {
+    if (page->state == Unread && reader) {
         // Nothing of the page was made: only its words are read. A hit gets the id its item
         // will have once the page's items are made.
         QStringList words;
         reader->getPageWords(int(key), &words);
-        QHash<int, qint64> &ids = m_wordIds[key];
         for (int i = words.size() - 1; i >= 0; --i) {
-            if (!GraphicsScene::searchMatches(words.at(i), text, caseSensitive, wholeText))
-                continue;
-            auto id = ids.find(i);
-            if (id == ids.end())
-                id = ids.insert(i, qint64(itemids::allocate()));
-            found.append(qMakePair(id.value(), visibleWordText(words.at(i))));
+            if (GraphicsScene::searchMatches(words.at(i), text, caseSensitive, wholeText))
+                found.append(qMakePair(wordFound(*page, i), visibleWordText(words.at(i))));
         }
-        if (ids.isEmpty())
-            m_wordIds.remove(key);
         return found;
     }
     QByteArray background;
@@ -626,11 +743,10 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
         unbuiltItems(key, &background, &array);
     // Rich text is matched as the page shows it: such a page is built for the search.
     if (isFilled(key) || holdsType(array, WidgetItemType)) {
-        const bool wasFilled = isFilled(key);
-        const State before = m_state.value(key, Unread);
+        const State before = state(key);
         fillForWalk(key, Look());
         found = scene->search(text, caseSensitive, wholeText);
-        if (!wasFilled && !release(key))
+        if (before != Filled && !release(key))
             drop(key, before);
         return found;
     }

@@ -4,8 +4,11 @@
 // that tie these together are kept here:
 //   - a key is in the order exactly when it has a page scene;
 //   - a page is Unread (nothing of it made yet: a PDF page never shown), Read (its row holds
-//     the reader's words, its background is still to be drawn), Filled (its page scene holds
-//     its content) or Stored (its row does, and its scene is empty);
+//     the reader's words, its background is still to be drawn), Undrawn (its row holds its
+//     items, but its background could not be drawn: drawn again when it is next filled),
+//     Filled (its page scene holds its content) or Stored (its row does, and its scene is empty);
+//   - a page changes state only through the transitions (become...), each of which also sets
+//     what goes with the new state;
 //   - only a Filled page is stored: an emptied page would overwrite its row with nothing;
 //   - a background the reader could not draw is never stored: the page is drawn again.
 // Walks that need only a page's data (the own file, search) take it from where it is and
@@ -26,6 +29,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 class BackgroundWorkers;
 struct BackgroundPage;
@@ -47,11 +51,16 @@ public:
         bool editMode = false;
     };
 
+    // Where a page's content is (see above).
+    enum State { Unread, Read, Undrawn, Filled, Stored };
+
     // --- the pages
     const QList<qint64> &order() const { return m_order; }
     int count() const { return m_order.size(); }
-    bool contains(qint64 key) const { return m_scenes.contains(key); }
-    GraphicsScene *scene(qint64 key) const { return m_scenes.value(key, nullptr); }
+    bool contains(qint64 key) const { return m_pages.contains(key); }
+    GraphicsScene *scene(qint64 key) const;
+    // Unread for a key without a page.
+    State state(qint64 key) const;
     qint64 keyOf(const GraphicsScene *scene) const;
     // The first key from `key` on that no page has.
     qint64 freeKey(qint64 key) const;
@@ -61,8 +70,9 @@ public:
     GraphicsScene *take(qint64 key);
     // Swaps two pages' places in the order; nothing of either page is stored or read.
     bool swap(qint64 first, qint64 second);
-    int rotation(qint64 key) const { return m_rotations.value(key, 0); }
-    void setRotation(qint64 key, int rotation) { m_rotations.insert(key, rotation); }
+    int rotation(qint64 key) const;
+    // A key without a page has no rotation to set.
+    void setRotation(qint64 key, int rotation);
     // Deletes every page, the page cache's rows of this view and the reader.
     void clear();
 
@@ -79,9 +89,9 @@ public:
     // --- showing and storing
     // Rows are named by the view's id, or by the document's file name without one.
     void setFileName(const QString &name) { m_fileName = name; }
-    bool isFilled(qint64 key) const { return m_state.value(key, Unread) == Filled; }
-    // A page built in its scene by the caller.
-    void markFilled(qint64 key) { m_state.insert(key, Filled); }
+    bool isFilled(qint64 key) const { return state(key) == Filled; }
+    // The caller built the page in its scene: it is Filled, with nothing of it in a row yet.
+    void built(qint64 key);
     // Makes the page's scene hold its content: from its row, or from the reader. The scene.
     GraphicsScene *fill(qint64 key, const Look &look);
     // Moves a filled page's content into its row and empties its scene; false when the page
@@ -97,7 +107,7 @@ public:
     // Waits for a background drawn ahead and drops it.
     void dropPending();
     // Why the page's background could not be drawn when it was filled last; empty when it was.
-    QString drawError(qint64 key) const { return m_drawErrors.value(key); }
+    QString drawError(qint64 key) const;
     // How many items were built into page scenes.
     int itemsBuilt() const { return m_itemsBuilt; }
 
@@ -137,7 +147,45 @@ public:
     QVector<QPair<qint64, QString>> search(qint64 key, const QString &text, bool caseSensitive, bool wholeText);
 
 private:
-    enum State { Unread, Read, Filled, Stored };
+    // Everything known of one page.
+    struct Page {
+        GraphicsScene *scene = nullptr;
+        State state = Unread;
+        int rotation = 0;
+        // Of a filled page whose row already holds the background it shows: that picture's cache key.
+        std::optional<qint64> storedPicture;
+        // The background in its scene or row is the reader's drawing, untouched; false without one.
+        bool readerBackground = false;
+        // Why its background could not be drawn when it was filled last.
+        QString drawError;
+        // Of a page searched in the reader's words: the id each hit was given, by the word's place
+        // among the page's items, for the item it becomes when the page's items are made.
+        QHash<int, qint64> wordIds;
+    };
+    Page *find(qint64 key);
+    const Page *find(qint64 key) const;
+    void deleteScenes();
+
+    // The transitions: the only code that sets a page's state and what goes with it.
+    // Its scene holds its content; `storedPicture`: the background it shows when its row holds that very picture.
+    static void becomeFilled(Page &page, std::optional<qint64> storedPicture, bool readerBackground,
+                             const QString &drawError);
+    // What every state but Filled shares: its scene is empty, so it shows no picture; whether
+    // the background in its row is the reader's drawing.
+    static void leaveScene(Page &page, State state, bool readerBackground);
+    // Its row holds its content and its scene is empty.
+    static void becomeStored(Page &page, bool readerBackground);
+    // Its row holds the reader's words (and items added to them); its background is yet to be drawn.
+    static void becomeRead(Page &page);
+    // Its row holds its items; its background could not be drawn and is drawn when it is next filled.
+    static void becomeUndrawn(Page &page);
+    // Nothing of it is kept: it was filled only to be looked at.
+    static void becomeUnread(Page &page);
+    // A reader came: no background is its drawing, and no word has an id from it.
+    static void forgetReader(Page &page);
+    // A search hit the page's word at `word` among the reader's items: the id its item gets.
+    static qint64 wordFound(Page &page, int word);
+
     struct Drawn {
         QImage image;
         QString error;
@@ -158,8 +206,10 @@ private:
     bool readerItems(qint64 key, QJsonArray *items);
     // The page's stored or read items as page JSON with ids, and as items in *array when given.
     QByteArray unbuiltItems(qint64 key, QByteArray *background, QJsonArray *array = nullptr);
-    // Empties a filled page without writing it; its row (if any) stays as it was.
+    // Empties a filled page without writing it and has it in `state` (Read or Undrawn as its
+    // drawing went this time); its row (if any) stays as it was.
     void drop(qint64 key, State state);
+    bool saveRow(qint64 key, const QByteArray &background, const QByteArray &pageJson);
     // pictures: the walk fills pages and wants the pictures; otherwise only their PNG.
     void drawAhead(const QList<qint64> &keys, bool pictures);
     bool drawnAhead(qint64 key) const { return m_ahead && m_aheadKeys.contains(key); }
@@ -170,14 +220,8 @@ private:
 
     QString m_viewId;
     QString m_fileName;
-    QMap<qint64, GraphicsScene *> m_scenes;
+    QMap<qint64, Page> m_pages;
     QList<qint64> m_order;
-    QMap<qint64, int> m_rotations;
-    QHash<qint64, State> m_state;
-    // Picture (cache key) of each filled page whose row already holds that background.
-    QHash<qint64, qint64> m_storedBackgrounds;
-    // Pages whose background (in the scene or the row) is the reader's drawing, untouched.
-    QSet<qint64> m_readerBackgrounds;
     std::unique_ptr<PageStore> m_store;
 
     XpdfParser *m_reader = nullptr;
@@ -191,12 +235,8 @@ private:
     int m_readerPages = 0;
     qint64 m_pendingKey = -1;
     std::future<Drawn> m_pending;
-    QHash<qint64, QString> m_drawErrors;
     std::function<void(GraphicsScene *)> m_walkHook;
     int m_itemsBuilt = 0;
-    // Of pages searched in the reader's words: the id each hit was given, by the word's place
-    // among the page's items, for the item it becomes when the page's items are made.
-    QHash<qint64, QHash<int, qint64>> m_wordIds;
     // The backgrounds of a walk's pages drawn ahead, PNG-encoded; the keys they are drawn for.
     std::unique_ptr<BackgroundWorkers> m_ahead;
     QSet<qint64> m_aheadKeys;

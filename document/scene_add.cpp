@@ -58,7 +58,7 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
 {
     if (stamp) {
         addKolontitulyPage(pages().count() - 1, scene);
-        pages().markFilled(key);
+        pages().built(key);
         clearScene(key);
     }
     markModified();
@@ -267,7 +267,7 @@ bool Scene::loadJsonFile(const QString &path)
         const qint64 key = keyOf(scene);
         scene->fromJson(pageJson);
         scene->setFields(fields, fieldsShown);
-        pages().markFilled(key);
+        pages().built(key);
         clearScene(key);
     }
     emit signalSetCurrentPage(pages().order().first());
