@@ -1,5 +1,5 @@
 #pragma once
-// The pages of one document view: their page scenes, order and rotations, where each page's
+// The pages of one document: their page scenes, order and rotations, where each page's
 // content lives, and the PDF reader that fills a page shown for the first time. The rules
 // that tie these together are kept here:
 //   - a key is in the order exactly when it has a page scene;
