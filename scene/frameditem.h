@@ -26,7 +26,6 @@ public:
     void setBaseSize(const QSizeF &size);
 
     QGraphicsProxyWidget *proxy() const { return m_proxy; }
-    void requestResize(qreal x, qreal y, qreal w, qreal h) { emit signalResize(geometry(), QRectF(x, y, w, h), true); }
 
 signals:
     void signalSelectedChange(QGraphicsItem *item);

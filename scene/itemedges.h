@@ -52,7 +52,6 @@ public:
     int edgeCode() const { return m_edgeCode; }
     int handleMode() const { return m_handleMode; }
     const QVector<DotSignal *> &handles() const { return m_handles; }
-    QPointF lastScenePosition() const { return m_drag.lastScenePos; }
 
 protected:
     ItemFrame() = default;

@@ -23,8 +23,6 @@ public:
     double rotationAngle() const { return m_angle; }
     void moveCenterTo(const QPointF &scenePoint);
 
-    void requestResize(qreal x, qreal y, qreal w, qreal h) { emit signalResize(rect(), QRectF(x, y, w, h), true); }
-
 signals:
     void signalSelectedChange(QGraphicsItem *item);
     void signalResize(QRectF oldRect, QRectF newRect, bool apply);
