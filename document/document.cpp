@@ -1,10 +1,15 @@
 // The document's state, its pages and opening a PDF.
 #include "document/document.h"
 
+#include "pageitemformat.h"
 #include "scene/graphicsscene.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -145,4 +150,52 @@ Document::Opening Document::openPdf(const QString &path, const QString &owner, c
         opening.reason = viewText("No page of the document can be read.");
     }
     return opening;
+}
+
+Document::OwnFile Document::readOwnFile(const QString &path)
+{
+    OwnFile own;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return own;
+    own.readable = true;
+    const QJsonArray stored = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
+    own.stored = stored.size();
+    // Pages without a usable size are left out.
+    for (const QJsonValue &value : stored) {
+        const QByteArray pageJson = value.toString().toUtf8();
+        const QSizeF size = pagejson::storedSceneSize(QJsonDocument::fromJson(pageJson).object());
+        if (!size.isEmpty())
+            own.pages.append({size, pageJson});
+    }
+    return own;
+}
+
+void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64)> &added)
+{
+    reset();
+    clearPasswords();
+    for (int k = 0; k < file.pages.size(); ++k) {
+        GraphicsScene *scene = newPageScene(file.pages.at(k).first);
+        const qint64 key = m_pages->freeKey(k);
+        m_pages->append(key, scene);
+        if (added)
+            added(key);
+        scene->fromJson(file.pages.at(k).second);
+        scene->setFields(look.fields, look.fieldsShown);
+        m_pages->built(key);
+        m_pages->store(key);
+    }
+    // Pages left out are not written back over the file by a save.
+    m_partial = file.pages.size() < file.stored ? Partial::LeftOut : Partial::No;
+    m_modified = isPartial();
+}
+
+bool Document::openOwnFile(const QString &path)
+{
+    const OwnFile file = readOwnFile(path);
+    if (file.pages.isEmpty())
+        return false;
+    loadOwnFile(file, PageSet::Look(), {});
+    return true;
 }

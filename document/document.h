@@ -93,6 +93,20 @@ public:
     Opening openPdf(const QString &path, const QString &owner = QString(), const QString &user = QString(),
                     const PageSet::Progress &progress = {});
 
+    // --- opening an own-format file
+    struct OwnFile {
+        bool readable = false;
+        // The pages with a usable size, in order (size, page JSON), of `stored` in the file.
+        QList<QPair<QSizeF, QByteArray>> pages;
+        int stored = 0;
+    };
+    static OwnFile readOwnFile(const QString &path);
+    // Replaces the document with the file's pages, each built from its JSON and stored, `added`
+    // told of each as its scene is made; pages left out make the document partial.
+    void loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64 key)> &added);
+    // Both in one; false when the file cannot be read or holds no page.
+    bool openOwnFile(const QString &path);
+
     // --- walks over all pages in order
     // Each page is filled, worked on and stored; a page `unbuilt` deals with in its row is not
     // filled. False when stopped.

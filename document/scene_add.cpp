@@ -236,48 +236,28 @@ bool Scene::openFile(const QString &path)
 
 bool Scene::loadJsonFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const Document::OwnFile file = Document::readOwnFile(path);
+    if (!file.readable) {
         prompt::critical(nullptr, tr("Error open file"), tr("\"%1\" - the file is not available to reading").arg(path));
         setNameFile(QString());
         return false;
     }
-    const QJsonArray stored = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
-    file.close();
-    // Pages without a usable size are left out; a file without any page leaves the open
-    // document as it was.
-    QList<QPair<QSizeF, QByteArray>> valid;
-    for (const QJsonValue &value : stored) {
-        const QByteArray pageJson = value.toString().toUtf8();
-        const QJsonObject page = QJsonDocument::fromJson(pageJson).object();
-        const QSizeF size = pagejson::storedSceneSize(page);
-        if (!size.isEmpty())
-            valid.append({size, pageJson});
-    }
-    if (valid.isEmpty())
+    // A file without any page leaves the open document as it was.
+    if (file.pages.isEmpty())
         return false;
     doc->clearPasswords();
     emit signalFileOpen(path);
     emit signalClearPage();
     resetDocument();
-    for (int k = 0; k < valid.size(); ++k) {
-        pageSize = valid.at(k).first;
-        const QByteArray &pageJson = valid.at(k).second;
-        GraphicsScene *scene = addPage(k, true);
-        const qint64 key = keyOf(scene);
-        scene->fromJson(pageJson);
-        scene->setFields(fields, fieldsShown);
-        pages().built(key);
-        clearScene(key);
-    }
+    doc->loadOwnFile(file, pageLook(), [this](qint64 key) {
+        pageSize = pages().scene(key)->sceneRect().size();
+        announcePage(key, true, QImage(), false);
+    });
     emit signalSetCurrentPage(pages().order().first());
-    // Pages left out are not written back over the file by a save.
-    doc->setPartial(valid.size() < stored.size() ? Document::Partial::LeftOut : Document::Partial::No);
-    doc->setModified(doc->isPartial());
     if (doc->isModified())
         emit signalModified(true);
     emit signalFileChange(doc->fileName());
     doc->setInfo(doc->info() + tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
-                tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(valid.size()) + tr("</table>"));
+                 tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(file.pages.size()) + tr("</table>"));
     return true;
 }

@@ -145,6 +145,15 @@ private slots:
         QCOMPARE(textsOf(saved.at(1).toString()), QStringList({"Page", "2", "Orvane header", "Kantoril"}));
         // Written from their rows: nothing of the pages nobody showed was built.
         QVERIFY(!document.pages().isFilled(keys.at(0)));
+
+        // Opened again, the file gives back the same pages, unchanged.
+        Document reopened;
+        QVERIFY(reopened.openOwnFile(own));
+        QCOMPARE(reopened.pages().count(), 3);
+        QVERIFY(!reopened.isModified());
+        QVERIFY(!reopened.isPartial());
+        QCOMPARE(reopened.search("Kantoril", true, true, {}).keys(), QList<qint64>({reopened.pages().order().at(1)}));
+        QVERIFY(!Document().openOwnFile(path("three.pdf")));
     }
 
     void paintsEveryPageOntoAWriter()
