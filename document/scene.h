@@ -244,8 +244,10 @@ private:
     PageSet &pages() const { return doc->pages(); }
     // What the view tells the window of a page scene the document made.
     void connectPage(GraphicsScene *scene);
-    // A progress dialog for a walk over every page; the walk's progress callback is told each turn.
-    QProgressDialog *walkProgress(const QString &label, const QString &cancel);
+    // A progress dialog over `count` steps (-1: every page), and the progress callback of a
+    // walk that shows each turn in it and stops when it is cancelled.
+    std::unique_ptr<QProgressDialog> progressDialog(const QString &label, const QString &cancel, int count = -1);
+    static PageSet::Progress steps(QProgressDialog *progress);
     void fitAndShowZoom(bool expand);
     // Shows the page view's zoom in the zoom box.
     void showViewZoom();
@@ -253,6 +255,8 @@ private:
     void removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)());
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void resetDocument();
+    // The view's part of that: nothing of the old document stays on screen or in the tools.
+    void clearView();
     // Offers the repair of a damaged PDF into a copy in `work` (the original is left as it is);
     // the copy's path when it opens with something on its pages, else empty after a message.
     QString repairPdf(const QString &path, const QTemporaryDir &work);

@@ -245,10 +245,9 @@ bool Scene::loadJsonFile(const QString &path)
     // A file without any page leaves the open document as it was.
     if (file.pages.isEmpty())
         return false;
-    doc->clearPasswords();
     emit signalFileOpen(path);
     emit signalClearPage();
-    resetDocument();
+    clearView(); // the document replaces its pages and passwords as it loads the file's
     doc->loadOwnFile(file, pageLook(), [this](qint64 key) {
         pageSize = pages().scene(key)->sceneRect().size();
         announcePage(key, true, QImage(), false);

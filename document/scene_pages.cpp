@@ -180,9 +180,14 @@ void Scene::renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom)
 
 void Scene::resetDocument()
 {
+    clearView();
+    doc->reset();
+}
+
+void Scene::clearView()
+{
     emit signalLoadScene(nullptr);
     ui->graphicsView->setScene(nullptr);
-    doc->reset();
     undoIndexes.clear();
     enabledTB();
 }
@@ -191,7 +196,7 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
 {
     emit signalFileOpen(path);
     emit signalClearPage();
-    resetDocument();
+    clearView(); // the document replaces its pages as it loads the new ones
     std::unique_ptr<XpdfParser> owned(reader);
     const int count = reader ? reader->getNumPages() : 0;
     const bool thumbnails = count < 1001;
@@ -205,15 +210,9 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
         workers = std::make_unique<ThumbnailWorkers>(path, doc->ownerPassword(), doc->userPassword(), thumbnailSizes,
                                                      thumbnailThreads());
     }
-    QProgressDialog progress(tr("Load file..."), tr("Abort load"), 0, count, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
+    const std::unique_ptr<QProgressDialog> progress = progressDialog(tr("Load file..."), tr("Abort load"), count);
     const bool loaded = doc->load(
-        std::move(owned), path, doc->ownerPassword(), doc->userPassword(),
-        [&progress](int page) {
-            progress.setValue(page);
-            return !progress.wasCanceled();
-        },
+        std::move(owned), path, doc->ownerPassword(), doc->userPassword(), steps(progress.get()),
         [&](qint64 key, int page) {
             pageSize = reader->sizePage(page);
             const QImage prepared = workers ? workers->take(page, [] { QCoreApplication::processEvents(); }) : QImage();
@@ -221,7 +220,7 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
             QCoreApplication::processEvents();
         });
     workers.reset();
-    progress.setValue(count);
+    progress->setValue(count);
     if (count > 0)
         emit signalInstallSizePage(pageSize);
     if (!loaded)

@@ -23,18 +23,10 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
         look.fieldsShown = false;
     const qint64 key = keyOf(onScreen);
     clearScene(key);
-    QProgressDialog progress(label, cancel, 0, pageCount(), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
+    const std::unique_ptr<QProgressDialog> progress = progressDialog(label, cancel);
     QPair<int, QString> undrawn(-1, QString());
-    const bool painted = doc->paint(
-        device, look, ownSizes,
-        [&progress](int index) {
-            progress.setValue(index);
-            return !progress.wasCanceled();
-        },
-        &undrawn);
-    progress.setValue(pageCount());
+    const bool painted = doc->paint(device, look, ownSizes, steps(progress.get()), &undrawn);
+    progress->setValue(pageCount());
     loadScene(key);
     if (undrawn.first >= 0)
         prompt::warning(this, tr("Warning"),

@@ -13,26 +13,21 @@
 
 #include <memory>
 
-QProgressDialog *Scene::walkProgress(const QString &label, const QString &cancel)
+std::unique_ptr<QProgressDialog> Scene::progressDialog(const QString &label, const QString &cancel, int count)
 {
-    auto *progress = new QProgressDialog(label, cancel, 0, pageCount(), this);
+    auto progress = std::make_unique<QProgressDialog>(label, cancel, 0, count < 0 ? pageCount() : count, this);
     progress->setWindowModality(Qt::WindowModal);
     progress->setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
     return progress;
 }
 
-namespace {
-
-// The document's walk told of each page's turn through the dialog, which can stop it.
-PageSet::Progress through(QProgressDialog *progress)
+PageSet::Progress Scene::steps(QProgressDialog *progress)
 {
     return [progress](int index) {
         progress->setValue(index);
         return !progress->wasCanceled();
     };
 }
-
-} // namespace
 
 bool Scene::walkPages(const QString &label, const QString &cancel,
                       const std::function<void(const PageSet::Progress &progress)> &walk)
@@ -42,8 +37,8 @@ bool Scene::walkPages(const QString &label, const QString &cancel,
         return false;
     const qint64 key = keyOf(onScreen);
     clearScene(key);
-    std::unique_ptr<QProgressDialog> progress(walkProgress(label, cancel));
-    walk(through(progress.get()));
+    const std::unique_ptr<QProgressDialog> progress = progressDialog(label, cancel);
+    walk(steps(progress.get()));
     progress->setValue(pageCount());
     loadScene(key);
     return true;
@@ -117,8 +112,8 @@ void Scene::recognizeDel()
 
 void Scene::search(QString text, bool caseSensitive, bool wholeText)
 {
-    std::unique_ptr<QProgressDialog> progress(walkProgress(tr("Search..."), tr("Cancel search")));
-    const SearchResults results = doc->search(text, caseSensitive, wholeText, through(progress.get()));
+    std::unique_ptr<QProgressDialog> progress = progressDialog(tr("Search..."), tr("Cancel search"));
+    const SearchResults results = doc->search(text, caseSensitive, wholeText, steps(progress.get()));
     progress->setValue(pageCount());
     progress.reset();
     if (GraphicsScene *onScreen = getGraphicsScene())
@@ -157,8 +152,8 @@ bool Scene::saveJsonFile(const QString &path)
     // The page on screen is written from its scene, without its margin guides.
     if (onScreen)
         onScreen->setFields(fields, false);
-    std::unique_ptr<QProgressDialog> progress(walkProgress(tr("Save file..."), tr("Abort save")));
-    const Document::Saving saved = doc->saveJson(path, through(progress.get()));
+    std::unique_ptr<QProgressDialog> progress = progressDialog(tr("Save file..."), tr("Abort save"));
+    const Document::Saving saved = doc->saveJson(path, steps(progress.get()));
     if (onScreen && pages().isFilled(keyOf(onScreen))) {
         onScreen->setFields(fields, fieldsShown);
         emit signalLoadScene(onScreen); // the tools come back from pages built on the way
