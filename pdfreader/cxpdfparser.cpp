@@ -3,6 +3,10 @@
 #include "core/fontset.h"
 #include "pdfreader/cxpdfparser_p.h"
 #include "pdfreader/painteroutputdev.h"
+#include "pdfreader/fontnotices.h"
+#include "pdfreader/fontstreams.h"
+#include "pdfreader/pagedeadline.h"
+#include "pdfreader/pdfkit.h"
 #include "pdfreader/pdfpictureloader.h"
 #include "pdfreader/pdftextrules.h"
 #include "scene/fontweight.h"
@@ -11,7 +15,6 @@
 #include "loaderpages.h"
 
 #include <Annot.h>
-#include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <SplashOutputDev.h>
 #include <goo/GooString.h>
@@ -19,7 +22,7 @@
 #include <splash/SplashBitmap.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,17 +41,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The kit's parameters are process-wide and shared by every document; they are made once,
-// since replacing them would free what documents opened earlier still use.
-void ensureGlobalParams()
-{
-    if (globalParams)
-        return;
-    globalParams = std::make_unique<GlobalParams>();
-    globalParams->setupBaseFonts(nullptr);
-    globalParams->setTextEncoding("UTF-8");
-}
 
 // Pixels of a page of w by h points drawn at dpi, sized as the renderer sizes its bitmap.
 double pagePixels(double w, double h, double dpi)
@@ -73,24 +65,6 @@ double boundedDpi(double w, double h, double dpi)
 // Read by readers on other threads too.
 std::atomic<int> pageTimeLimitMs{15000};
 
-struct PageDeadline {
-    QDeadlineTimer deadline;
-    bool stopped = false;
-    const std::atomic<bool> *cancel = nullptr;
-    bool cancelled = false;
-};
-
-// The renderer asks this between operators.
-bool pageDeadlinePassed(void *data)
-{
-    auto *d = static_cast<PageDeadline *>(data);
-    if (!d->stopped && d->cancel && *d->cancel)
-        d->stopped = d->cancelled = true;
-    if (!d->stopped && d->deadline.hasExpired())
-        d->stopped = true;
-    return d->stopped;
-}
-
 bool believable(double side)
 {
     return std::isfinite(side) && side > 0 && side <= CXpdfParser::maxPageSide;
@@ -110,11 +84,31 @@ public:
     void drawChar(GfxState *state, double x, double y, double dx, double dy, double originX, double originY,
                   CharCode code, int nBytes, const Unicode *u, int uLen) override
     {
+        PageDeadline *page = PageDeadline::current();
+        const GfxFont *font = state->getFont().get();
+        if (page && !page->mayDraw(font))
+            return;
         if (m_reader && m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, 1.0))
             return;
-        // A font without a program of its own is looked up in fontconfig here.
-        const fontset::MatchLock lock;
-        SplashOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            // A font without a program of its own is looked up in fontconfig here.
+            const fontset::MatchLock lock;
+            SplashOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, nBytes, u, uLen);
+        }
+        if (page)
+            page->drawn(font, clock.nsecsElapsed());
+    }
+
+    bool beginType3Char(GfxState *state, double x, double y, double dx, double dy, CharCode code,
+                        const Unicode *u, int uLen) override
+    {
+        // Answering "done" skips the glyph's own drawing.
+        PageDeadline *page = PageDeadline::current();
+        if (page && page->passed())
+            return true;
+        return SplashOutputDev::beginType3Char(state, x, y, dx, dy, code, u, uLen);
     }
 
     void drawImageMask(GfxState *state, Object *ref, Stream *str, int width, int height, bool invert,
@@ -239,6 +233,9 @@ void WordTextDevice::drawChar(GfxState *state, double x, double y, double dx, do
                               double originX, double originY, CharCode c, int nBytes,
                               const Unicode *u, int uLen)
 {
+    // One text operator can show a page's worth of characters.
+    if (PageDeadline *page = PageDeadline::current(); page && page->passed())
+        return;
     const double scale = m_renderDpi / state->getHDPI();
     if (m_reader ? !m_reader->charBecomesItem(state, x, y, dx, dy, u, uLen, scale) : !isUprightText(state, scale))
         return;
@@ -291,7 +288,7 @@ CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
                          const QString &userPassword, ReaderRole role)
     : m_fileName(fileName), m_role(role)
 {
-    ensureGlobalParams();
+    pdfkit::prepare();
     // The file stays open for the reader's life: a renewed document reads the same file even
     // when another is saved under its name meanwhile.
     m_fileHandle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
@@ -302,6 +299,13 @@ CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
     }
     m_doc = openDocument(fileName, ownerPassword, userPassword);
     m_textDevice = std::make_unique<WordTextDevice>(this);
+    if (isOk()) {
+        m_fontGuard = std::make_unique<FontStreamGuard>(fileName);
+        m_fontGuard->guardForm(m_doc.get());
+        // The view's reader opens the document: what its fonts could not do is told anew.
+        if (role == ReaderRole::Gui)
+            fontnotices::reset(fileName);
+    }
 }
 
 std::shared_ptr<PDFDoc> CXpdfParser::openDocument(const QString &fileName, const QString &ownerPassword,
@@ -328,6 +332,8 @@ void CXpdfParser::renewIfDue()
         if (device)
             device->startDoc(fresh.get());
     m_painterDevice.reset();
+    if (m_fontGuard)
+        m_fontGuard->reapply(fresh.get());
     m_doc = std::move(fresh);
 }
 
@@ -375,18 +381,20 @@ bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, do
 {
     m_keptSinceOpen += kKeptPerPage;
     const int limitMs = pageTimeLimitMs;
-    PageDeadline deadline{QDeadlineTimer(limitMs), false, cancel, false};
-    m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, pageDeadlinePassed,
+    if (m_fontGuard)
+        m_fontGuard->guardPage(m_doc.get(), page);
+    PageDeadline deadline(limitMs, cancel, m_fileName);
+    m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, &PageDeadline::passed,
                        &deadline);
     // A page of many links (an index) keeps much more than one of text.
     if (Page *shown = m_doc->getPage(page))
         if (Annots *annots = shown->getAnnots())
             m_keptSinceOpen += int(std::min<size_t>(annots->getAnnots().size(), kKeptPerDocument));
-    if (!deadline.stopped) {
+    if (!deadline.stopped()) {
         m_lastError.clear();
         return true;
     }
-    if (deadline.cancelled) {
+    if (deadline.cancelled()) {
         m_lastError = QCoreApplication::translate("CXpdfParser", "Page %1 was not finished: it was cancelled.").arg(page);
         return false;
     }

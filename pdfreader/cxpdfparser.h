@@ -34,6 +34,7 @@ class TextWord;
 class GfxFont;
 class GfxState;
 class WordTextDevice;
+class FontStreamGuard;
 struct FontChoice;
 
 class CXpdfParser {
@@ -156,6 +157,8 @@ private:
     ReaderRole m_role = ReaderRole::Gui;
     QString m_lastError;
     std::shared_ptr<PDFDoc> m_doc;
+    // Hides from the kit the font streams that unpack beyond what it may read.
+    std::unique_ptr<FontStreamGuard> m_fontGuard;
     int m_fileHandle = -1;
     QString m_renewPath;
     QString m_ownerPassword;

@@ -1,7 +1,9 @@
 // Document information: the Info/XMP table and the fonts table, as HTML.
 #include "pdfreader/cxpdfparser.h"
 
+#include "pdfreader/fontstreams.h"
 #include "pdfreader/fonttypename.h"
+#include "pdfreader/fontwalk.h"
 #include "pdfreader/pdftextrules.h"
 
 #include <Annot.h>
@@ -74,168 +76,49 @@ QString xmpValue(const QDomElement &rdf, const QString &k1, const QString &k2)
     return QString();
 }
 
-class FontsWalk {
-public:
-    FontsWalk(PDFDoc *doc) : m_doc(doc), m_xref(doc->getXRef()), m_visited(size_t(std::max(0, m_xref->getNumObjects())), 0) {}
-
-    QString run()
-    {
-        const int pages = m_doc->getNumPages();
-        for (int i = 1; i <= pages; ++i) {
-            Page *page = m_doc->getPage(i);
-            if (!page)
-                continue;
-            if (Dict *resources = page->getResourceDict())
-                scanResources(resources, 0);
-            if (Annots *annots = page->getAnnots()) {
-                for (Annot *annot : annots->getAnnots()) {
-                    const Object appearance = annot->getAppearance();
-                    if (appearance.isStream())
-                        scanResourcesObject(appearance.streamGetDict()->lookupNF("Resources"), 0);
-                }
-            }
-        }
-        Object catalog = m_xref->getCatalog();
-        if (catalog.isDict()) {
-            const Object form = resolve(catalog.dictLookupNF("AcroForm"));
-            if (form.isDict())
-                scanFields(resolve(form.dictLookupNF("Fields")), 0);
-        }
-        return m_rows;
+// One row of the fonts table.
+QString fontRow(XRef *xref, Ref ref, Dict *dict)
+{
+    const std::unique_ptr<GfxFont> font = GfxFont::makeFont(xref, "F0", ref, dict);
+    if (!font)
+        return QString();
+    QString name;
+    if (font->getName()) {
+        name = QString::fromUtf8(font->getName()->c_str());
+        const int plus = name.indexOf(QLatin1Char('+'));
+        if (plus >= 0)
+            name = name.mid(plus + 1);
     }
-
-private:
-    // Each indirect object counts once in the whole walk.
-    Object resolve(const Object &nf)
-    {
-        if (!nf.isRef())
-            return nf.copy();
-        const Ref ref = nf.getRef();
-        if (ref.num < 0 || size_t(ref.num) >= m_visited.size() || m_visited[size_t(ref.num)])
-            return Object(objNull);
-        m_visited[size_t(ref.num)] = 1;
-        return m_xref->fetch(ref);
-    }
-
-    void scanResourcesObject(const Object &nf, int depth)
-    {
-        // A chain of nested forms, each its own object, is not a cycle: without a bound a
-        // hostile file would exhaust the stack. Deeper forms are not drawn either.
-        if (depth > maxNesting)
-            return;
-        const Object resources = resolve(nf);
-        if (resources.isDict())
-            scanResources(resources.getDict(), depth);
-    }
-
-    // Resources of form fields live in their widgets' appearance streams.
-    void scanFields(const Object &fields, int depth)
-    {
-        if (!fields.isArray() || depth > 32)
-            return;
-        for (int i = 0; i < fields.arrayGetLength(); ++i) {
-            const Object field = resolve(fields.arrayGetNF(i));
-            if (!field.isDict())
-                continue;
-            const Object ap = resolve(field.dictLookupNF("AP"));
-            if (ap.isDict()) {
-                const Object normal = resolve(ap.dictLookupNF("N"));
-                if (normal.isStream()) {
-                    scanResourcesObject(normal.streamGetDict()->lookupNF("Resources"), 0);
-                } else if (normal.isDict()) {
-                    for (int j = 0; j < normal.dictGetLength(); ++j) {
-                        const Object state = resolve(normal.dictGetValNF(j));
-                        if (state.isStream())
-                            scanResourcesObject(state.streamGetDict()->lookupNF("Resources"), 0);
-                    }
-                }
-            }
-            scanFields(resolve(field.dictLookupNF("Kids")), depth + 1);
+    const GfxFontType type = font->getType();
+    Ref embedded;
+    const bool isEmbedded = type == fontType3 || font->getEmbeddedFontID(&embedded);
+    bool problematic = false;
+    if (!font->hasToUnicodeCMap()) {
+        if (type == fontType3) {
+            problematic = true;
+        } else if (font->isCIDFont()) {
+            const GooString *collection = static_cast<const GfxCIDFont *>(font.get())->getCollection();
+            problematic = collection && QByteArray(collection->c_str()).endsWith("-Identity");
+        } else {
+            problematic = font->getFlags() & fontSymbolic;
         }
     }
+    return QStringLiteral("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"center\">%3</td><td align=\"center\">%4</td></tr>\n")
+        .arg(name.toHtmlEscaped(), fontTypeName(type), yesNo(isEmbedded),
+             problematic ? QStringLiteral("X") : QString());
+}
 
-    void scanResources(Dict *resources, int depth)
-    {
-        const Object fonts = resolve(resources->lookupNF("Font"));
-        if (fonts.isDict()) {
-            for (int i = 0; i < fonts.dictGetLength(); ++i) {
-                const Object &nf = fonts.dictGetValNF(i);
-                const Ref ref = nf.isRef() ? nf.getRef() : Ref::INVALID();
-                const Object font = resolve(nf);
-                if (font.isDict())
-                    m_rows += fontRow(ref, font.getDict());
-            }
-        }
-        const Object xobjects = resolve(resources->lookupNF("XObject"));
-        if (xobjects.isDict()) {
-            for (int i = 0; i < xobjects.dictGetLength(); ++i) {
-                const Object x = resolve(xobjects.dictGetValNF(i));
-                if (x.isStream())
-                    scanResourcesObject(x.streamGetDict()->lookupNF("Resources"), depth + 1);
-            }
-        }
-        const Object patterns = resolve(resources->lookupNF("Pattern"));
-        if (patterns.isDict()) {
-            for (int i = 0; i < patterns.dictGetLength(); ++i) {
-                const Object p = resolve(patterns.dictGetValNF(i));
-                if (p.isStream())
-                    scanResourcesObject(p.streamGetDict()->lookupNF("Resources"), depth + 1);
-            }
-        }
-        const Object states = resolve(resources->lookupNF("ExtGState"));
-        if (states.isDict()) {
-            for (int i = 0; i < states.dictGetLength(); ++i) {
-                const Object gs = resolve(states.dictGetValNF(i));
-                if (!gs.isDict())
-                    continue;
-                const Object mask = resolve(gs.dictLookupNF("SMask"));
-                if (!mask.isDict())
-                    continue;
-                const Object group = resolve(mask.dictLookupNF("G"));
-                if (group.isStream())
-                    scanResourcesObject(group.streamGetDict()->lookupNF("Resources"), depth + 1);
-            }
-        }
-    }
-
-    QString fontRow(Ref ref, Dict *dict)
-    {
-        const std::unique_ptr<GfxFont> font = GfxFont::makeFont(m_xref, "F0", ref, dict);
-        if (!font)
-            return QString();
-        QString name;
-        if (font->getName()) {
-            name = QString::fromUtf8(font->getName()->c_str());
-            const int plus = name.indexOf(QLatin1Char('+'));
-            if (plus >= 0)
-                name = name.mid(plus + 1);
-        }
-        const GfxFontType type = font->getType();
-        Ref embedded;
-        const bool isEmbedded = type == fontType3 || font->getEmbeddedFontID(&embedded);
-        bool problematic = false;
-        if (!font->hasToUnicodeCMap()) {
-            if (type == fontType3) {
-                problematic = true;
-            } else if (font->isCIDFont()) {
-                const GooString *collection = static_cast<const GfxCIDFont *>(font.get())->getCollection();
-                problematic = collection && QByteArray(collection->c_str()).endsWith("-Identity");
-            } else {
-                problematic = font->getFlags() & fontSymbolic;
-            }
-        }
-        return QStringLiteral("<tr><td>%1&nbsp;</td><td>%2&nbsp;</td><td align=\"center\">%3</td><td align=\"center\">%4</td></tr>\n")
-            .arg(name.toHtmlEscaped(), fontTypeName(type), yesNo(isEmbedded),
-                 problematic ? QStringLiteral("X") : QString());
-    }
-
-    static constexpr int maxNesting = 100;
-
-    PDFDoc *m_doc;
-    XRef *m_xref;
-    std::vector<char> m_visited;
-    QString m_rows;
-};
+// The fonts table's rows: every font the pages, their annotations and the form's fields draw.
+QString fontRows(PDFDoc *doc)
+{
+    QString rows;
+    XRef *xref = doc->getXRef();
+    FontWalk walk(doc, [&rows, xref](Ref ref, Dict *font) { rows += fontRow(xref, ref, font); });
+    for (int i = 1; i <= doc->getNumPages(); ++i)
+        walk.page(i);
+    walk.form(false);
+    return rows;
+}
 
 } // namespace
 
@@ -368,6 +251,10 @@ QString CXpdfParser::getFontsInfo()
         return html + QStringLiteral("</table>\n");
     html += tr("<tr bgcolor=\"#aaffaa\"><th>&nbsp;name&nbsp;</th><th>&nbsp;type&nbsp;</th><th>&nbsp;embedded&nbsp;</th><th>&nbsp;problematic&nbsp;</th></tr>")
             + QLatin1Char('\n');
-    html += FontsWalk(m_doc.get()).run();
+    // Listing a font reads its program: the streams it reaches are measured first.
+    if (m_fontGuard)
+        for (int i = 1; i <= getNumPages(); ++i)
+            m_fontGuard->guardPage(m_doc.get(), i);
+    html += fontRows(m_doc.get());
     return html + QStringLiteral("</table>\n");
 }

@@ -1,6 +1,7 @@
 #include "pdfreader/painteroutputdev.h"
 
 #include "core/fontset.h"
+#include "pdfreader/pagedeadline.h"
 #include "picturelimits.h"
 
 #include <GfxFont.h>
@@ -12,6 +13,7 @@
 #include <splash/SplashPath.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include <cmath>
@@ -317,9 +319,17 @@ void PainterOutputDev::drawChar(GfxState *state, double x, double y, double dx, 
     const bool clips = render >= 4;
     if (!fills && !strokes && !clips)
         return;
+    PageDeadline *page = PageDeadline::current();
+    const GfxFont *font = state->getFont().get();
+    if (page && !page->mayDraw(font))
+        return;
     if (m_judge && m_judge(state, x, y, dx, dy, u, uLen))
         return; // drawn by its text item
+    QElapsedTimer clock;
+    clock.start();
     QPainterPath glyph = m_glyphs->outline(state, code, x - originX, y - originY);
+    if (page)
+        page->drawn(font, clock.nsecsElapsed());
     if (glyph.isEmpty())
         return;
     glyph.setFillRule(Qt::WindingFill);
@@ -341,6 +351,8 @@ bool PainterOutputDev::beginType3Char(GfxState *state, double x, double y, doubl
 {
     // True: the glyph's procedure is not run.
     if ((state->getRender() & 3) == 3)
+        return true;
+    if (PageDeadline *page = PageDeadline::current(); page && page->passed())
         return true;
     return m_judge && m_judge(state, x, y, dx, dy, u, uLen);
 }
