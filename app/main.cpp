@@ -64,6 +64,8 @@ struct TestHook {
 int main(int argc, char *argv[])
 {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    // Before anything writes a temporary, and before other threads read the environment.
+    const startup::InstanceFiles instanceFiles;
     QApplication app(argc, argv);
     // Translated before any translator is installed, so it always keeps this text.
     QApplication::setOrganizationName(QObject::tr("OOO \"ORVANE Group\""));

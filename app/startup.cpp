@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "core/atomicfile.h"
 #include "core/fontset.h"
 
 #include <QBitmap>
@@ -43,6 +44,20 @@ unsigned loadFontsBelow(const QString &dir, QSet<QString> &visited, QStringList 
 }
 
 } // namespace
+
+InstanceFiles::InstanceFiles(const QString &registry) : m_claim(registry, QDir::tempPath())
+{
+    instancefiles::setTestStops(qEnvironmentVariable("PDFEDITOR_TEST_KILL_AT"),
+                                qEnvironmentVariable("PDFEDITOR_TEST_HOLD_AT"));
+    if (qEnvironmentVariableIntValue("PDFEDITOR_TEST_NAMED_TEMPORARIES") == 1)
+        setUnnamedTemporaries(false);
+    m_cleanUp = std::thread([registry] { instancefiles::removeOrphans(registry); });
+}
+
+InstanceFiles::~InstanceFiles()
+{
+    m_cleanUp.join();
+}
 
 unsigned loadFonts(const QString &dir)
 {

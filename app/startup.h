@@ -1,15 +1,38 @@
 #pragma once
 // Start-up steps that main() runs once, kept apart so they can be tested.
+#include "core/instancefiles.h"
+
 #include <QString>
 #include <QStringList>
-
 #include <QTranslator>
+
+#include <thread>
 
 class QLabel;
 class QPixmap;
 class QRect;
 
 namespace startup {
+
+// The first step: this instance claims the files it will make (core/instancefiles.h), and
+// what ended instances of this home left behind is removed on a thread of its own, so the
+// window never waits for it. Reads the test stops once: PDFEDITOR_TEST_KILL_AT and
+// PDFEDITOR_TEST_HOLD_AT name a point where the process is killed or waits for ever,
+// PDFEDITOR_TEST_NAMED_TEMPORARIES=1 keeps every temporary named.
+class InstanceFiles {
+public:
+    explicit InstanceFiles(const QString &registry = instancefiles::registryPath());
+    // Waits for the clean-up, then lets the claim go (its temporary folder with it).
+    ~InstanceFiles();
+    InstanceFiles(const InstanceFiles &) = delete;
+    InstanceFiles &operator=(const InstanceFiles &) = delete;
+
+    const instancefiles::Claim &claim() const { return m_claim; }
+
+private:
+    instancefiles::Claim m_claim;
+    std::thread m_cleanUp;
+};
 
 // Registers every "*.ttf" and "*.pfb" file below the sub-directories of dir (at any depth,
 // not in dir itself) with the font database; returns how many files were handed over.

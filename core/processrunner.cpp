@@ -1,5 +1,7 @@
 #include "core/processrunner.h"
 
+#include "core/instancefiles.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -179,6 +181,10 @@ bool startDetachedProcess(const QString &program, const QStringList &arguments, 
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    // It may outlive this instance, whose temporary folder goes when the instance ends.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), instancefiles::sharedTempPath());
+    process.setProcessEnvironment(env);
     if (process.startDetached())
         return true;
     if (error) {
