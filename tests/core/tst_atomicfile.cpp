@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,12 @@ QByteArray contentOf(const QString &path)
 
 enum class Failure { WritePartWay, DiskFull, SmallFileDiskFull, Rename };
 
+// Every temporary named, as on file systems without unnamed files, while it lives.
+struct NamedTemporaries {
+    explicit NamedTemporaries(bool on) { setUnnamedTemporaries(!on); }
+    ~NamedTemporaries() { setUnnamedTemporaries(true); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Failure)
@@ -38,19 +45,25 @@ private slots:
     {
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<bool>("copy"); // copyFileAtomically, else writeFileAtomically
-        for (bool copy : {false, true}) {
-            const char *how = copy ? "copy" : "write";
-            QTest::newRow(qPrintable(QString("%1: fails part way").arg(how))) << Failure::WritePartWay << copy;
-            QTest::newRow(qPrintable(QString("%1: disk full").arg(how))) << Failure::DiskFull << copy;
-            // A few bytes wait in a buffer until the end, where a failure is easily missed.
-            QTest::newRow(qPrintable(QString("%1: small file, disk full").arg(how))) << Failure::SmallFileDiskFull << copy;
-            QTest::newRow(qPrintable(QString("%1: rename fails").arg(how))) << Failure::Rename << copy;
+        QTest::addColumn<bool>("named");
+        for (bool named : {false, true}) {
+            for (bool copy : {false, true}) {
+                const QString how = QString(copy ? "copy" : "write") + (named ? ", named" : "");
+                QTest::newRow(qPrintable(QString("%1: fails part way").arg(how))) << Failure::WritePartWay << copy << named;
+                QTest::newRow(qPrintable(QString("%1: disk full").arg(how))) << Failure::DiskFull << copy << named;
+                // A few bytes wait in a buffer until the end, where a failure is easily missed.
+                QTest::newRow(qPrintable(QString("%1: small file, disk full").arg(how)))
+                    << Failure::SmallFileDiskFull << copy << named;
+                QTest::newRow(qPrintable(QString("%1: rename fails").arg(how))) << Failure::Rename << copy << named;
+            }
         }
     }
     void failureKeepsOldFile()
     {
         QFETCH(Failure, failure);
         QFETCH(bool, copy);
+        QFETCH(bool, named);
+        const NamedTemporaries mode(named);
         QTemporaryDir dir;
         const QString target = dir.filePath("doc.bin");
         const QByteArray old = "old content";
@@ -86,23 +99,56 @@ private slots:
         QCOMPARE(contentOf(target), fresh);
     }
 
+    void replacingThroughALinkKeepsLinkAndPermissions_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("unnamed temporaries") << false;
+        QTest::newRow("named temporaries") << true;
+    }
+    void replacingThroughALinkKeepsLinkAndPermissions()
+    {
+        QFETCH(bool, named);
+        const NamedTemporaries mode(named);
+        QTemporaryDir dir;
+        const QString real = dir.filePath("real.txt"), link = dir.filePath("link.txt");
+        QVERIFY(writeFileAtomically(real, "old"));
+        QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+        QVERIFY(QFile::link(real, link));
+        QVERIFY(writeFileAtomically(link, "new"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contentOf(real), QByteArray("new"));
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(real).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0640));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), (QStringList{"link.txt", "real.txt"}));
+    }
+
     void exclusiveCreate_data()
     {
         QTest::addColumn<QByteArray>("existing"); // null: no file of that name
         QTest::addColumn<int>("sizeLimit");       // of written files, 0: none
         QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("named");
         const QByteArray fresh(64 * 1024, 'n');
-        QTest::newRow("free name") << QByteArray() << 0 << int(ExclusiveCreate::Created);
-        QTest::newRow("taken, other contents") << QByteArray("old") << 0 << int(ExclusiveCreate::Taken);
-        QTest::newRow("taken, same contents") << fresh << 0 << int(ExclusiveCreate::Taken);
-        QTest::newRow("taken, empty file") << QByteArray("") << 0 << int(ExclusiveCreate::Taken);
-        QTest::newRow("disk full part way") << QByteArray() << 4096 << int(ExclusiveCreate::Failed);
+        for (bool named : {false, true}) {
+            const QString how = named ? ", named" : "";
+            QTest::newRow(qPrintable("free name" + how)) << QByteArray() << 0 << int(ExclusiveCreate::Created) << named;
+            QTest::newRow(qPrintable("taken, other contents" + how))
+                << QByteArray("old") << 0 << int(ExclusiveCreate::Taken) << named;
+            QTest::newRow(qPrintable("taken, same contents" + how)) << fresh << 0 << int(ExclusiveCreate::Taken) << named;
+            QTest::newRow(qPrintable("taken, empty file" + how))
+                << QByteArray("") << 0 << int(ExclusiveCreate::Taken) << named;
+            QTest::newRow(qPrintable("disk full part way" + how))
+                << QByteArray() << 4096 << int(ExclusiveCreate::Failed) << named;
+        }
     }
     void exclusiveCreate()
     {
         QFETCH(QByteArray, existing);
         QFETCH(int, sizeLimit);
         QFETCH(int, result);
+        QFETCH(bool, named);
+        const NamedTemporaries mode(named);
         QTemporaryDir dir;
         const QString target = dir.filePath("font.ttf");
         if (!existing.isNull())
@@ -127,8 +173,16 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), QFile::exists(target) ? 1 : 0);
     }
 
+    void exclusiveCreateHasOneWinner_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("unnamed temporaries") << false;
+        QTest::newRow("named temporaries") << true;
+    }
     void exclusiveCreateHasOneWinner()
     {
+        QFETCH(bool, named);
+        const NamedTemporaries mode(named);
         // Threads race for one name as instances do: exactly one creates it, with its own
         // contents whole, and every other is told it is taken.
         for (int round = 0; round < 20; ++round) {
