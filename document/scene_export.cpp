@@ -5,6 +5,7 @@
 
 #include "core/atomicfile.h"
 #include "core/filenames.h"
+#include "core/instancefiles.h"
 #include "core/processrunner.h"
 #include "core/prompt.h"
 #include "core/settingshandler.h"
@@ -23,7 +24,10 @@
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -342,6 +346,7 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         reportWriteFailure(this, path, tr("The document could not be painted."));
         return false;
     }
+    instancefiles::reached("pdf-painted");
     if (toPdfA) {
         const QString converted = work.filePath(QStringLiteral("pdfa.pdf"));
         bool cancelled = false;
@@ -539,23 +544,35 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
             return false;
         }
     }
-    // A folder named after the document, or the first free one with a number after it.
+    // The parts are put together in a hidden folder of this instance's beside the document,
+    // which then takes its name at once: the user never sees a folder with some of the parts,
+    // and one a kill leaves half made goes at the next start.
     QString outDir = info.absolutePath() + QLatin1Char('/') + base;
-    for (int number = 1; QFileInfo::exists(outDir) || QFileInfo(outDir).isSymLink(); ++number)
-        outDir = info.absolutePath() + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(number);
-    QString error;
-    if (!QDir().mkdir(outDir)) {
-        reportWriteFailure(this, outDir, tr("The folder could not be created."));
+    instancefiles::Temporary assembly(info.absolutePath());
+    if (::mkdir(QFile::encodeName(assembly.path()).constData(), 0777) != 0) {
+        reportWriteFailure(this, outDir, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    QString error;
     for (const QString &name : names) {
-        const QString target = outDir + QLatin1Char('/') + name;
-        if (!copyFileAtomically(parts.filePath(name), target, &error)) {
-            QDir(outDir).removeRecursively();
-            reportWriteFailure(this, target, error);
+        if (!copyFileAtomically(parts.filePath(name), assembly.path() + QLatin1Char('/') + name, &error)) {
+            reportWriteFailure(this, outDir + QLatin1Char('/') + name, error);
             return false;
         }
     }
+    instancefiles::reached("split-assembled");
+    // A folder named after the document, or the first free one with a number after it.
+    for (int number = 1;; ++number) {
+        const ExclusiveCreate moved = renameExclusively(assembly.path(), outDir, &error);
+        if (moved == ExclusiveCreate::Created)
+            break;
+        if (moved == ExclusiveCreate::Failed) {
+            reportWriteFailure(this, outDir, error);
+            return false;
+        }
+        outDir = info.absolutePath() + QLatin1Char('/') + base + QLatin1Char('_') + QString::number(number);
+    }
+    assembly.release();
     prompt::information(this, tr("Information"),
                         tr("The operation completed successfully.\nOutput directory is %0")
                             .arg(QDir::toNativeSeparators(outDir)));
