@@ -53,6 +53,34 @@ void pdfSeeds(const QDir &dir)
     fixtures::qtPdf(dir.filePath("qtwriter.pdf"), {QStringLiteral("Seed words"), QStringLiteral("Ёлка 123")});
 }
 
+// The reader's seeds add fonts whose cost nothing bounds: glyphs running trees of subroutines,
+// one program under many font entries, many programs, and streams that inflate far beyond
+// their size (64 MB here, gigabytes in the wild).
+void pdfReaderSeeds(const QDir &dir)
+{
+    using fontfixture::Embedding;
+    pdfSeeds(dir);
+    writeFile(dir.filePath("tree-type1c.pdf"),
+              fontfixture::pdf(fontfixture::cff(94), Embedding::Type1C, fontfixture::letters(94)));
+    writeFile(dir.filePath("tree-cid.pdf"),
+              fontfixture::pdf(fontfixture::cidCff(100), Embedding::CidCff, fontfixture::cidLetters(100)));
+    writeFile(dir.filePath("tree-type1.pdf"),
+              fontfixture::pdf(fontfixture::type1(26), Embedding::Type1, fontfixture::letters(26)));
+    // A program near the converter's limits (4.9 million points) under two entries, a small one
+    // under sixty.
+    writeFile(dir.filePath("shared-program.pdf"),
+              fontfixture::sharedProgramPdf(fontfixture::trueType(150, 32767), Embedding::TrueType, 2, "AB"));
+    writeFile(dir.filePath("shared-program-60.pdf"),
+              fontfixture::sharedProgramPdf(fontfixture::trueType(40, 12), Embedding::TrueType, 60, "AB"));
+    writeFile(dir.filePath("programs-12.pdf"),
+              fontfixture::programsPdf(fontfixture::trueTypes(12, 40, 12), Embedding::TrueType, "AB"));
+    const char *const bombs[] = {"fontfile", "fontfile2", "fontfile3", "tounicode", "encoding", "cidtogidmap"};
+    static_assert(sizeof(bombs) / sizeof(bombs[0]) == fontfixture::kBombs, "a name for every bomb");
+    for (int i = 0; i < fontfixture::kBombs; ++i)
+        writeFile(dir.filePath(QStringLiteral("bomb-%1.pdf").arg(QLatin1String(bombs[i]))),
+                  fontfixture::bombPdf(fontfixture::Bomb(i), 64 << 20));
+}
+
 void imageSeeds(const QDir &dir)
 {
     QImage picture(16, 12, QImage::Format_RGB32);
@@ -166,6 +194,10 @@ void fontSeeds(const QDir &dir)
     };
     seed("composite.ttf", Embedding::TrueType, fontfixture::trueType(40, 12));
     seed("composite-cid.ttf", Embedding::CidTrueType, fontfixture::trueType(300, 8));
+    // Glyphs that run trees of subroutines, as many as froze the reader.
+    seed("tree.cff", Embedding::Type1C, fontfixture::cff(94));
+    seed("tree-cid.cff", Embedding::CidCff, fontfixture::cidCff(100));
+    seed("tree.pfa", Embedding::Type1, fontfixture::type1(26));
     // Subsets as real writers embed them: Qt's TrueType, Ghostscript's CFF.
     QTemporaryDir work;
     const QString qt = fixtures::qtPdf(work.filePath("qt.pdf"), {QStringLiteral("Seed words 019")});
@@ -213,7 +245,7 @@ int main(int argc, char **argv)
     const struct {
         const char *driver;
         void (*make)(const QDir &);
-    } drivers[] = {{"pdfreader", pdfSeeds}, {"loaderpdf", pdfSeeds}, {"loaderimage", imageSeeds},
+    } drivers[] = {{"pdfreader", pdfReaderSeeds}, {"loaderpdf", pdfSeeds}, {"loaderimage", imageSeeds},
                    {"loadertiff", tiffSeeds}, {"loaderjson", jsonSeeds}, {"fontconvert", fontSeeds}};
     for (const auto &d : drivers) {
         const QString name = QString::fromLatin1(d.driver);
