@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 QString nextId()
@@ -154,47 +156,48 @@ Document::Opening Document::openPdf(const QString &path, const QString &owner, c
 
 Document::OwnFile Document::readOwnFile(const QString &path)
 {
-    OwnFile own;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return own;
-    own.readable = true;
-    const QJsonArray stored = QJsonDocument::fromJson(file.readAll()).object().value(pagekey::Doc).toArray();
-    own.stored = stored.size();
-    // Pages without a usable size are left out.
-    for (const QJsonValue &value : stored) {
-        const QByteArray pageJson = value.toString().toUtf8();
-        const QSizeF size = pagejson::storedSceneSize(QJsonDocument::fromJson(pageJson).object());
-        if (!size.isEmpty())
-            own.pages.append({size, pageJson});
-    }
-    return own;
+    return ownformat::read(path, true);
+}
+
+void Document::buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look)
+{
+    scene->fromItems(page.value(pagekey::Scene).toArray());
+    scene->setFields(look.fields, look.fieldsShown);
+    const int rotation = pagejson::integer(page, pagekey::SceneRotate, 0) % 360; // the same turn, any number
+    if (rotation != 0)
+        m_pages->setRotation(key, rotation);
 }
 
 void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64)> &added)
 {
     reset();
     clearPasswords();
+    int damaged = 0;
     for (int k = 0; k < file.pages.size(); ++k) {
-        GraphicsScene *scene = newPageScene(file.pages.at(k).first);
+        const ownformat::Page &page = file.pages.at(k);
+        QJsonObject object;
+        if (!ownformat::pageObject(page.json, &object)) {
+            ++damaged;
+            continue;
+        }
+        GraphicsScene *scene = newPageScene(page.size);
         const qint64 key = m_pages->freeKey(k);
         m_pages->append(key, scene);
         if (added)
             added(key);
-        scene->fromJson(file.pages.at(k).second);
-        scene->setFields(look.fields, look.fieldsShown);
+        buildOwnPage(key, scene, object, look);
         m_pages->built(key);
         m_pages->store(key);
     }
     // Pages left out are not written back over the file by a save.
-    m_partial = file.pages.size() < file.stored ? Partial::LeftOut : Partial::No;
+    m_partial = damaged > 0 ? Partial::LeftOut : Partial::No;
     m_modified = isPartial();
 }
 
 bool Document::openOwnFile(const QString &path)
 {
     const OwnFile file = readOwnFile(path);
-    if (file.pages.isEmpty())
+    if (std::none_of(file.pages.cbegin(), file.pages.cend(), [](const ownformat::Page &p) { return !p.damaged; }))
         return false;
     loadOwnFile(file, PageSet::Look(), {});
     return true;

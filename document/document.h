@@ -7,6 +7,7 @@
 // answers in the reader's own terms: opened, an error with its reason, or a password needed.
 #include "document/kolontitulyprofile.h"
 #include "document/pageset.h"
+#include "ownformat.h"
 #include "pdfreader/xpdfparser.h"
 
 #include <QMap>
@@ -94,16 +95,16 @@ public:
                     const PageSet::Progress &progress = {});
 
     // --- opening an own-format file
-    struct OwnFile {
-        bool readable = false;
-        // The pages with a usable size, in order (size, page JSON), of `stored` in the file.
-        QList<QPair<QSizeF, QByteArray>> pages;
-        int stored = 0;
-    };
+    // The file's pages, each with its size and whether it is damaged (read as the own-format
+    // plug-in reads them).
+    typedef ownformat::File OwnFile;
     static OwnFile readOwnFile(const QString &path);
     // Replaces the document with the file's pages, each built from its JSON and stored, `added`
-    // told of each as its scene is made; pages left out make the document partial.
+    // told of each as its scene is made; damaged pages left out make the document partial.
     void loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64 key)> &added);
+    // Builds an own-format page (its page object) on the new page scene of the page `key`: its
+    // items, its rotation and the margin guides.
+    void buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look);
     // Both in one; false when the file cannot be read or holds no page.
     bool openOwnFile(const QString &path);
 

@@ -4,6 +4,7 @@
 #include "core/prompt.h"
 #include "document/loaderpagewalk.h"
 #include "pdfreader/xpdfparser.h"
+#include "ownformat.h"
 #include "pageitemformat.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
@@ -117,30 +118,24 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
     if (!(pair.first.width() > 0 && pair.first.height() > 0))
         return nullptr;
     // Nor is a page whose text is damaged: an empty page in its place would pass for content.
-    QJsonParseError parsed;
-    const QJsonDocument json = QJsonDocument::fromJson(pair.second, &parsed);
-    if (parsed.error != QJsonParseError::NoError || !json.isObject())
+    QJsonObject page;
+    if (!ownformat::pageObject(pair.second, &page))
         return nullptr;
-    const QJsonObject page = json.object();
     pageSize = pair.first;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, pageSize, &key);
     // A page that brings its own background is not laid on a blank one first.
     bool ownBackground = false;
-    for (const QJsonValue &item : page.value(QLatin1String("scene")).toArray())
+    for (const QJsonValue &item : page.value(pagekey::Scene).toArray())
         ownBackground = ownBackground || pagejson::itemType(item.toObject()) == BackgroundItem::Type;
     if (!ownBackground) {
         QPixmap background = blankBackground(number, key, scene);
         scene->setBackgroundItem(&background, QByteArray());
     }
-    scene->fromJson(pair.second);
-    scene->setFields(fields, fieldsShown);
-    const int rotation = pagejson::integer(page, pagekey::SceneRotate, 0) % 360; // the same turn, any number
+    doc->buildOwnPage(key, scene, page, pageLook());
     QPixmap thumbnail = renderScene(scene);
-    if (rotation != 0) {
-        pages().setRotation(key, rotation);
+    if (const int rotation = pages().rotation(key))
         thumbnail = thumbnail.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
-    }
     finishLoaderPage(key, scene, thumbnail, imagePage, true);
     return scene;
 }
@@ -237,9 +232,13 @@ bool Scene::openFile(const QString &path)
 bool Scene::loadJsonFile(const QString &path)
 {
     const Document::OwnFile file = Document::readOwnFile(path);
-    if (!file.readable) {
+    if (file.status == Document::OwnFile::Status::NotOpened) {
         prompt::critical(nullptr, tr("Error open file"), tr("\"%1\" - the file is not available to reading").arg(path));
         setNameFile(QString());
+        return false;
+    }
+    if (file.status == Document::OwnFile::Status::NotJson) {
+        reportOpenFailure(path, tr("The file is damaged at offset %1 (%2).").arg(file.offset).arg(file.error));
         return false;
     }
     // A file without any page leaves the open document as it was.
@@ -252,11 +251,19 @@ bool Scene::loadJsonFile(const QString &path)
         pageSize = pages().scene(key)->sceneRect().size();
         announcePage(key, true, QImage(), false);
     });
-    emit signalSetCurrentPage(pages().order().first());
+    // Told as an open through the own-format plug-in tells it.
+    QStringList leftOut;
+    const int damaged = file.pages.size() - pages().count();
+    if (damaged > 0)
+        leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
+    if (!leftOut.isEmpty())
+        prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
+    if (pages().count() > 0)
+        emit signalSetCurrentPage(pages().order().first());
     if (doc->isModified())
         emit signalModified(true);
     emit signalFileChange(doc->fileName());
     doc->setInfo(doc->info() + tr("<table>") + tr("<tr><td>Format</td>") + tr("<td>Configure File</td></tr>") +
-                 tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(file.pages.size()) + tr("</table>"));
+                 tr("<tr><td>Count page</td>") + tr("<td>%0</td></tr>").arg(pages().count()) + tr("</table>"));
     return true;
 }

@@ -84,6 +84,10 @@
         </translation>
     </message>
     <message>
+        <source>The file is damaged at offset %1 (%2).</source>
+        <translation>Файл повреждён в позиции %1 (%2).</translation>
+    </message>
+    <message>
         <source>The operation was completed %0</source>
         <translation>Операция завершена %0</translation>
     </message>

@@ -86,7 +86,8 @@ private slots:
     void pagesFromFilesInOneChoice();
     void openThroughALoaderIgnoresLetterCase();
     void jsonPageWithoutSizeIsLeftOut();
-    void ownReaderLeavesOutPagesWithoutSize();
+    void bothOwnFormatReadersGiveTheSamePages_data();
+    void bothOwnFormatReadersGiveTheSamePages();
     void pictureThatIsNoneGivesAnEmptyPage();
     void passwordDialog();
     void blankPageAtTheBeginningThroughTheTab();
@@ -228,29 +229,86 @@ void TestAddPages::jsonPageWithoutSizeIsLeftOut()
     QCOMPARE(view.getRotatePage(view.document()->pages().order().first()), 90);
 }
 
-void TestAddPages::ownReaderLeavesOutPagesWithoutSize()
+void TestAddPages::bothOwnFormatReadersGiveTheSamePages_data()
 {
-    const auto write = [this](const QString &name, const QJsonArray &sizes) {
-        QJsonArray doc;
-        for (const QJsonValue &size : sizes) {
-            QJsonObject page{{"scene", QJsonArray{}}};
-            if (!size.isNull()) {
-                page.insert("scenerectW", size.toArray().at(0));
-                page.insert("scenerectH", size.toArray().at(1));
-            }
-            doc.append(QString::fromUtf8(QJsonDocument(page).toJson()));
+    QTest::addColumn<QJsonArray>("doc");
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<QStringList>("told"); // words of the warning of the open; none: no warning
+
+    const auto page = [](const QJsonArray &items, const QJsonValue &size = QJsonValue(), int turn = 0) {
+        QJsonObject object{{"scene", items}};
+        if (!size.isNull()) {
+            object.insert("scenerectW", size.toArray().at(0));
+            object.insert("scenerectH", size.toArray().at(1));
         }
-        QFile file(path(name));
-        return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(QJsonObject{{"doc", doc}}).toJson()) > 0;
+        if (turn)
+            object.insert("sceneRotate", turn);
+        return QString::fromUtf8(QJsonDocument(object).toJson());
     };
-    QVERIFY(write("mixed.orvane", QJsonArray{QJsonArray{400, 300}, QJsonValue(), QJsonArray{0, 100}}));
-    QVERIFY(write("unsized.orvane", QJsonArray{QJsonValue(), QJsonArray{-5, 100}}));
-    Scene view;
-    QVERIFY(view.loadJsonFile(path("mixed.orvane")));
-    QCOMPARE(pageSizes(&view), QList<QSize>{QSize(400, 300)});
-    // Nothing to show: the open document stays.
-    QVERIFY(!view.loadJsonFile(path("unsized.orvane")));
-    QCOMPARE(pageSizes(&view), QList<QSize>{QSize(400, 300)});
+    const QJsonObject text{{"type", 65539}, {"id", 2}, {"text", "kept"}, {"pos.x", 10}, {"pos.y", 20}};
+    const QSize a4(592, 842);
+
+    // A page without a usable size of its own gets the default one.
+    QTest::newRow("pages without a usable size")
+        << QJsonArray{page({text}, QJsonArray{400, 300}), page({text}), page({}, QJsonArray{0, 100})}
+        << QList<QSize>{QSize(400, 300), a4, a4} << QStringList();
+    QTest::newRow("turned page") << QJsonArray{page({text}, QJsonArray{400, 300}, 90)} << QList<QSize>{QSize(400, 300)}
+                                 << QStringList();
+    QTest::newRow("damaged page") << QJsonArray{page({text}), QString("{\"scene\": [ {\"ty"), QJsonArray()}
+                                  << QList<QSize>{a4} << QStringList{"2 damaged page(s) were left out."};
+}
+
+void TestAddPages::bothOwnFormatReadersGiveTheSamePages()
+{
+    QFETCH(QJsonArray, doc);
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QStringList, told);
+    const QString file = path(QString("%1.orvane").arg(QTest::currentDataTag()));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(QJsonObject{{"doc", doc}}).toJson()) > 0);
+    out.close();
+
+    // Through the own-format plug-in, as File > Open reads it, and through the view's own reader.
+    struct Read {
+        QList<QSize> sizes;
+        QList<int> turns;
+        QList<QList<int>> itemTypes; // of each page shown, its background left aside
+        QStringList warnings;
+        bool partial = false;
+    };
+    const auto read = [&file](bool plugin) {
+        ScriptedPrompts prompts;
+        Scene view;
+        Read r;
+        if (!(plugin ? view.openFile(file) : view.loadJsonFile(file)))
+            return r;
+        r.sizes = pageSizes(&view);
+        for (qint64 key : view.document()->pages().order()) {
+            r.turns << view.getRotatePage(key);
+            view.loadScene(key);
+            QList<int> types;
+            for (const QJsonValue &item : QJsonDocument::fromJson(view.getGraphicsScene()->toJson(0)).object().value("scene").toArray())
+                if (item.toObject().contains("type") && item.toObject().value("type").toInt() != 65541)
+                    types << item.toObject().value("type").toInt();
+            r.itemTypes << types;
+        }
+        for (const prompt::Message &m : qAsConst(prompts.messages))
+            r.warnings << m.text;
+        r.partial = view.document()->isPartial() && view.isModified();
+        return r;
+    };
+    const Read plugin = read(true);
+    const Read own = read(false);
+    QCOMPARE(plugin.sizes, sizes);
+    QCOMPARE(own.sizes, sizes);
+    QCOMPARE(own.turns, plugin.turns);
+    QCOMPARE(own.itemTypes, plugin.itemTypes);
+    QCOMPARE(own.warnings, plugin.warnings);
+    QCOMPARE(plugin.partial, !told.isEmpty());
+    QCOMPARE(own.partial, !told.isEmpty());
+    QCOMPARE(plugin.warnings.size(), told.isEmpty() ? 0 : 1);
+    for (const QString &words : told)
+        QVERIFY2(plugin.warnings.value(0).contains(words), qPrintable(plugin.warnings.value(0)));
 }
 
 void TestAddPages::pictureThatIsNoneGivesAnEmptyPage()

@@ -9,6 +9,7 @@
 #include "scene/structurecommands.h"
 #include "scene/textitem.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,6 +155,56 @@ private slots:
         QVERIFY(!reopened.isPartial());
         QCOMPARE(reopened.search("Kantoril", true, true, {}).keys(), QList<qint64>({reopened.pages().order().at(1)}));
         QVERIFY(!Document().openOwnFile(path("three.pdf")));
+    }
+
+    void everyKindOfItemComesBackWhole()
+    {
+        // A turned page holding one item of each kind, opened, saved by the program and opened
+        // again: nothing is left out either time, and the second file is the first one's save.
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QString pixmap = QString::fromLatin1(png.toBase64());
+        const QJsonArray items{
+            QJsonObject{{"type", 65541}, {"id", 1}, {"pixmap", pixmap}, {"cleanBackground", false}},
+            QJsonObject{{"type", 65537}, {"id", 2}, {"pixmap", pixmap}, {"size.w", 40}, {"size.h", 30},
+                        {"rotation", 30}, {"background", false}, {"pos.x", 10}, {"pos.y", 10}},
+            QJsonObject{{"type", 65538}, {"id", 3}, {"rect.x", 0}, {"rect.y", 0}, {"rect.w", 50}, {"rect.h", 20},
+                        {"background", "#ff0000"}, {"borderColor", "#80000000"}, {"borderWidth", 2},
+                        {"opacity", 0.5}, {"rotation", 10}},
+            QJsonObject{{"type", 65539}, {"id", 4}, {"text", "whole"}, {"font", "DejaVu Sans,12"},
+                        {"font-family", "DejaVu Sans"}, {"font-bold", true}, {"font-pointSizeF", 12},
+                        {"color", "#0000ff"}, {"kolontitul", true}},
+            QJsonObject{{"type", 65540}, {"id", 5}, {"line.p1.x", 0}, {"line.p1.y", 0}, {"line.p2.x", 30},
+                        {"line.p2.y", 40}, {"width", 3}, {"color", "green"}},
+            QJsonObject{{"type", 65542}, {"id", 6}, {"text", "<b>rich</b>"}, {"w", 100}, {"h", 50}}};
+        const QJsonObject page{{"scene", items}, {"scenerectW", 40}, {"scenerectH", 30}, {"sceneRotate", 90}};
+        const QString first = path("kinds.orvane");
+        QFile out(first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(QJsonObject{{"doc", QJsonArray{QString::fromUtf8(QJsonDocument(page).toJson())}}}).toJson());
+        out.close();
+
+        Document opened;
+        QVERIFY(opened.openOwnFile(first));
+        QVERIFY(!opened.isPartial());
+        QVERIFY(opened.saveJson(path("kinds-saved.orvane"), {}).ok);
+        Document reopened;
+        QVERIFY(reopened.openOwnFile(path("kinds-saved.orvane")));
+        QVERIFY(!reopened.isPartial());
+        QVERIFY(!reopened.isModified());
+        const qint64 key = reopened.pages().order().value(0);
+        QCOMPARE(reopened.pages().rotation(key), 90);
+        GraphicsScene *shown = reopened.pages().fill(key, PageSet::Look());
+        QVERIFY(shown);
+        QMap<int, int> kinds;
+        for (QGraphicsItem *item : shown->items())
+            if (item->type() > QGraphicsItem::UserType)
+                ++kinds[item->type()];
+        QCOMPARE(kinds, (QMap<int, int>{{65537, 1}, {65538, 1}, {65539, 1}, {65540, 1}, {65541, 1}, {65542, 1}}));
     }
 
     void paintsEveryPageOntoAWriter()
