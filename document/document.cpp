@@ -159,25 +159,29 @@ Document::OwnFile Document::readOwnFile(const QString &path)
     return ownformat::read(path, true);
 }
 
-void Document::buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look)
+void Document::buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look,
+                            ownformat::Losses *losses)
 {
-    scene->fromItems(page.value(pagekey::Scene).toArray());
+    if (losses)
+        ownformat::checkPage(page, losses);
+    scene->fromItems(page.value(pagekey::Scene).toArray(), losses);
     scene->setFields(look.fields, look.fieldsShown);
     const int rotation = pagejson::integer(page, pagekey::SceneRotate, 0) % 360; // the same turn, any number
     if (rotation != 0)
         m_pages->setRotation(key, rotation);
 }
 
-void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64)> &added)
+void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64)> &added,
+                           ownformat::LeftOut *leftOut)
 {
     reset();
     clearPasswords();
-    int damaged = 0;
+    ownformat::LeftOut tally;
     for (int k = 0; k < file.pages.size(); ++k) {
         const ownformat::Page &page = file.pages.at(k);
         QJsonObject object;
         if (!ownformat::pageObject(page.json, &object)) {
-            ++damaged;
+            tally.damaged.append(k + 1);
             continue;
         }
         GraphicsScene *scene = newPageScene(page.size);
@@ -185,13 +189,17 @@ void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const
         m_pages->append(key, scene);
         if (added)
             added(key);
-        buildOwnPage(key, scene, object, look);
+        ownformat::Losses losses;
+        buildOwnPage(key, scene, object, look, &losses);
+        tally.add(k + 1, losses);
         m_pages->built(key);
         m_pages->store(key);
     }
-    // Pages left out are not written back over the file by a save.
-    m_partial = damaged > 0 ? Partial::LeftOut : Partial::No;
+    // A save would not write back what was left out over the file.
+    m_partial = tally.any() ? Partial::LeftOut : Partial::No;
     m_modified = isPartial();
+    if (leftOut)
+        *leftOut = tally;
 }
 
 bool Document::openOwnFile(const QString &path)

@@ -100,11 +100,15 @@ public:
     typedef ownformat::File OwnFile;
     static OwnFile readOwnFile(const QString &path);
     // Replaces the document with the file's pages, each built from its JSON and stored, `added`
-    // told of each as its scene is made; damaged pages left out make the document partial.
-    void loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64 key)> &added);
+    // told of each as its scene is made. Damaged pages and the parts of pages that cannot be
+    // read as written are left out, noted in `leftOut` when given, and make the document partial.
+    void loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64 key)> &added,
+                     ownformat::LeftOut *leftOut = nullptr);
     // Builds an own-format page (its page object) on the new page scene of the page `key`: its
-    // items, its rotation and the margin guides.
-    void buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look);
+    // items, its rotation and the margin guides. With `losses`, what cannot be read as written
+    // is counted there and items that cannot be built as written stay out.
+    void buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look,
+                      ownformat::Losses *losses);
     // Both in one; false when the file cannot be read or holds no page.
     bool openOwnFile(const QString &path);
 

@@ -268,6 +268,10 @@ private:
     GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
     // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
     void finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage, bool stamp);
+    // A page of the own format at the end of the document (with `losses`, what of it cannot be
+    // read as written is counted there); none for a page without a size or a damaged one.
+    GraphicsScene *addOwnPage(qlonglong number, const QPair<QSizeF, QByteArray> &pair, bool imagePage,
+                              ownformat::Losses *losses);
     // The white page a text or JSON page is laid on.
     QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
 

@@ -43,6 +43,47 @@ QPixmap renderScene(GraphicsScene *scene)
     return picture;
 }
 
+// Pages as the user counts them: the first few, then an ellipsis.
+QString pageList(const QList<int> &pages)
+{
+    constexpr int kShown = 8;
+    QStringList numbers;
+    for (int i = 0; i < pages.size() && i < kShown; ++i)
+        numbers << QString::number(pages.at(i));
+    if (pages.size() > kShown)
+        numbers << QStringLiteral("\u2026");
+    return numbers.join(QLatin1String(", "));
+}
+
+// The parts of an own-format file that an open left out, besides damaged pages and pictures
+// refused for their size, one line each.
+QStringList partsLeftOut(const ownformat::LeftOut &tally)
+{
+    QStringList lines;
+    if (!tally.pictures.isEmpty())
+        lines << Scene::tr("Pictures that are cut short or damaged were left out on page(s) %1.")
+                     .arg(pageList(tally.pictures));
+    if (!tally.unknownItems.isEmpty())
+        lines << Scene::tr("Items of a kind this version does not know were left out on page(s) %1.")
+                     .arg(pageList(tally.unknownItems));
+    if (!tally.textless.isEmpty())
+        lines << Scene::tr("Text items without their text were left out on page(s) %1.")
+                     .arg(pageList(tally.textless));
+    if (!tally.values.isEmpty()) {
+        // Key names come from the file: a few, each cut short.
+        constexpr int kKeys = 6;
+        QStringList keys;
+        for (int i = 0; i < tally.keys.size() && i < kKeys; ++i)
+            keys << (tally.keys.at(i).size() > 40 ? tally.keys.at(i).left(40) + QStringLiteral("\u2026")
+                                                   : tally.keys.at(i));
+        if (tally.keys.size() > kKeys)
+            keys << QStringLiteral("\u2026");
+        lines << Scene::tr("Values that could not be read (%1) were left out on page(s) %2.")
+                     .arg(keys.join(QLatin1String(", ")), pageList(tally.values));
+    }
+    return lines;
+}
+
 } // namespace
 
 GraphicsScene *Scene::newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key)
@@ -114,6 +155,13 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
                                   bool imagePage)
 {
     Q_UNUSED(currNumber)
+    // Pages added to a document are read as they always were; an open counts what it leaves out.
+    return addOwnPage(number, pair, imagePage, nullptr);
+}
+
+GraphicsScene *Scene::addOwnPage(qlonglong number, const JsonPagePair &pair, bool imagePage,
+                                 ownformat::Losses *losses)
+{
     // A page without a usable size would be a page nobody can see or print: it is left out.
     if (!(pair.first.width() > 0 && pair.first.height() > 0))
         return nullptr;
@@ -132,7 +180,7 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
         QPixmap background = blankBackground(number, key, scene);
         scene->setBackgroundItem(&background, QByteArray());
     }
-    doc->buildOwnPage(key, scene, page, pageLook());
+    doc->buildOwnPage(key, scene, page, pageLook(), losses);
     QPixmap thumbnail = renderScene(scene);
     if (const int rotation = pages().rotation(key))
         thumbnail = thumbnail.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
@@ -197,9 +245,15 @@ bool Scene::openFile(const QString &path)
 
     const bool thumbnails = count <= kMaxThumbnailPages;
     LoaderPageSink sink;
+    int handedJson = 0;
+    ownformat::LeftOut parts;
     sink.image = [&](const QImage &image) { addImagePage(-1, -1, image, thumbnails); };
     sink.text = [&](const QString &text) { addTextPage(-1, -1, text, thumbnails); };
-    sink.json = [&](const JsonPagePair &pair) { addJsonPage(-1, -1, pair, thumbnails); };
+    sink.json = [&](const JsonPagePair &pair) {
+        ownformat::Losses losses;
+        addOwnPage(-1, pair, thumbnails, &losses);
+        parts.add(++handedJson, losses);
+    };
     sink.pdf = [&](const std::shared_ptr<PdfPageBase> &page) { addPdfPage(-1, -1, page, thumbnails); };
     const int handed = walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
     // What was left out is told, once, after the pages are in. Every page handed over that
@@ -208,6 +262,7 @@ bool Scene::openFile(const QString &path)
     const int damaged = handed - pages().count();
     if (damaged > 0)
         leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
+    leftOut << partsLeftOut(parts);
     const int refused = picturedata::refusals().count - refusedBefore;
     if (refused > 0)
         leftOut << tr("%n picture(s) could not be shown and were left out: %1.", nullptr, refused)
@@ -244,18 +299,27 @@ bool Scene::loadJsonFile(const QString &path)
     // A file without any page leaves the open document as it was.
     if (file.pages.isEmpty())
         return false;
+    const int refusedBefore = picturedata::refusals().count;
     emit signalFileOpen(path);
     emit signalClearPage();
     clearView(); // the document replaces its pages and passwords as it loads the file's
-    doc->loadOwnFile(file, pageLook(), [this](qint64 key) {
-        pageSize = pages().scene(key)->sceneRect().size();
-        announcePage(key, true, QImage(), false);
-    });
+    ownformat::LeftOut parts;
+    doc->loadOwnFile(
+        file, pageLook(),
+        [this](qint64 key) {
+            pageSize = pages().scene(key)->sceneRect().size();
+            announcePage(key, true, QImage(), false);
+        },
+        &parts);
     // Told as an open through the own-format plug-in tells it.
     QStringList leftOut;
-    const int damaged = file.pages.size() - pages().count();
-    if (damaged > 0)
-        leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
+    if (!parts.damaged.isEmpty())
+        leftOut << tr("%n damaged page(s) were left out.", nullptr, parts.damaged.size());
+    leftOut << partsLeftOut(parts);
+    const int refused = picturedata::refusals().count - refusedBefore;
+    if (refused > 0)
+        leftOut << tr("%n picture(s) could not be shown and were left out: %1.", nullptr, refused)
+                       .arg(picturedata::refusals().lastReason);
     if (!leftOut.isEmpty())
         prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
     if (pages().count() > 0)

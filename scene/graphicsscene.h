@@ -34,6 +34,9 @@ class TextItem;
 class WidgetItem;
 class QUndoCommand;
 class QUndoStack;
+namespace ownformat {
+struct Losses;
+}
 
 class GraphicsScene : public QGraphicsScene {
     Q_OBJECT
@@ -81,8 +84,10 @@ public:
     // --- page JSON and background
     QByteArray toJson(int rotate);
     int fromJson(const QByteArray &json);
-    // The same for the "scene" array of a page JSON already read.
-    int fromItems(const QJsonArray &items);
+    // The same for the "scene" array of a page JSON already read. With `losses`, a page read
+    // from a file: what cannot be read as written is counted there, and entries that give no
+    // item as written (a kind this version does not know, a text without its text) stay out.
+    int fromItems(const QJsonArray &items, ownformat::Losses *losses = nullptr);
     void setBackgroundItem(QPixmap *pixmap, const QByteArray &json);
     QByteArray takeBackgroundJson();
     QByteArray backgroundJson(const QPixmap &pixmap);

@@ -1,15 +1,41 @@
 // Page JSON, background JSON and emptying a page.
 #include "scene/graphicsscene.h"
 
+#include "ownformat.h"
 #include "scene/backgrounditem.h"
 #include "scene/itemjson.h"
 #include "scene/picturedata.h"
+#include "scene/pixmapitem.h"
 #include "scene/structurecommands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUndoStack>
+
+namespace {
+
+// A picture written in the file that the item could not show: cut short, no picture at all, or
+// refused for its size before it was decoded.
+void notePictureLoss(const QJsonObject &object, QGraphicsItem *item, int refusedBefore, ownformat::Losses *losses)
+{
+    const QJsonValue written = object.value(pagekey::Pixmap);
+    if (!written.isString() || written.toString().isEmpty())
+        return;
+    bool shown = true;
+    if (item->type() == BackgroundItemType)
+        shown = !static_cast<BackgroundItem *>(item)->pixmap().isNull();
+    else if (item->type() == PixmapItemType)
+        shown = !static_cast<PixmapItem *>(item)->pixmap()->isNull();
+    if (shown)
+        return;
+    if (picturedata::refusals().count > refusedBefore)
+        ++losses->refused;
+    else
+        ++losses->pictures;
+}
+
+} // namespace
 
 QByteArray GraphicsScene::toJson(int rotate)
 {
@@ -35,42 +61,38 @@ int GraphicsScene::fromJson(const QByteArray &json)
     return fromItems(QJsonDocument::fromJson(json).object().value(pagekey::Scene).toArray());
 }
 
-int GraphicsScene::fromItems(const QJsonArray &array)
+int GraphicsScene::fromItems(const QJsonArray &array, ownformat::Losses *losses)
 {
     int count = 0;
     for (const QJsonValue &value : array) {
+        if (losses && !ownformat::checkItem(value, losses))
+            continue;
         const QJsonObject object = value.toObject();
         if (!pagejson::present(object, pagekey::Type))
             continue;
-        const int type = int(pagejson::itemType(object));
+        const qint64 type = pagejson::itemType(object);
+        if (type != BackgroundItemType && (type < PixmapItemType || type > WidgetItemType))
+            continue;
+        const int refusedBefore = picturedata::refusals().count;
+        QGraphicsItem *item = itemFromJson(object);
+        if (!item || item->type() != type) {
+            delete item;
+            continue;
+        }
+        if (losses)
+            notePictureLoss(object, item, refusedBefore, losses);
         if (type == BackgroundItemType) {
             if (m_background) {
                 removeItem(m_background);
                 delete m_background;
-                m_background = nullptr;
             }
-            QGraphicsItem *item = itemFromJson(object);
-            if (item && item->type() == BackgroundItemType) {
-                m_background = static_cast<BackgroundItem *>(item);
-                m_background->setFlags(QGraphicsItem::GraphicsItemFlags());
-                addItem(m_background);
-                ++count;
-            } else {
-                delete item;
-            }
-            continue;
+            m_background = static_cast<BackgroundItem *>(item);
+            m_background->setFlags(QGraphicsItem::GraphicsItemFlags());
+            addItem(m_background);
+        } else {
+            addItem(item);
+            connectItemToScene(this, item);
         }
-        if (type < PixmapItemType || type > WidgetItemType)
-            continue;
-        QGraphicsItem *item = itemFromJson(object);
-        if (!item)
-            continue;
-        if (item->type() != type) {
-            delete item;
-            continue;
-        }
-        addItem(item);
-        connectItemToScene(this, item);
         ++count;
     }
     return count;

@@ -1,12 +1,16 @@
 #pragma once
 // The program's own document file, {"doc": [page JSON text, ...]}, read one way by the program
 // and by the own-format plug-in, so that a file gives the same pages with the same sizes and
-// the same damaged pages whichever of them opens it.
+// the same verdicts whichever of them opens it; and the check of a page's items that finds
+// what a reader would leave out or replace with a default, which a save would then not write
+// back. Whoever builds the page tells the user of it and keeps the document from being saved
+// over its file.
 #include "pageitemformat.h"
 #include "picturelimits.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
@@ -17,7 +21,9 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ownformat {
@@ -134,5 +140,186 @@ inline File read(const QString &path, bool withPages)
             file.pages.append(readPage(element));
     return file;
 }
+
+// --- what reading a page could not take as the file wrote it
+
+struct Losses {
+    // Pictures (backgrounds and picture items) that are cut short or no pictures at all.
+    int pictures = 0;
+    // Pictures beyond the picture limits, refused before they were decoded.
+    int refused = 0;
+    // Entries of the item list of a kind this version does not know, or no item at all.
+    int unknownItems = 0;
+    // Text and rich-text items without their text.
+    int textless = 0;
+    // Values that could not be read, or of keys this version does not know, and the first few
+    // of those keys (a file may hold any number of them).
+    int values = 0;
+    QStringList keys;
+    static constexpr int kKeptKeys = 16;
+    bool any() const { return pictures || refused || unknownItems || textless || values; }
+    void lostKey(const QString &key)
+    {
+        ++values;
+        if (keys.size() < kKeptKeys && !keys.contains(key))
+            keys.append(key);
+    }
+};
+
+// What a key's value has to be for the reader to take it as written.
+enum class Kind { Number, Flag, Text, Colour, Picture, Any };
+
+struct KeyKind {
+    QLatin1String key;
+    Kind kind;
+};
+
+inline bool readable(const QJsonValue &value, Kind kind)
+{
+    switch (kind) {
+    case Kind::Number: {
+        // A number, or text that spells one (the reader takes both); within the bounds the
+        // reader clamps to, since a clamped value is not the one written.
+        bool ok = value.isDouble();
+        const double v = ok ? value.toDouble() : value.toString().toDouble(&ok);
+        return ok && std::isfinite(v) && std::fabs(v) <= pagejson::kMaxNumber;
+    }
+    case Kind::Flag: return value.isBool();
+    case Kind::Text:
+    case Kind::Picture: return value.isString();
+    case Kind::Colour: return value.isString() && QColor::isValidColor(value.toString());
+    case Kind::Any: return true;
+    }
+    return true;
+}
+
+// The keys of an item of the type, as the program writes and reads them; null for a type this
+// version does not know.
+inline const QList<KeyKind> *itemKeys(qint64 type)
+{
+    using namespace pagekey;
+    // "font" only says the font keys are there; "id" is renumbered freely, and the bounding
+    // size and the PDF plug-in's placement keys follow from the rest.
+    static const QList<KeyKind> common = {{Type, Kind::Any},       {Id, Kind::Any},         {Z, Kind::Number},
+                                          {PosX, Kind::Number},    {PosY, Kind::Number},    {BoundingW, Kind::Number},
+                                          {BoundingH, Kind::Number}};
+    static const QList<KeyKind> picture = common + QList<KeyKind>{
+        {Pixmap, Kind::Picture},     {Background, Kind::Flag},    {Rotation, Kind::Number},
+        {SizeW, Kind::Number},       {SizeH, Kind::Number},       {Matrix[0], Kind::Number},
+        {Matrix[1], Kind::Number},   {Matrix[2], Kind::Number},   {Matrix[3], Kind::Number},
+        {Matrix[4], Kind::Number},   {Matrix[5], Kind::Number},   {Left, Kind::Number},
+        {Bottom, Kind::Number},      {Right, Kind::Number},       {Top, Kind::Number}};
+    static const QList<KeyKind> rect = common + QList<KeyKind>{
+        {RectX, Kind::Number},      {RectY, Kind::Number},        {RectW, Kind::Number},
+        {RectH, Kind::Number},      {Opacity, Kind::Number},      {Background, Kind::Colour},
+        {BorderColor, Kind::Colour}, {BorderWidth, Kind::Number}, {Rotation, Kind::Number}};
+    static const QList<KeyKind> text = common + QList<KeyKind>{
+        {Text, Kind::Text},           {Font, Kind::Any},          {FontStyleHint, Kind::Number},
+        {FontFamily, Kind::Text},     {FontBold, Kind::Flag},     {FontItalic, Kind::Flag},
+        {FontUnderline, Kind::Flag},  {FontPointSizeF, Kind::Number}, {Background, Kind::Colour},
+        {Color, Kind::Colour},        {Kolontitul, Kind::Flag},   {Extract, Kind::Flag},
+        {ArrayText, Kind::Any},       {LengthText, Kind::Any}};
+    static const QList<KeyKind> line = common + QList<KeyKind>{
+        {LineP1X, Kind::Number}, {LineP1Y, Kind::Number}, {LineP2X, Kind::Number}, {LineP2Y, Kind::Number},
+        {Width, Kind::Number},   {Color, Kind::Colour},   {FillMode, Kind::Any},   {StrokeOn, Kind::Any},
+        {Stroke, Kind::Any},     {Fill, Kind::Any},       {Coord, Kind::Any}};
+    static const QList<KeyKind> background = common + QList<KeyKind>{
+        {Pixmap, Kind::Picture}, {CleanBackground, Kind::Flag}, {Rotation, Kind::Number}};
+    static const QList<KeyKind> widget = common + QList<KeyKind>{
+        {Text, Kind::Text}, {W, Kind::Number}, {H, Kind::Number}};
+    switch (type) {
+    case PixmapItemType: return &picture;
+    case RectItemType: return &rect;
+    case TextItemType: return &text;
+    case LineItemType: return &line;
+    case BackgroundItemType: return &background;
+    case WidgetItemType: return &widget;
+    default: return nullptr;
+    }
+}
+
+// Checks one entry of a page's item list. False when the entry gives no item: one of a kind
+// this version does not know, or a text without its text (counted in losses). An empty object
+// is what the writer gives the page's own furniture (sheet, guides): no item, and no loss.
+// Values that cannot be read and keys this version does not know are counted either way.
+inline bool checkItem(const QJsonValue &entry, Losses *losses)
+{
+    if (!entry.isObject()) {
+        ++losses->unknownItems;
+        return false;
+    }
+    const QJsonObject item = entry.toObject();
+    if (item.isEmpty())
+        return false;
+    const QList<KeyKind> *keys = pagejson::present(item, pagekey::Type) ? itemKeys(pagejson::itemType(item)) : nullptr;
+    if (!keys || !readable(item.value(pagekey::Type), Kind::Number)) {
+        ++losses->unknownItems;
+        return false;
+    }
+    const qint64 type = pagejson::itemType(item);
+    if ((type == TextItemType || type == WidgetItemType) && !pagejson::present(item, pagekey::Text)) {
+        ++losses->textless;
+        return false;
+    }
+    for (auto it = item.constBegin(); it != item.constEnd(); ++it) {
+        const auto known = std::find_if(keys->cbegin(), keys->cend(),
+                                        [&it](const KeyKind &k) { return k.key == it.key(); });
+        if (known == keys->cend() || (!it.value().isNull() && !readable(it.value(), known->kind)))
+            losses->lostKey(it.key());
+    }
+    return true;
+}
+
+// Checks the page's own keys: its rotation, its item list and keys this version does not know.
+// Its size is never lost: a page without a usable one has the size of its picture, or the
+// default.
+inline void checkPage(const QJsonObject &page, Losses *losses)
+{
+    for (auto it = page.constBegin(); it != page.constEnd(); ++it) {
+        const QString key = it.key();
+        bool usable = true;
+        if (key == pagekey::Scene)
+            usable = it.value().isArray();
+        else if (key == pagekey::SceneRotate)
+            usable = it.value().isNull() || readable(it.value(), Kind::Number);
+        else
+            usable = key == pagekey::SceneRectW || key == pagekey::SceneRectH;
+        if (!usable)
+            losses->lostKey(key);
+    }
+}
+
+// What an open left out of its file, by page (positions in the file, from 1).
+struct LeftOut {
+    QList<int> damaged;
+    QList<int> pictures;
+    QList<int> refused;
+    QList<int> unknownItems;
+    QList<int> textless;
+    QList<int> values;
+    // The first few keys of those values.
+    QStringList keys;
+    void add(int page, const Losses &losses)
+    {
+        if (losses.pictures)
+            pictures.append(page);
+        if (losses.refused)
+            refused.append(page);
+        if (losses.unknownItems)
+            unknownItems.append(page);
+        if (losses.textless)
+            textless.append(page);
+        if (losses.values)
+            values.append(page);
+        for (const QString &key : losses.keys)
+            if (keys.size() < Losses::kKeptKeys && !keys.contains(key))
+                keys.append(key);
+    }
+    bool any() const
+    {
+        return !damaged.isEmpty() || !pictures.isEmpty() || !refused.isEmpty() || !unknownItems.isEmpty()
+               || !textless.isEmpty() || !values.isEmpty();
+    }
+};
 
 } // namespace ownformat

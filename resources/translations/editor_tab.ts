@@ -84,6 +84,22 @@
         </translation>
     </message>
     <message>
+        <source>Pictures that are cut short or damaged were left out on page(s) %1.</source>
+        <translation>Обрезанные или повреждённые изображения пропущены на страницах: %1.</translation>
+    </message>
+    <message>
+        <source>Items of a kind this version does not know were left out on page(s) %1.</source>
+        <translation>Объекты вида, неизвестного этой версии, пропущены на страницах: %1.</translation>
+    </message>
+    <message>
+        <source>Text items without their text were left out on page(s) %1.</source>
+        <translation>Текстовые объекты без текста пропущены на страницах: %1.</translation>
+    </message>
+    <message>
+        <source>Values that could not be read (%1) were left out on page(s) %2.</source>
+        <translation>Значения, которые не удалось прочитать (%1), пропущены на страницах: %2.</translation>
+    </message>
+    <message>
         <source>The file is damaged at offset %1 (%2).</source>
         <translation>Файл повреждён в позиции %1 (%2).</translation>
     </message>

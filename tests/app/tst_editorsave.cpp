@@ -4,6 +4,7 @@
 #include "document/exporttestutil.h"
 
 #include "app/editorwidget.h"
+#include "app/mainwindow.h"
 #include "core/atomicfile.h"
 #include "document/scene.h"
 #include "support/pngfixture.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTest>
@@ -374,6 +376,10 @@ void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort_data()
     QTest::addColumn<QString>("told");   // in the warning of the open
     QTest::newRow("page cut short") << "cut" << 2 << "1 damaged page(s) were left out.";
     QTest::newRow("picture beyond the limits") << "huge picture" << 3 << "30000 x 20000";
+    QTest::newRow("background picture cut short") << "short picture" << 3 << "cut short or damaged";
+    QTest::newRow("item of a type this version does not know") << "unknown item" << 3 << "does not know";
+    QTest::newRow("text item without its text") << "no text" << 3 << "without their text";
+    QTest::newRow("value that cannot be read") << "bad colour" << 3 << "could not be read (color)";
 }
 
 void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort()
@@ -395,12 +401,23 @@ void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort()
     } else {
         QJsonObject json = QJsonDocument::fromJson(page.toUtf8()).object();
         QJsonArray items = json.value("scene").toArray();
+        bool textDone = false;
         for (int i = 0; i < items.size(); ++i) {
             QJsonObject item = items.at(i).toObject();
-            if (item.value("type").toInt() == 65541)
+            const int type = item.value("type").toInt();
+            if (type == 65541 && damage == "huge picture")
                 item.insert("pixmap", QString::fromLatin1(pngfixture::declaring(30000, 20000).toBase64()));
+            if (type == 65541 && damage == "short picture")
+                item.insert("pixmap", item.value("pixmap").toString().left(item.value("pixmap").toString().size() / 2));
+            if (type == 65539 && !textDone && damage == "no text")
+                item.remove("text");
+            if (type == 65539 && !textDone && damage == "bad colour")
+                item.insert("color", "no colour");
+            textDone = textDone || type == 65539;
             items.replace(i, item);
         }
+        if (damage == "unknown item")
+            items.append(QJsonObject{{"type", 65600}, {"id", 77}, {"pos.x", 1}, {"pos.y", 1}});
         json.insert("scene", items);
         page = QString::fromUtf8(QJsonDocument(json).toJson());
     }
@@ -440,6 +457,28 @@ void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort()
     QVERIFY(tab->save());
     QCOMPARE(files->requests.size(), 3);
     QCOMPARE(bytes(file), original);
+
+    // What was saved is whole: it opens without a word and unmodified.
+    prompts->messages.clear();
+    tab = std::make_unique<EditorWidget>();
+    QVERIFY(tab->setNameFile(work("rest.orvane")));
+    QCOMPARE(tab->scene()->pageCount(), pages);
+    QVERIFY(prompts->messages.isEmpty());
+    QVERIFY(!tab->isModified());
+
+    // Closed in the window, the damaged file is called incomplete, not merely modified.
+    MainWindow window;
+    window.openFile(file);
+    QStringList asked;
+    prompts->dialogHandler = [&asked](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            asked << box->text();
+        return int(QDialog::Rejected);
+    };
+    window.slotTabCloseRequested(0);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().startsWith("Document doc.orvane is incomplete: parts of its file could not be read"),
+             qPrintable(asked.first()));
 }
 
 void TestEditorSave::documentWithoutPagesSaysWhy()

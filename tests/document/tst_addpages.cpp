@@ -245,6 +245,13 @@ void TestAddPages::bothOwnFormatReadersGiveTheSamePages_data()
             object.insert("sceneRotate", turn);
         return QString::fromUtf8(QJsonDocument(object).toJson());
     };
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QJsonObject cutShort{{"type", 65541}, {"id", 1}, {"pixmap", QString::fromLatin1(png.left(png.size() / 2).toBase64())}};
     const QJsonObject text{{"type", 65539}, {"id", 2}, {"text", "kept"}, {"pos.x", 10}, {"pos.y", 20}};
     const QSize a4(592, 842);
 
@@ -256,6 +263,17 @@ void TestAddPages::bothOwnFormatReadersGiveTheSamePages_data()
                                  << QStringList();
     QTest::newRow("damaged page") << QJsonArray{page({text}), QString("{\"scene\": [ {\"ty"), QJsonArray()}
                                   << QList<QSize>{a4} << QStringList{"2 damaged page(s) were left out."};
+    QTest::newRow("background picture cut short")
+        << QJsonArray{page({text}), page({cutShort, text}, QJsonArray{300, 200})} << QList<QSize>{a4, QSize(300, 200)}
+        << QStringList{"cut short or damaged were left out on page(s) 2."};
+    QTest::newRow("parts this version cannot read")
+        << QJsonArray{page({QJsonObject{{"type", 70000}, {"id", 3}}, text}),
+                      page({QJsonObject{{"type", 65539}, {"id", 4}, {"pos.x", 5}}}),
+                      page({QJsonObject{{"type", 65538}, {"id", 5}, {"z", "high"}, {"glow", 3}}})}
+        << QList<QSize>{a4, a4, a4}
+        << QStringList{"kind this version does not know were left out on page(s) 1.",
+                       "Text items without their text were left out on page(s) 2.",
+                       "Values that could not be read (glow, z) were left out on page(s) 3."};
 }
 
 void TestAddPages::bothOwnFormatReadersGiveTheSamePages()
