@@ -59,13 +59,14 @@ bool write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// A two-page PDF whose text is in an embedded font, as most PDFs users get.
-bool writeReport(const QString &path)
+// A two-page PDF whose text is in an embedded font, as most PDFs users get; other text
+// embeds other glyphs, so another font program.
+bool writeDocument(const QString &path, const QString &text)
 {
     QPdfWriter writer(path);
     QPainter painter(&writer);
     painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
-    painter.drawText(400, 800, QStringLiteral("Quarterly report"));
+    painter.drawText(400, 800, text);
     writer.newPage();
     painter.drawText(400, 800, QStringLiteral("Second page"));
     return painter.end();
@@ -102,11 +103,12 @@ class TestLeftovers : public QObject {
         return env;
     }
 
-    void startFlow(QProcess &child, const QString &flow, const QString &target, const QStringList &stops)
+    void startFlow(QProcess &child, const QString &flow, const QString &document, const QString &target,
+                   const QStringList &stops)
     {
         QProcessEnvironment env = environment();
         env.insert("LEFTOVERS_FLOW", flow);
-        env.insert("LEFTOVERS_DOCUMENT", docs() + "/report.pdf");
+        env.insert("LEFTOVERS_DOCUMENT", docs() + "/" + document);
         env.insert("LEFTOVERS_TARGET", target);
         for (const QString &stop : stops)
             env.insert(stop.section('=', 0, 0), stop.section('=', 1));
@@ -123,7 +125,8 @@ private slots:
         QVERIFY(QDir().mkpath(temp()));
         QVERIFY(QDir().mkpath(docs()));
         QVERIFY(QDir().mkpath(fonts()));
-        QVERIFY(writeReport(docs() + "/report.pdf"));
+        QVERIFY(writeDocument(docs() + "/report.pdf", "Quarterly report"));
+        QVERIFY(writeDocument(docs() + "/letter.pdf", "Dear reader, quickly"));
         // The user's own files, some of them named like the program's.
         QVERIFY(write(docs() + "/.notes", "mine"));
         QVERIFY(write(fonts() + "/.orvane-notes", "mine"));
@@ -134,18 +137,23 @@ private slots:
     void killedInstanceLeavesNothingAfterTheNextStart_data()
     {
         QTest::addColumn<QString>("flow");
+        // A font the live instance has not written yet, for the kill while it is written.
+        QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("point");
         QTest::addColumn<bool>("named");     // every temporary named, as file systems without unnamed files have them
         QTest::addColumn<QString>("leaves"); // the place where the kill leaves something, if any
-        QTest::newRow("pdf export") << "export" << "pdf-painted" << false << "temporary folder";
-        QTest::newRow("export replacing its target") << "export" << "file-replace" << false << "documents";
-        QTest::newRow("font publishing") << "open" << "exclusive-create" << false << "";
-        QTest::newRow("font publishing, named temporaries") << "open" << "exclusive-create" << true << "fonts";
-        QTest::newRow("split") << "split" << "split-assembled" << false << "documents";
+        QTest::newRow("pdf export") << "export" << "report.pdf" << "pdf-painted" << false << "temporary folder";
+        QTest::newRow("export replacing its target")
+            << "export" << "report.pdf" << "file-replace" << false << "documents";
+        QTest::newRow("font publishing") << "open" << "letter.pdf" << "exclusive-create" << false << "";
+        QTest::newRow("font publishing, named temporaries")
+            << "open" << "letter.pdf" << "exclusive-create" << true << "fonts";
+        QTest::newRow("split") << "split" << "report.pdf" << "split-assembled" << false << "documents";
     }
     void killedInstanceLeavesNothingAfterTheNextStart()
     {
         QFETCH(QString, flow);
+        QFETCH(QString, document);
         QFETCH(QString, point);
         QFETCH(bool, named);
         QFETCH(QString, leaves);
@@ -157,7 +165,7 @@ private slots:
             live.kill();
             live.waitForFinished(30000);
         });
-        startFlow(live, "export", docs() + "/live.pdf", {"PDFEDITOR_TEST_HOLD_AT=pdf-painted"});
+        startFlow(live, "export", "report.pdf", docs() + "/live.pdf", {"PDFEDITOR_TEST_HOLD_AT=pdf-painted"});
         QVERIFY(live.waitForStarted());
         QByteArray said;
         while (!said.contains("held at pdf-painted") && live.state() == QProcess::Running)
@@ -172,7 +180,7 @@ private slots:
         QStringList stops{"PDFEDITOR_TEST_KILL_AT=" + point};
         if (named)
             stops << "PDFEDITOR_TEST_NAMED_TEMPORARIES=1";
-        startFlow(killed, flow, docs() + "/exported.pdf", stops);
+        startFlow(killed, flow, document, docs() + "/exported.pdf", stops);
         QVERIFY(killed.waitForFinished(180000));
         // Killed at the point: the flow run to its end answers 0.
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
@@ -205,7 +213,7 @@ private slots:
         QCOMPARE(next.exitCode(), 0);
         QCOMPARE(everything(temp(), true),
                  (QStringList{"notes.txt", "orvane-0123456789abcdef", "orvane-0123456789abcdef/keep.txt"}));
-        QCOMPARE(everything(docs(), true), (QStringList{".notes", "report.pdf"}));
+        QCOMPARE(everything(docs(), true), (QStringList{".notes", "letter.pdf", "report.pdf"}));
         QVERIFY(everything(registry(), false).isEmpty());
     }
 };
