@@ -2,6 +2,7 @@
 // files, not the user's files a note names, not what a link leads to, not the notes of an
 // instance it cannot tell ended.
 #include "core/instancefiles.h"
+#include "core/processrunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,21 @@ private slots:
         QCOMPARE(QDir::tempPath(), before);
         QVERIFY(QDir(temp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         QVERIFY(QDir(registry).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    void programStartedDetachedKeepsTheSharedTemporaryFolder()
+    {
+        // It may outlive the instance, whose folder goes with it.
+        QTemporaryDir root;
+        const QString temp = root.filePath("tmp"), said = root.filePath("said");
+        QVERIFY(QDir().mkpath(temp));
+        instancefiles::Claim claim(root.filePath("instances"), temp);
+        QVERIFY(claim.ok());
+        QVERIFY(startDetachedProcess("/bin/sh", {"-c", "printf %s \"$TMPDIR\" > \"$0.part\" && mv \"$0.part\" \"$0\"", said}));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(said), 30000);
+        QFile file(said);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLocal8Bit(file.readAll()), temp);
     }
 
     void onlyWhatEndedInstancesNotedGoes()
