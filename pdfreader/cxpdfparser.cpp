@@ -3,6 +3,7 @@
 #include "core/fontset.h"
 #include "pdfreader/cxpdfparser_p.h"
 #include "pdfreader/painteroutputdev.h"
+#include "pdfreader/fontconversions.h"
 #include "pdfreader/fontnotices.h"
 #include "pdfreader/fontstreams.h"
 #include "pdfreader/pagedeadline.h"
@@ -303,8 +304,10 @@ CXpdfParser::CXpdfParser(const QString &fileName, const QString &ownerPassword,
         m_fontGuard = std::make_unique<FontStreamGuard>(fileName);
         m_fontGuard->guardForm(m_doc.get());
         // The view's reader opens the document: what its fonts could not do is told anew.
-        if (role == ReaderRole::Gui)
+        if (role == ReaderRole::Gui) {
             fontnotices::reset(fileName);
+            fontconversions::forgetDocument(fileName);
+        }
     }
 }
 
@@ -383,6 +386,7 @@ bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, do
     const int limitMs = pageTimeLimitMs;
     if (m_fontGuard)
         m_fontGuard->guardPage(m_doc.get(), page);
+    m_pageConversionMs = 0;
     PageDeadline deadline(limitMs, cancel, m_fileName);
     m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, &PageDeadline::passed,
                        &deadline);

@@ -176,6 +176,8 @@ private:
     QMap<int, QSize> m_renderSizes;
     QMap<QString, QStringList> m_fontCache;
 
+    // What the fonts converted for the page being read took (see kPageConversionMs).
+    qint64 m_pageConversionMs = 0;
     // Fonts that could not be exported, so later words do not try again.
     QSet<QString> m_failedFonts;
     // Of those, the ones beyond the conversion's limits: the picture keeps their words.

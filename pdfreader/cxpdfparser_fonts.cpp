@@ -3,9 +3,9 @@
 // name; what no font reproduces stays in the page picture.
 #include "pdfreader/cxpdfparser.h"
 
-#include "core/atomicfile.h"
 #include "core/fontset.h"
 #include "pdfreader/cxpdfparser_p.h"
+#include "pdfreader/fontnotices.h"
 #include "pdfreader/fontconversions.h"
 #include "pdfreader/pdftextrules.h"
 #include "pdfreader/truetypewriter.h"
@@ -18,6 +18,7 @@
 #include <goo/gmem.h>
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -50,31 +51,12 @@ struct FontChoice {
 
 namespace {
 
-// File names, and so families, keep to characters that neither a path nor Qt's family
-// lists (commas, foundries in brackets) read specially.
-QString safeFontName(const QString &pdfName)
-{
-    QString out;
-    for (QChar c : pdfName)
-        out += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('+') || c == QLatin1Char('-')
-                       || c == QLatin1Char('_')
-                   ? c
-                   : QLatin1Char('_');
-    return out;
-}
-
-// A file for a font, tried under the plain name and then numbered ones: a name already holding
-// other bytes is left alone, so a document showing an older file keeps its glyphs. The family
-// is the file's base name, which makes it as unique as the file.
 // Fonts stay registered for the life of the process; readers on several threads share this.
 struct FontRegistry {
     QMutex mutex;
-    // File and contents -> the families Qt read from it: a file is not added twice (each
-    // addition also makes Qt drop every font it has resolved).
+    // File -> the families Qt read from it: a file is not added twice (each addition also
+    // makes Qt drop every font it has resolved). A file's name stands for its contents.
     QHash<QString, QStringList> families;
-    // File name -> hash of the contents registered under it: a name stands for one program,
-    // even when its file was removed since.
-    QHash<QString, uint> contents;
 };
 
 FontRegistry &fontRegistry()
@@ -83,44 +65,9 @@ FontRegistry &fontRegistry()
     return registry;
 }
 
-// How many numbered names a font tries before it gives up: each holds another program.
-constexpr int kMaxFontFileNames = 1000;
-
-bool holds(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
-}
-
-// Writes the tables under the first name from base that is free, or whose file already holds
-// these very bytes, and that this process registered no other contents under. A file is only
-// ever created, never replaced, and its creation is exclusive across processes: another
-// instance writing another program under the same name at the same moment gets the next
-// name. Answers the path, or nothing when no file could be written. Called with the
-// registry locked.
-QString writeFontFile(const QString &directory, const QString &base, const TrueTypeTables &tables, QByteArray *bytes)
-{
-    const FontRegistry &registry = fontRegistry();
-    for (int n = 0; n < kMaxFontFileNames; ++n) {
-        const QString name = base + (n ? QStringLiteral("_%1").arg(n) : QString());
-        const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".ttf");
-        *bytes = tables.named(name);
-        const auto registered = registry.contents.constFind(path);
-        if (registered != registry.contents.constEnd() && registered.value() != qHash(*bytes))
-            continue;
-        switch (createFileExclusively(path, *bytes)) {
-        case ExclusiveCreate::Created:
-            return path;
-        case ExclusiveCreate::Taken:
-            if (holds(path, *bytes))
-                return path;
-            break;
-        case ExclusiveCreate::Failed:
-            return QString();
-        }
-    }
-    return QString();
-}
+// What the conversions of one page may take in all; a font met after that is left to the
+// picture, so that no page keeps the window waiting on many costly fonts.
+constexpr qint64 kPageConversionMs = 4000;
 
 bool isTrueType(GfxFontType type)
 {
@@ -422,50 +369,69 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
     const std::optional<std::vector<unsigned char>> program = font->readEmbFontFile(m_doc->getXRef());
     if (!program || program->empty())
         return false;
-    FontOutlines outlines(QByteArray::fromRawData(reinterpret_cast<const char *>(program->data()), int(program->size())));
+    const QByteArray programBytes = QByteArray::fromRawData(reinterpret_cast<const char *>(program->data()),
+                                                            int(program->size()));
+    FontOutlines outlines(programBytes);
     if (!outlines.isOk())
         return false;
     const GlyphMap map = glyphMap(font, outlines, *program);
     if (map.cmap.isEmpty())
         return false;
-    const PdfFontStyle style = analysePdfFontName(font->getName() ? QByteArray(font->getName()->c_str()) : QByteArray(),
-                                                  font->getFlags());
-    const FontOutlines::Style faceStyle{style.bold, style.italic};
-    const QByteArray programBytes = QByteArray::fromRawData(reinterpret_cast<const char *>(program->data()),
-                                                            int(program->size()));
-    const std::shared_ptr<const TrueTypeTables> converted = fontconversions::tables(
-        fontconversions::key(programBytes, faceStyle, map.cmap, map.advances),
-        [&] { return outlines.tables(faceStyle, map.cmap, map.advances); });
-    const TrueTypeTables &tables = *converted;
-    if (beyondLimits)
-        *beyondLimits = tables.beyondLimits;
-    if (tables.isEmpty())
-        return false;
     const QString pdfName = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
-    const QString base = QString::number(font->getID()->num) + QLatin1Char('_') + safeFontName(pdfName);
+    const PdfFontStyle style = analysePdfFontName(pdfName.toUtf8(), font->getFlags());
+    const FontOutlines::Style faceStyle{style.bold, style.italic};
+
+    fontconversions::Request request;
+    request.key = fontconversions::key(programBytes, faceStyle, map.cmap, map.advances);
+    request.document = m_fileName;
+    request.directory = fontsDirectory;
+    request.name = pdfName;
+    request.mayStart = m_pageConversionMs < kPageConversionMs;
+    request.convert = [&](qint64 maxBytes, const QDeadlineTimer &deadline) {
+        return outlines.tables(faceStyle, map.cmap, map.advances, maxBytes, deadline);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const fontconversions::Published published = fontconversions::publish(request);
+    m_pageConversionMs += clock.elapsed();
+    using Published = fontconversions::Published;
+    switch (published.result) {
+    case Published::Done:
+    case Published::Failed:
+        break;
+    case Published::BeyondLimits:
+    case Published::TooCostly:
+        fontnotices::add(m_fileName, fontnotices::Kind::TooCostly, pdfName);
+        break;
+    case Published::OverBudget:
+        fontnotices::add(m_fileName, fontnotices::Kind::OverBudget, pdfName);
+        break;
+    case Published::NotWritten:
+        fontnotices::add(m_fileName, fontnotices::Kind::NotWritten, published.error);
+        break;
+    }
+    if (published.result != Published::Done) {
+        // The picture keeps the words of a program too costly to convert, as of a Type 3 font.
+        if (beyondLimits)
+            *beyondLimits = published.result == Published::BeyondLimits || published.result == Published::TooCostly
+                            || published.result == Published::OverBudget;
+        return false;
+    }
     FontRegistry &registry = fontRegistry();
     const QMutexLocker lock(&registry.mutex);
-    QByteArray bytes;
-    const QString path = writeFontFile(fontsDirectory, base, tables, &bytes);
-    if (path.isEmpty())
-        return false;
-    const uint hash = qHash(bytes);
-    const QString key = path + QLatin1Char('\n') + QString::number(hash);
-    auto known = registry.families.constFind(key);
+    auto known = registry.families.constFind(published.path);
     QStringList families;
     if (known != registry.families.constEnd()) {
         families = known.value();
     } else if (m_role == ReaderRole::Worker) {
-        // Registered by the GUI thread's reader with the words of its page; the family is the
-        // one the file carries.
-        families = exportedfonts::familiesOfFile(path);
+        // Registered by the GUI thread's reader with the words of its page.
+        families = QStringList(published.family);
     } else {
-        const int id = fontset::addApplicationFont(path);
+        const int id = fontset::addApplicationFont(published.path);
         if (id >= 0) {
             m_familiesValid = false;
             families = QFontDatabase::applicationFontFamilies(id);
-            registry.families.insert(key, families);
-            registry.contents.insert(path, hash);
+            registry.families.insert(published.path, families);
         }
     }
     if (families.isEmpty())

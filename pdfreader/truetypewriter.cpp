@@ -427,12 +427,17 @@ unsigned FontOutlines::glyphOfCid(unsigned cid)
 }
 
 TrueTypeTables FontOutlines::tables(Style style, const QMap<uint, uint> &unicodeToGlyph,
-                                    const QHash<uint, int> &advances) const
+                                    const QHash<uint, int> &advances, qint64 maxBytes,
+                                    const QDeadlineTimer &deadline) const
 {
     if (!m_face || m_face->num_glyphs <= 0)
         return {};
-    TrueTypeTables beyond;
-    beyond.beyondLimits = true;
+    auto refused = [](TrueTypeTables::Refusal why) {
+        TrueTypeTables none;
+        none.refused = why;
+        return none;
+    };
+    const TrueTypeTables beyond = refused(TrueTypeTables::Refusal::BeyondLimits);
     if (m_face->num_glyphs > 0xFFFF)
         return beyond;
     const int count = int(m_face->num_glyphs);
@@ -453,11 +458,17 @@ TrueTypeTables FontOutlines::tables(Style style, const QMap<uint, uint> &unicode
     QVector<Metrics> metrics(count);
     int loaded = 0;
     qint64 points = 0;
+    // What the file holds besides the outlines: offsets, metrics and the small tables.
+    const qint64 besides = qint64(count) * 8 + 4096 + qint64(unicodeToGlyph.size()) * 12;
     for (int g = 0; g < count; ++g) {
         loca.u32(glyf.size());
         Metrics &m = metrics[g];
-        if (!reached.at(g)
-            || FT_Load_Glyph(m_face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
+        if (!reached.at(g))
+            continue;
+        // A glyph of a hostile program can take long to load: the time is checked before each.
+        if (deadline.hasExpired())
+            return refused(TrueTypeTables::Refusal::TooCostly);
+        if (FT_Load_Glyph(m_face, FT_UInt(g), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_TRANSFORM) != 0)
             continue;
         ++loaded;
         const FT_GlyphSlot slot = m_face->glyph;
@@ -483,6 +494,8 @@ TrueTypeTables FontOutlines::tables(Style style, const QMap<uint, uint> &unicode
         glyf += glyfEntry(contours, &m);
         if (glyf.size() > kMaxOutlineBytes)
             return beyond;
+        if (glyf.size() + besides > maxBytes)
+            return refused(TrueTypeTables::Refusal::OverBudget);
     }
     loca.u32(glyf.size());
     if (loaded == 0)

@@ -4,6 +4,7 @@
 // Unicode character map that we choose. Qt's font database then loads it under exactly that
 // family, and the characters of a word find the glyphs the PDF draws for them.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -16,9 +17,10 @@ struct FT_FaceRec_;
 struct TrueTypeTables {
     QList<QPair<QByteArray, QByteArray>> tables;
     QString subfamily;
-    // Empty because the program is beyond what one conversion may cost (FontOutlines's limits),
-    // not because it cannot be read.
-    bool beyondLimits = false;
+    // Why the tables are empty though the program can be read: beyond what one conversion may
+    // cost (FontOutlines's limits), beyond the room the caller has, or out of time.
+    enum class Refusal { None, BeyondLimits, OverBudget, TooCostly };
+    Refusal refused = Refusal::None;
     bool isEmpty() const { return tables.isEmpty(); }
     QByteArray named(const QString &family) const;
 };
@@ -53,10 +55,12 @@ public:
     };
     // Only the glyphs unicodeToGlyph reaches (and .notdef) keep their outlines: no character
     // can draw the others. Empty when the outlines cannot be written (no glyph loads, more
-    // than 65535 glyphs, beyond the limits above). Advances in font units replace the
-    // program's own for the glyphs given.
-    TrueTypeTables tables(Style style, const QMap<uint, uint> &unicodeToGlyph,
-                          const QHash<uint, int> &advances = {}) const;
+    // than 65535 glyphs, beyond the limits above, a file beyond maxBytes, the deadline passed
+    // before every glyph was loaded). Advances in font units replace the program's own for
+    // the glyphs given.
+    TrueTypeTables tables(Style style, const QMap<uint, uint> &unicodeToGlyph, const QHash<uint, int> &advances = {},
+                          qint64 maxBytes = kMaxOutlineBytes,
+                          const QDeadlineTimer &deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
 
 private:
     QByteArray m_program; // FreeType reads the face from these bytes for its whole life

@@ -46,9 +46,11 @@ QByteArray nameTable(QFile &file)
 
 struct Index {
     QMutex mutex;
-    QSet<QString> settled;
-    bool read = false;
+    QSet<QString> settled;                // families registered, or known to Qt already
+    QHash<QString, QDateTime> read;       // files whose families are indexed, as they were then
     QHash<QString, QString> fileOfFamily; // family in lower case -> newest file carrying it
+    QHash<QString, QDateTime> fileTime;   // the time of that file
+    QDateTime directoryTime;              // of the directory when it was last read
 };
 
 Index &index()
@@ -57,16 +59,28 @@ Index &index()
     return instance;
 }
 
+// Indexes the files added or changed since the last reading: another instance writes fonts to
+// the same directory while this one runs.
 void readDirectory(Index &in)
 {
-    QHash<QString, QDateTime> newest;
+    // A file added or removed changes the directory's time; nothing new, nothing to read.
+    const QDateTime directoryTime = QFileInfo(exportedfonts::directory()).lastModified();
+    if (directoryTime.isValid() && directoryTime == in.directoryTime)
+        return;
+    in.directoryTime = directoryTime;
     const QFileInfoList files = QDir(exportedfonts::directory()).entryInfoList({"*.ttf", "*.otf"}, QDir::Files);
     for (const QFileInfo &info : files) {
-        for (const QString &family : exportedfonts::familiesOfFile(info.absoluteFilePath())) {
+        const QString path = info.absoluteFilePath();
+        const QDateTime time = info.lastModified();
+        const auto known = in.read.constFind(path);
+        if (known != in.read.constEnd() && known.value() == time)
+            continue;
+        in.read.insert(path, time);
+        for (const QString &family : exportedfonts::familiesOfFile(path)) {
             const QString key = family.toLower();
-            if (!newest.contains(key) || info.lastModified() > newest.value(key)) {
-                newest.insert(key, info.lastModified());
-                in.fileOfFamily.insert(key, info.absoluteFilePath());
+            if (!in.fileOfFamily.contains(key) || time > in.fileTime.value(key)) {
+                in.fileOfFamily.insert(key, path);
+                in.fileTime.insert(key, time);
             }
         }
     }
@@ -122,16 +136,15 @@ void ensureFamily(const QString &family)
     QMutexLocker lock(&in.mutex);
     if (in.settled.contains(family))
         return;
-    in.settled.insert(family);
-    if (QFontDatabase().hasFamily(family))
+    if (QFontDatabase().hasFamily(family)) {
+        in.settled.insert(family);
         return;
-    if (!in.read) {
-        readDirectory(in);
-        in.read = true;
     }
+    // Not found yet: looked for again each time it is asked for, among the files new since.
+    readDirectory(in);
     const QString file = in.fileOfFamily.value(family.toLower());
-    if (!file.isEmpty())
-        fontset::addApplicationFont(file);
+    if (!file.isEmpty() && fontset::addApplicationFont(file) >= 0)
+        in.settled.insert(family);
 }
 
 } // namespace exportedfonts

@@ -11,7 +11,8 @@ namespace exportedfonts {
 QString directory();
 
 // Makes family known to Qt's font database when only an exported font file carries it. Cheap
-// after the first call for a family; the directory is read only when a family is missing.
+// after the first call for a family found; for a family not found, the directory's files new
+// since the last look (another instance may have written it meanwhile) are read again.
 void ensureFamily(const QString &family);
 
 // The family names (name ids 1 and 16) in a TrueType or OpenType file's name table; only that

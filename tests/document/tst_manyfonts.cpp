@@ -78,7 +78,7 @@ private slots:
             for (const QJsonValue &item : items)
                 if (item.toObject().value("text").toString() == "Hello")
                     family = item.toObject().value("font-family").toString();
-            QVERIFY2(family.endsWith("+BoxSans"), qPrintable(family));
+            QVERIFY2(family.contains("+BoxSans_"), qPrintable(family));
             QVERIFY(QFontDatabase().families().contains(family));
             QCOMPARE(reader.getPageSized(page, QSize(612, 792)), drawn.at(page - 1));
         }

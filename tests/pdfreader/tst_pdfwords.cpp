@@ -212,7 +212,7 @@ QString inkText(const QRect &item, const QRect &pdf)
 // them when this process registered another program under that name before.
 bool ownFamily(const QString &family)
 {
-    return QRegularExpression(QStringLiteral("^3_EmbeddedSans(_[0-9]+)?$")).match(family).hasMatch();
+    return QRegularExpression(QStringLiteral("^EmbeddedSans_[0-9a-f]{12}$")).match(family).hasMatch();
 }
 
 // Items as the page scene draws them: a page built from page JSON holding these items alone.
@@ -501,7 +501,7 @@ private slots:
         QCOMPARE(texts(items), QStringList({"Quill", "Quill", "again"}));
         const QStringList files = QDir(fontsDir()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression("^\\d+_[A-Z]{6}\\+Z003-MediumItalic\\.ttf$").match(files.first()).hasMatch(),
+        QVERIFY2(QRegularExpression("^[A-Z]{6}\\+Z003-MediumItalic_[0-9a-f]{12}\\.ttf$").match(files.first()).hasMatch(),
                  qPrintable(files.first()));
         const QString family = items.at(0).toObject().value("font-family").toString();
         QCOMPARE(family, QFileInfo(files.first()).completeBaseName());
@@ -662,8 +662,8 @@ private slots:
         const QJsonArray items = scene(reader.getPageObject(1));
         QCOMPARE(items.size(), 1);
         const QString family = items.at(0).toObject().value("font-family").toString();
-        QCOMPARE(family, QString("3_HostileSans"));
-        const QString file = fontsDir() + "/3_HostileSans.ttf";
+        QVERIFY2(QRegularExpression("^HostileSans_[0-9a-f]{12}$").match(family).hasMatch(), qPrintable(family));
+        const QString file = fontsDir() + "/" + family + ".ttf";
         // All 2,000 glyphs would take 2000 x 300 points.
         QVERIFY2(QFileInfo(file).size() < 300 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
         // The word's glyphs are there, whole: the square and the zigzag.
@@ -683,7 +683,7 @@ private slots:
         CXpdfParser reader(file, QString(), QString());
         const QJsonArray items = scene(reader.getPageObject(1));
         QCOMPARE(items.size(), 1);
-        QVERIFY2(QRegularExpression("^\\d+_[A-Z]{6}\\+NimbusSans-Bold$")
+        QVERIFY2(QRegularExpression("^[A-Z]{6}\\+NimbusSans-Bold_[0-9a-f]{12}$")
                      .match(items.at(0).toObject().value("font-family").toString()).hasMatch(),
                  qPrintable(items.at(0).toObject().value("font-family").toString()));
         QCOMPARE(items.at(0).toObject().value("font-bold").toBool(), true);
@@ -730,8 +730,8 @@ private slots:
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({"Kind", "Kind"}));
         QJsonObject first = items.at(0).toObject(), second = items.at(1).toObject();
-        QCOMPARE(first.value("font-family").toString(), QString("3_SerifA"));
-        QCOMPARE(second.value("font-family").toString(), QString("4_SerifB"));
+        QVERIFY(first.value("font-family").toString().startsWith("SerifA_"));
+        QVERIFY(second.value("font-family").toString().startsWith("SerifB_"));
         second.insert("pos.y", first.value("pos.y"));
         QVERIFY(drawOnPage(first) != drawOnPage(second));
 
@@ -746,7 +746,7 @@ private slots:
             painter.fillPath(font.pathForGlyph(glyphs.value(0)), Qt::white);
             return image;
         };
-        const QImage exported = glyphPicture(QRawFont(fontsDir() + "/3_SerifA.ttf", 200));
+        const QImage exported = glyphPicture(QRawFont(fontsDir() + "/" + first.value("font-family").toString() + ".ttf", 200));
         const QImage original = glyphPicture(QRawFont(dir + "NimbusRoman-Regular.t1", 200));
         int ink = 0, differ = 0;
         for (int y = 0; y < exported.height(); ++y)
@@ -893,7 +893,7 @@ private slots:
         XpdfParser parser(file, QString(), QString());
         const QJsonArray items = scene(parser.getPageObject(1));
         QCOMPARE(texts(items), QStringList({QString(QChar(0x3B1)), "bc"}));
-        const QStringList families{"^3_SymbolPart", "^4_SerifPart"};
+        const QStringList families{"^SymbolPart_", "^SerifPart_"};
         for (int i = 0; i < 2; ++i) {
             QFont font;
             QVERIFY(font.fromString(items.at(i).toObject().value("font").toString()));
