@@ -154,6 +154,11 @@ Document::Opening Document::openPdf(const QString &path, const QString &owner, c
     return opening;
 }
 
+QStringList Document::takeFontNotices()
+{
+    return m_pages->reader() ? m_pages->reader()->takeFontNotices() : QStringList();
+}
+
 Document::OwnFile Document::readOwnFile(const QString &path)
 {
     return ownformat::read(path, true);

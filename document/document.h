@@ -57,6 +57,8 @@ public:
     void setPartial(Partial value) { m_partial = value; }
     // The reader's information about a PDF, else what the loader said of its file.
     QString info() const;
+    // What the PDF's fonts could not do, each kind told once (see XpdfParser::takeFontNotices).
+    QStringList takeFontNotices();
     void setInfo(const QString &html) { m_info = html; }
     // A repaired copy of a damaged file, which the document reads from now on.
     void keepRepairedCopy(std::unique_ptr<QTemporaryDir> copy);

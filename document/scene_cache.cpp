@@ -34,4 +34,8 @@ void Scene::loadScene(qlonglong numberPage)
                         tr("Page %1 could not be drawn and is shown blank:\n%2")
                             .arg(pages().order().indexOf(numberPage) + 1)
                             .arg(undrawn));
+    // Met while this page, or the work before it, read the document's fonts.
+    const QStringList fonts = doc->takeFontNotices();
+    if (!fonts.isEmpty())
+        prompt::warning(this, tr("Warning"), fonts.join(QStringLiteral("\n\n")));
 }

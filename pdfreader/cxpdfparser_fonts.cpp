@@ -17,6 +17,7 @@
 #include <fofi/FoFiTrueType.h>
 #include <goo/gmem.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QDir>
@@ -279,8 +280,11 @@ const FontChoice &CXpdfParser::fontChoice(GfxFont *font)
         QSet<uint> unicodes;
         bool beyondLimits = false;
         const QString name = font->getName() ? QString::fromUtf8(font->getName()->c_str()) : QString();
-        if (hasProgram && !m_failedFonts.contains(name) && QDir().mkpath(exportedfonts::directory())
-            && exportFont(font, exportedfonts::directory(), family, &unicodes, &beyondLimits)) {
+        const bool directory = hasProgram && !m_failedFonts.contains(name) && QDir().mkpath(exportedfonts::directory());
+        if (hasProgram && !m_failedFonts.contains(name) && !directory)
+            fontnotices::add(m_fileName, fontnotices::Kind::NotWritten,
+                             QCoreApplication::translate("CXpdfParser", "the folder cannot be made"));
+        if (directory && exportFont(font, exportedfonts::directory(), family, &unicodes, &beyondLimits)) {
             choice = std::make_shared<FontChoice>();
             choice->kind = FontChoice::Exported;
             choice->family = family;

@@ -53,8 +53,8 @@ QString message(fontnotices::Kind kind, const QStringList &fonts)
                   "another face.")
             .arg(list);
     case fontnotices::Kind::TooCostly:
-        return tr("Fonts of this document take too long to read (%1); some of their text stays in the page "
-                  "picture or is left out of it.")
+        return tr("Fonts of this document cost more to read or draw than the program allows (%1); some of "
+                  "their text stays in the page picture or is left out of it.")
             .arg(list);
     case fontnotices::Kind::OverBudget:
         return tr("The fonts of this document need more room than one document may take in %1 (%2); the text "

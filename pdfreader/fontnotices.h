@@ -9,7 +9,7 @@ namespace fontnotices {
 
 enum class Kind {
     TooLarge,   // a font stream unpacks beyond the bound: drawn in another face
-    TooCostly,  // a program takes too long to convert or draw: its words stay in the picture
+    TooCostly,  // a program costs too much time or room to convert or draw: its words stay in the picture
     OverBudget, // the document's fonts fill what one document may add to the fonts directory
     NotWritten, // the fonts directory cannot be written: the words are shown in another face
 };

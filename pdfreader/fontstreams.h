@@ -4,7 +4,8 @@
 // unpack to gigabytes. Each such stream a page reaches is measured first, unpacking at most a
 // bound; one beyond it, or beyond what one document's fonts may unpack to in all, is hidden
 // from the kit in that document's cross-reference table, so nothing reads it: its font is
-// drawn in another face. Verdicts are shared by every reader of the same file in the process,
+// drawn in another face. So is a CFF or Type 1 program whose glyphs cost the font engine more
+// to load than any real font's, which nothing could interrupt within a glyph. Verdicts are shared by every reader of the same file in the process,
 // so the view and its workers always agree on which fonts are drawn from their programs.
 // Included by the reader's source files only.
 #include <QString>
@@ -37,7 +38,9 @@ public:
 
 private:
     void font(PDFDoc *doc, Dict *font);
-    void stream(PDFDoc *doc, const QString &fontName, const class Object &nf);
+    // programKey: the descriptor's key when the stream is a program, whose glyphs' cost is
+    // read too.
+    void stream(PDFDoc *doc, const QString &fontName, const class Object &nf, const char *programKey = nullptr);
     void bind(PDFDoc *doc);
 
     QString m_file;

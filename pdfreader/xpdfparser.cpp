@@ -1,6 +1,7 @@
 #include "pdfreader/xpdfparser.h"
 
 #include "pdfreader/cxpdfparser.h"
+#include "pdfreader/fontnotices.h"
 #include "scene/pointstopixels.h"
 
 #include <ErrorCodes.h>
@@ -124,6 +125,11 @@ QString XpdfParser::getInfo()
 QString XpdfParser::lastError() const
 {
     return m_parser ? m_parser->lastError() : QString();
+}
+
+QStringList XpdfParser::takeFontNotices()
+{
+    return m_parser ? fontnotices::take(m_parser->fileName()) : QStringList();
 }
 
 QList<QImage> XpdfParser::getPageImages(int page)

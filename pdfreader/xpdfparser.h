@@ -62,6 +62,9 @@ public:
     QList<QImage> getPageImages(int page);
     // Why the last page drawn or read came out empty or short (it took too long), or empty.
     QString lastError() const;
+    // What this document's fonts could not do (too large, too costly, no room, not written),
+    // met by any reader of its file, each kind told once: empty when nothing new.
+    QStringList takeFontNotices();
 
 protected:
     // For a facade without a reader.

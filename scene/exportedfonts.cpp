@@ -63,11 +63,13 @@ Index &index()
 // the same directory while this one runs.
 void readDirectory(Index &in)
 {
-    // A file added or removed changes the directory's time; nothing new, nothing to read.
+    // A file added or removed changes the directory's time; nothing new, nothing to read. The
+    // system keeps that time coarsely: a time of the last seconds may hide a later change too.
     const QDateTime directoryTime = QFileInfo(exportedfonts::directory()).lastModified();
     if (directoryTime.isValid() && directoryTime == in.directoryTime)
         return;
-    in.directoryTime = directoryTime;
+    const bool settledTime = directoryTime.isValid() && directoryTime.secsTo(QDateTime::currentDateTime()) > 2;
+    in.directoryTime = settledTime ? directoryTime : QDateTime();
     const QFileInfoList files = QDir(exportedfonts::directory()).entryInfoList({"*.ttf", "*.otf"}, QDir::Files);
     for (const QFileInfo &info : files) {
         const QString path = info.absoluteFilePath();

@@ -231,9 +231,41 @@ private slots:
              "768"},
             // Every glyph repeats one of 32000 points; the words stay in the page picture.
             {"TrueType font of 2,000 glyphs x 32,000 points", "glyphs2000.pdf",
-             fontfixture::pdf(fontfixture::trueType(2000, 32000), fontfixture::Embedding::TrueType, "Hello"), 1, QString()},
+             fontfixture::pdf(fontfixture::trueType(2000, 32000), fontfixture::Embedding::TrueType, "Hello"), 1, "cost more"},
             {"CID font reaching 65,535 such glyphs", "glyphs65535.pdf",
-             fontfixture::pdf(fontfixture::trueType(65535, 32000), fontfixture::Embedding::CidTrueType, "Hello"), 1, QString()},
+             fontfixture::pdf(fontfixture::trueType(65535, 32000), fontfixture::Embedding::CidTrueType, "Hello"), 1, "cost more"},
+            // Fonts whose cost a few kilobytes hide: a program shared by many entries, many programs,
+            // glyphs running deep subroutine trees, streams that inflate to gigabytes.
+            {"two font entries sharing one maximum-size TrueType program", "shared2.pdf",
+             fontfixture::sharedProgramPdf(fontfixture::trueType(150, 32000), fontfixture::Embedding::TrueType, 2, "Hello"),
+             1, QString()},
+            {"sixty font entries sharing it", "shared60.pdf",
+             fontfixture::sharedProgramPdf(fontfixture::trueType(150, 32000), fontfixture::Embedding::TrueType, 60, "Hello"),
+             1, QString()},
+            {"twelve distinct maximum-size TrueType programs", "distinct12.pdf",
+             fontfixture::programsPdf(fontfixture::trueTypes(12, 150, 32000), fontfixture::Embedding::TrueType, "Hello"),
+             1, "need more room"},
+            {"CID CFF font of 100 glyphs running deep subroutine trees", "cidcff.pdf",
+             fontfixture::pdf(fontfixture::cidCff(100), fontfixture::Embedding::CidCff, fontfixture::cidLetters(100)), 1,
+             "cost more"},
+            {"Type1C font of 94 such glyphs", "type1c.pdf",
+             fontfixture::pdf(fontfixture::cff(94), fontfixture::Embedding::Type1C, fontfixture::letters(94)), 1,
+             "cost more"},
+            {"Type 1 font of 26 such glyphs", "type1.pdf",
+             fontfixture::pdf(fontfixture::type1(26), fontfixture::Embedding::Type1, fontfixture::letters(26)), 1,
+             "cost more"},
+            {"Type 1 program inflating to 1 GB", "bomb1.pdf", fontfixture::bombPdf(fontfixture::Bomb::FontFile, 1LL << 30),
+             1, "unpack to more"},
+            {"TrueType program inflating to 3 GB", "bomb2.pdf",
+             fontfixture::bombPdf(fontfixture::Bomb::FontFile2, 3LL << 30), 1, "unpack to more"},
+            {"CFF program inflating to 1 GB", "bomb3.pdf", fontfixture::bombPdf(fontfixture::Bomb::FontFile3, 1LL << 30),
+             1, "unpack to more"},
+            {"ToUnicode map inflating to 1 GB", "bombmap.pdf",
+             fontfixture::bombPdf(fontfixture::Bomb::ToUnicode, 1LL << 30), 1, "unpack to more"},
+            {"CMap inflating to 1 GB", "bombcmap.pdf", fontfixture::bombPdf(fontfixture::Bomb::EncodingCMap, 1LL << 30),
+             1, "unpack to more"},
+            {"CID-to-glyph map inflating to 1 GB", "bombcid.pdf",
+             fontfixture::bombPdf(fontfixture::Bomb::CidToGidMap, 1LL << 30), 1, "unpack to more"},
             // One pixel, which Qt reports as the size, on a screen Qt's reader allocates whole (1 GB).
             {"GIF of 33 bytes with a screen of 18000 x 14136", "screen.gif", giffixture::screen(18000, 14136), 0,
              "18000 x 14136"},
@@ -282,15 +314,24 @@ private slots:
         resetPeakRss();
         QElapsedTimer clock;
         clock.start();
+        // The window answers while the document opens: its events are seen every so often.
+        QElapsedTimer sinceLastTurn;
+        sinceLastTurn.start();
+        qint64 longestWait = 0;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceLastTurn.restart()); });
+        turns.start(20);
         if (menu) {
             files.answers.enqueue({path});
             w.findChild<QAction *>("actionOpen")->trigger();
         } else {
             w.openFile(path);
         }
+        turns.stop();
+        longestWait = std::max(longestWait, sinceLastTurn.elapsed());
         const qint64 peak = peakRssMb();
         // Told, not asserted: the figures of the run for whoever reads the log.
-        qInfo("%lld ms, peak memory %lld MB", clock.elapsed(), peak);
+        qInfo("%lld ms, peak memory %lld MB, longest wait for the window %lld ms", clock.elapsed(), peak, longestWait);
 
         QStringList criticals, warnings, all;
         for (const prompt::Message &m : prompts.messages) {
@@ -318,10 +359,14 @@ private slots:
             }
         }
         QVERIFY2(peak < 1024, qPrintable(QString("peak memory %1 MB").arg(peak)));
-        // Fonts the document brought are rewritten within bounds.
-        const QDir fonts(QDir::homePath() + "/.config/orvane-pdf/fonts");
+        // Fonts the document brought take no more than one document may add; a fresh home each row.
+        QDir fonts(QDir::homePath() + "/.config/orvane-pdf/fonts");
+        qint64 fontBytes = 0;
         for (const QFileInfo &font : fonts.entryInfoList(QDir::Files | QDir::Hidden))
-            QVERIFY2(font.size() < 4 * 1024 * 1024, qPrintable(QString("%1: %2 bytes").arg(font.fileName()).arg(font.size())));
+            fontBytes += font.size();
+        QVERIFY2(fontBytes <= 16 * 1024 * 1024, qPrintable(QString("%1 bytes of fonts").arg(fontBytes)));
+        QVERIFY2(longestWait < 15000, qPrintable(QString("the window did not answer for %1 ms").arg(longestWait)));
+        fonts.removeRecursively();
 
         // The window still works.
         prompts.messages.clear();
