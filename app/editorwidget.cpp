@@ -122,6 +122,7 @@ void EditorWidget::wireParts()
     connect(panel, &PageWidget::signalAppendTextPage, scene, &Scene::addTextPage);
     connect(panel, &PageWidget::signalAppendJsonPage, scene, &Scene::addJsonPage);
     connect(panel, &PageWidget::signalAppendPdfPage, scene, &Scene::addPdfPage);
+    connect(panel, &PageWidget::signalPagesAdded, scene, &Scene::pagesAdded);
     connect(panel, &PageWidget::signalDelPage, scene, &Scene::delPage);
     connect(panel, &PageWidget::signalDelAllPage, scene, &Scene::delAllPage);
     connect(panel, &PageWidget::signalLoadPage, scene, &Scene::loadScene);

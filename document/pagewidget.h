@@ -50,6 +50,8 @@ signals:
     void signalAppendTextPage(qlonglong currNumber, qlonglong number, QString text, bool imagePage);
     void signalAppendJsonPage(qlonglong currNumber, qlonglong number, QPair<QSizeF, QByteArray> pair, bool imagePage);
     void signalAppendPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> page, bool imagePage);
+    // Every page of the file added was handed over.
+    void signalPagesAdded(const QString &path);
     void signalDelPage(qlonglong key);
     void signalDelAllPage();
     void signalClearPage(qlonglong key);

@@ -32,6 +32,7 @@ bool PageWidget::loadFile(const QString &path)
     sink.pdf = [&](const std::shared_ptr<PdfPageBase> &page) { emit signalAppendPdfPage(row, -1, page, thumbnails); };
     // The panel is the parent, so the window-modal dialog really blocks the tab while events run.
     walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
+    emit signalPagesAdded(path);
     return true;
 }
 

@@ -177,6 +177,9 @@ public slots:
                                bool imagePage = true);
     GraphicsScene *addPdfPage(qlonglong currNumber, qlonglong number, std::shared_ptr<PdfPageBase> pdfPageBase,
                               bool imagePage = true);
+    // The page panel has handed over every page of a file it added: what of them was left out
+    // (damaged pages, parts of own-format pages, pictures) is told, once for the file.
+    void pagesAdded(const QString &path);
     void unloadFile(QByteArray data);
     // The recognition server's PDF for the document whose pages were sent.
     void recognitionDelivered(QByteArray data);
@@ -212,6 +215,13 @@ public slots:
     void on_sbCurrPageNum_valueChanged(int value);
 
 private:
+    // What the pages the panel is adding from a file left out so far.
+    struct AddedFromFile {
+        ownformat::LeftOut parts;
+        int pages = 0;
+        int damaged = 0;
+        int refused = 0; // pictures refused for their size
+    } m_added;
     // Runs a walk of the document's under a progress dialog: the page on screen is stored first
     // and shown again at the end. False when nothing was on screen.
     bool walkPages(const QString &label, const QString &cancel,

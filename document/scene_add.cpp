@@ -84,6 +84,20 @@ QStringList partsLeftOut(const ownformat::LeftOut &tally)
     return lines;
 }
 
+// Everything a read of a file left out, one line each: damaged pages, parts of own-format
+// pages, pictures refused for their size.
+QStringList leftOutLines(int damaged, const ownformat::LeftOut &parts, int refused)
+{
+    QStringList lines;
+    if (damaged > 0)
+        lines << Scene::tr("%n damaged page(s) were left out.", nullptr, damaged);
+    lines << partsLeftOut(parts);
+    if (refused > 0)
+        lines << Scene::tr("%n picture(s) could not be shown and were left out: %1.", nullptr, refused)
+                     .arg(picturedata::refusals().lastReason);
+    return lines;
+}
+
 } // namespace
 
 GraphicsScene *Scene::newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key)
@@ -155,8 +169,23 @@ GraphicsScene *Scene::addJsonPage(qlonglong currNumber, qlonglong number, QPair<
                                   bool imagePage)
 {
     Q_UNUSED(currNumber)
-    // Pages added to a document are read as they always were; an open counts what it leaves out.
-    return addOwnPage(number, pair, imagePage, nullptr);
+    // What the page leaves out is told when the panel says its file is done (pagesAdded).
+    ownformat::Losses losses;
+    const int refusedBefore = picturedata::refusals().count;
+    GraphicsScene *scene = addOwnPage(number, pair, imagePage, &losses);
+    m_added.refused += picturedata::refusals().count - refusedBefore;
+    m_added.parts.add(++m_added.pages, losses);
+    if (!scene)
+        ++m_added.damaged;
+    return scene;
+}
+
+void Scene::pagesAdded(const QString &path)
+{
+    const QStringList leftOut = leftOutLines(m_added.damaged, m_added.parts, m_added.refused);
+    m_added = AddedFromFile();
+    if (!leftOut.isEmpty())
+        prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
 }
 
 GraphicsScene *Scene::addOwnPage(qlonglong number, const JsonPagePair &pair, bool imagePage,
@@ -258,15 +287,8 @@ bool Scene::openFile(const QString &path)
     const int handed = walkLoaderPages(loader, count, this, tr("Add page..."), tr("Abort add"), sink);
     // What was left out is told, once, after the pages are in. Every page handed over that
     // did not become one was damaged (no usable size, text that is not a page, no picture).
-    QStringList leftOut;
-    const int damaged = handed - pages().count();
-    if (damaged > 0)
-        leftOut << tr("%n damaged page(s) were left out.", nullptr, damaged);
-    leftOut << partsLeftOut(parts);
-    const int refused = picturedata::refusals().count - refusedBefore;
-    if (refused > 0)
-        leftOut << tr("%n picture(s) could not be shown and were left out: %1.", nullptr, refused)
-                       .arg(picturedata::refusals().lastReason);
+    const QStringList leftOut =
+        leftOutLines(handed - pages().count(), parts, picturedata::refusals().count - refusedBefore);
     if (!leftOut.isEmpty())
         prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
 
@@ -312,14 +334,8 @@ bool Scene::loadJsonFile(const QString &path)
         },
         &parts);
     // Told as an open through the own-format plug-in tells it.
-    QStringList leftOut;
-    if (!parts.damaged.isEmpty())
-        leftOut << tr("%n damaged page(s) were left out.", nullptr, parts.damaged.size());
-    leftOut << partsLeftOut(parts);
-    const int refused = picturedata::refusals().count - refusedBefore;
-    if (refused > 0)
-        leftOut << tr("%n picture(s) could not be shown and were left out: %1.", nullptr, refused)
-                       .arg(picturedata::refusals().lastReason);
+    const QStringList leftOut =
+        leftOutLines(parts.damaged.size(), parts, picturedata::refusals().count - refusedBefore);
     if (!leftOut.isEmpty())
         prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + leftOut.join(QLatin1Char('\n')));
     if (pages().count() > 0)

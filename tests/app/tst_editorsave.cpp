@@ -6,6 +6,7 @@
 #include "app/editorwidget.h"
 #include "app/mainwindow.h"
 #include "core/atomicfile.h"
+#include "document/pagewidget.h"
 #include "document/scene.h"
 #include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
@@ -465,6 +466,13 @@ void TestEditorSave::ownFileWithUnreadablePartsIsNotSavedShort()
     QCOMPARE(tab->scene()->pageCount(), pages);
     QVERIFY(prompts->messages.isEmpty());
     QVERIFY(!tab->isModified());
+
+    // Its pages added to another document from the page panel: what was left out is told once.
+    tab->pageWidget()->loadFile(file);
+    QCOMPARE(tab->scene()->pageCount(), 2 * pages);
+    QCOMPARE(prompts->messages.size(), 1);
+    QVERIFY2(prompts->messages.first().text.startsWith(file) && prompts->messages.first().text.contains(told),
+             qPrintable(prompts->messages.first().text));
 
     // Closed in the window, the damaged file is called incomplete, not merely modified.
     MainWindow window;
