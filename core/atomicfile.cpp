@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,7 +79,14 @@ public:
 
     QFile &file() { return m_file; }
     int handle() const { return m_fd; }
-    bool isNamed() const { return m_name != nullptr; }
+    // The caller keeps the open file.
+    int takeHandle()
+    {
+        m_file.close();
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     QString name() const { return m_name ? m_name->path() : QString(); }
     // The name went with a rename: nothing is left to remove.
     void moved() { m_name->release(); }
@@ -104,6 +112,37 @@ public:
             != 0)
             return fail(error, systemReason(errno));
         return true;
+    }
+
+    // Links the content under `to` unless the name is taken; the pending name, if any, goes.
+    ExclusiveCreate linkTo(const QString &to, QString *error)
+    {
+        const QByteArray target = QFile::encodeName(to);
+        if (!m_name) {
+            if (::linkat(AT_FDCWD, openFilePath(m_fd).constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW)
+                == 0)
+                return ExclusiveCreate::Created;
+            if (errno == EEXIST)
+                return ExclusiveCreate::Taken;
+            fail(error, systemReason(errno));
+            return ExclusiveCreate::Failed;
+        }
+        const QByteArray from = QFile::encodeName(m_name->path());
+        if (::link(from.constData(), target.constData()) == 0)
+            return ExclusiveCreate::Created;
+        int reason = errno;
+        // File systems without hard links can still rename without replacing.
+        if (reason == EPERM || reason == EOPNOTSUPP || reason == ENOSYS) {
+            if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+                moved();
+                return ExclusiveCreate::Created;
+            }
+            reason = errno;
+        }
+        if (reason == EEXIST)
+            return ExclusiveCreate::Taken;
+        fail(error, systemReason(reason));
+        return ExclusiveCreate::Failed;
     }
 
 private:
@@ -229,28 +268,28 @@ ExclusiveCreate createFileExclusively(const QString &path, const QByteArray &dat
     if (!temp.sync(&why))
         return failed(why);
     instancefiles::reached("exclusive-create");
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    if (!temp.isNamed()) {
-        if (::linkat(AT_FDCWD, openFilePath(temp.handle()).constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW)
-            == 0)
-            return ExclusiveCreate::Created;
-        return errno == EEXIST ? ExclusiveCreate::Taken : failed(systemReason(errno));
+    return temp.linkTo(target.absoluteFilePath(), error);
+}
+
+ExclusiveCreate createLockedFile(const QString &path, int *handle, QString *error)
+{
+    *handle = -1;
+    const QFileInfo target(path);
+    Pending temp(target.absolutePath());
+    QString why;
+    if (!temp.open(0600, &why)) {
+        fail(error, why);
+        return ExclusiveCreate::Failed;
     }
-    const QByteArray from = QFile::encodeName(temp.name());
-    if (::link(from.constData(), to.constData()) == 0)
-        return ExclusiveCreate::Created;
-    int reason = errno;
-    // File systems without hard links can still rename without replacing.
-    if (reason == EPERM || reason == EOPNOTSUPP || reason == ENOSYS) {
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-            temp.moved();
-            return ExclusiveCreate::Created;
-        }
-        reason = errno;
+    if (::flock(temp.handle(), LOCK_EX | LOCK_NB) != 0) {
+        fail(error, systemReason(errno));
+        return ExclusiveCreate::Failed;
     }
-    if (reason == EEXIST)
-        return ExclusiveCreate::Taken;
-    return failed(systemReason(reason));
+    instancefiles::reached("locked-create");
+    const ExclusiveCreate made = temp.linkTo(target.absoluteFilePath(), error);
+    if (made == ExclusiveCreate::Created)
+        *handle = temp.takeHandle();
+    return made;
 }
 
 bool copyFileAtomically(const QString &source, const QString &target, QString *error)

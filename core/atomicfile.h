@@ -22,6 +22,10 @@ bool writeFully(QFileDevice &file, const QByteArray &data);
 // nothing partial is ever seen under the name; the temporary is removed in every case.
 enum class ExclusiveCreate { Created, Taken, Failed };
 ExclusiveCreate createFileExclusively(const QString &path, const QByteArray &data, QString *error = nullptr);
+// Creates an empty file under path the same way, holding an exclusive flock() on it from before
+// it has the name, so nobody ever sees it there unlocked. When Created, *handle is the open file
+// that keeps the lock until the caller closes it; else it is -1.
+ExclusiveCreate createLockedFile(const QString &path, int *handle, QString *error = nullptr);
 // Copies source over target the same way (the target is replaced only after a full copy).
 bool copyFileAtomically(const QString &source, const QString &target, QString *error = nullptr);
 // Moves a file or folder to the name `to` on the same file system, unless something stands

@@ -81,7 +81,7 @@ int removeOrphans(const QString &registry);
 // output and waits for ever. Both empty: nothing happens.
 void setTestStops(const QString &killAt, const QString &holdAt);
 // Marks a point where work is half done: the names are "pdf-painted", "exclusive-create",
-// "file-replace" and "split-assembled".
+// "locked-create", "file-replace" and "split-assembled".
 void reached(const char *point);
 
 } // namespace instancefiles

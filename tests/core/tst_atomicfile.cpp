@@ -1,6 +1,7 @@
 // Replacing a file: when writing fails part way, the disk is full or the final rename fails,
 // the old file stays as it was, the failure is reported with a reason and no partial file is
-// left under the target's name.
+// left under the target's name. A file created exclusively, with its content or its lock, is
+// there whole or not at all.
 #include "core/atomicfile.h"
 #include "support/writefailures.h"
 
@@ -13,7 +14,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -207,6 +210,48 @@ private slots:
             QCOMPARE(contentOf(target), QByteArray(32 * 1024 + winner, char('a' + winner)));
             QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         }
+    }
+
+    void lockedCreate_data()
+    {
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("named");
+        for (bool named : {false, true}) {
+            const QString how = named ? ", named" : "";
+            QTest::newRow(qPrintable("free name" + how)) << false << named;
+            QTest::newRow(qPrintable("taken" + how)) << true << named;
+        }
+    }
+    void lockedCreate()
+    {
+        QFETCH(bool, taken);
+        QFETCH(bool, named);
+        const NamedTemporaries mode(named);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("1.lock");
+        if (taken)
+            QVERIFY(writeFileAtomically(target, "old"));
+        int handle = -2;
+        QString error;
+        const ExclusiveCreate answer = createLockedFile(target, &handle, &error);
+        QCOMPARE(int(answer), int(taken ? ExclusiveCreate::Taken : ExclusiveCreate::Created));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(taken ? handle == -1 : handle >= 0);
+        // The file under its name and nothing beside it.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList("1.lock"));
+        QCOMPARE(contentOf(target), taken ? QByteArray("old") : QByteArray());
+        if (taken)
+            return;
+        // Another process finds it held, until the handle closes.
+        const int other = ::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        const int held = ::flock(other, LOCK_EX | LOCK_NB);
+        const int why = errno;
+        QCOMPARE(held, -1);
+        QCOMPARE(why, EWOULDBLOCK);
+        ::close(handle);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        ::close(other);
     }
 };
 
