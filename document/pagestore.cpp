@@ -1,5 +1,7 @@
 #include "document/pagestore.h"
 
+#include "core/atomicfile.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -162,23 +164,16 @@ PageCacheOwner::PageCacheOwner(const QString &dir)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    // Locked under a name no purge looks at, then put in place: a lock file is never seen unheld
-    // while its owner lives.
+    // Locked before it has its name: a lock file is never seen unheld while its owner lives.
     path = lockPath(dir, ownerId);
-    const QByteArray made = QFile::encodeName(dir + QStringLiteral("/.") + QString::number(ownerId) + QStringLiteral(".new"));
-    const QByteArray placed = QFile::encodeName(path);
-    const int file = ::open(made.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0 && ::rename(made.constData(), placed.constData()) == 0) {
-        fd = file;
+    QString error;
+    const ExclusiveCreate made = createLockedFile(path, &fd, &error);
+    if (made == ExclusiveCreate::Created)
         return;
-    }
-    const int error = errno;
-    if (file >= 0) {
-        ::unlink(made.constData());
-        ::close(file);
-    }
+    if (made == ExclusiveCreate::Taken)
+        error = QString::fromLocal8Bit(std::strerror(EEXIST));
     path.clear();
-    qWarning().noquote() << "Page cache: no lock in" << dir << "-" << QString::fromLocal8Bit(std::strerror(error))
+    qWarning().noquote() << "Page cache: no lock in" << dir << "-" << error
                          << "- another instance may take this one's pages for left behind";
 }
 
