@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 bool Document::change(const PageSet::Look &look, const PageSet::Progress &progress,
                       const std::function<void(int, GraphicsScene *)> &work, const PageSet::Unbuilt &unbuilt)
@@ -126,15 +125,16 @@ Document::Saving Document::saveJson(const QString &path, const PageSet::Progress
     // nobody showed is written from the reader without being built. The old file stays as it
     // was until every byte of the new one is on disk.
     Saving saving;
-    QSaveFile file(path);
+    FileReplacement file(path);
     m_writeError.clear();
-    // Unbuffered: every failed write is seen where it happens.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!file.open()) {
         m_writeError = file.errorString();
         return saving;
     }
     bool written = true;
-    auto write = [&file, &written](const QByteArray &bytes) { written = written && writeFully(file, bytes); };
+    auto write = [&file, &written](const QByteArray &bytes) {
+        written = written && writeFully(file.device(), bytes);
+    };
     const auto stopped = [&progress](int index) { return progress && !progress(index); };
 
     if (m_pages->count() == 0) {
@@ -165,14 +165,12 @@ Document::Saving Document::saveJson(const QString &path, const PageSet::Progress
         }
         m_pages->stopDrawingAhead();
         write("\n    ]\n}\n");
-        if (saving.cancelled || saving.undrawnPage >= 0) {
-            file.cancelWriting();
+        // Without a commit the new content goes with the replacement.
+        if (saving.cancelled || saving.undrawnPage >= 0)
             return saving;
-        }
     }
-    if (!written || !file.flush()) {
-        m_writeError = file.errorString();
-        file.cancelWriting();
+    if (!written) {
+        m_writeError = file.device().errorString();
         return saving;
     }
     if (!file.commit()) {
