@@ -37,6 +37,8 @@ int runFlow(const QString &flow, const QString &document, const QString &target)
         editor->scene()->exportPdfFile(target, QStringLiteral("PDF"));
     else if (flow == QLatin1String("split"))
         editor->scene()->breakPdf(QString(), false);
+    else if (flow == QLatin1String("save"))
+        editor->scene()->saveJsonFile(target);
     return 0;
 }
 
@@ -83,6 +85,7 @@ class TestLeftovers : public QObject {
     QString docs() const { return root->filePath("docs"); }
     QString fonts() const { return home() + "/.config/orvane-pdf/fonts"; }
     QString registry() const { return home() + "/.config/orvane-pdf/instances"; }
+    QString cacheOwners() const { return home() + "/.config/orvane-pdf/page-cache-owners"; }
 
     // The places an instance writes into, each listed whole.
     QMap<QString, QStringList> places() const
@@ -90,7 +93,8 @@ class TestLeftovers : public QObject {
         return {{"temporary folder", everything(temp(), true)},
                 {"documents", everything(docs(), true)},
                 {"fonts", everything(fonts(), false)},
-                {"registry", everything(registry(), false)}};
+                {"registry", everything(registry(), false)},
+                {"page-cache owners", everything(cacheOwners(), false)}};
     }
 
     QProcessEnvironment environment() const
@@ -149,6 +153,12 @@ private slots:
         QTest::newRow("font publishing, named temporaries")
             << "open" << "letter.pdf" << "exclusive-create" << true << "fonts";
         QTest::newRow("split") << "split" << "report.pdf" << "split-assembled" << false << "documents";
+        QTest::newRow("own-format save, named temporaries")
+            << "save" << "report.pdf" << "file-replace" << true << "documents";
+        // Every start locks its page-cache owner; the kill comes before the lock has its name.
+        QTest::newRow("page-cache owner lock") << "open" << "report.pdf" << "locked-create" << false << "";
+        QTest::newRow("page-cache owner lock, named temporaries")
+            << "open" << "report.pdf" << "locked-create" << true << "page-cache owners";
     }
     void killedInstanceLeavesNothingAfterTheNextStart()
     {
@@ -180,7 +190,7 @@ private slots:
         QStringList stops{"PDFEDITOR_TEST_KILL_AT=" + point};
         if (named)
             stops << "PDFEDITOR_TEST_NAMED_TEMPORARIES=1";
-        startFlow(killed, flow, document, docs() + "/exported.pdf", stops);
+        startFlow(killed, flow, document, docs() + (flow == "save" ? "/exported.orvane" : "/exported.pdf"), stops);
         QVERIFY(killed.waitForFinished(180000));
         // Killed at the point: the flow run to its end answers 0.
         QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
@@ -215,6 +225,7 @@ private slots:
                  (QStringList{"notes.txt", "orvane-0123456789abcdef", "orvane-0123456789abcdef/keep.txt"}));
         QCOMPARE(everything(docs(), true), (QStringList{".notes", "letter.pdf", "report.pdf"}));
         QVERIFY(everything(registry(), false).isEmpty());
+        QVERIFY(everything(cacheOwners(), false).isEmpty());
     }
 };
 
