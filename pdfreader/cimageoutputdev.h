@@ -1,6 +1,8 @@
 #pragma once
 // An output device that keeps the pictures a page draws in memory, with their place on the
 // page in points. Built on the PDF kit; only the reader's sources include it.
+#include "pdfreader/formdeadline.h"
+
 #include <OutputDev.h>
 
 #include <QImage>
@@ -8,7 +10,7 @@
 #include <QMap>
 #include <QString>
 
-class CImageOutputDev : public OutputDev {
+class CImageOutputDev : public FormsWithinDeadline<OutputDev> {
 public:
     // dumpJPEG: DCT pictures are taken as stored; inlineOnly restricts the device to inline
     // pictures; the last flag has no effect. The file root names no files: pictures stay in memory.

@@ -6,6 +6,7 @@
 #include "pdfreader/fontconversions.h"
 #include "pdfreader/fontnotices.h"
 #include "pdfreader/fontstreams.h"
+#include "pdfreader/formdeadline.h"
 #include "pdfreader/pagedeadline.h"
 #include "pdfreader/pdfkit.h"
 #include "pdfreader/pdfpictureloader.h"
@@ -75,9 +76,9 @@ bool believable(double side)
 // that would be scaled beyond them on the page (a hostile matrix can ask for 1e20 pixels): one
 // such picture would otherwise be scaled for minutes, out of reach of the page's time limit,
 // which is only checked between operators. The page is drawn without it.
-class BoundedSplashDevice : public SplashOutputDev {
+class BoundedSplashDevice : public FormsWithinDeadline<SplashOutputDev> {
 public:
-    using SplashOutputDev::SplashOutputDev;
+    using FormsWithinDeadline::FormsWithinDeadline;
 
     // The reader whose text items go over this picture: their characters are left out.
     void setItemJudge(CXpdfParser *reader) { m_reader = reader; }
@@ -168,7 +169,7 @@ QByteArray pageJsonOf(const QJsonArray &items)
 }
 
 WordTextDevice::WordTextDevice(CXpdfParser *reader)
-    : TextOutputDev(nullptr, false, 0, false, false), m_reader(reader)
+    : FormsWithinDeadline(nullptr, false, 0, false, false), m_reader(reader)
 {
     enableHTMLExtras(true);
 }
@@ -388,8 +389,9 @@ bool CXpdfParser::displayWithinLimit(OutputDev *device, int page, double dpi, do
         m_fontGuard->guardPage(m_doc.get(), page);
     m_pageConversionMs = 0;
     PageDeadline deadline(limitMs, cancel, m_fileName);
+    // Annotations are drawn one after another without the kit asking for the time.
     m_doc->displayPage(device, page, dpi, vDpi > 0 ? vDpi : dpi, 0, false, true, false, &PageDeadline::passed,
-                       &deadline);
+                       &deadline, [](Annot *, void *d) { return !PageDeadline::passed(d); }, &deadline);
     // A page of many links (an index) keeps much more than one of text.
     if (Page *shown = m_doc->getPage(page))
         if (Annots *annots = shown->getAnnots())

@@ -4,9 +4,12 @@
 #include <GfxState.h>
 #include <TextOutputDev.h>
 
+#include "pdfreader/formdeadline.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
+#include <QStringList>
 
 #include "pageitemformat.h"
 
@@ -21,7 +24,7 @@ class CXpdfParser;
 // The text device that makes words only of the characters the reader's 300-dpi picture leaves
 // out (upright, visible, in a font that draws them), so nothing is shown twice or lost. It
 // also remembers the fonts drawn, to find a word's font.
-class WordTextDevice : public TextOutputDev {
+class WordTextDevice : public FormsWithinDeadline<TextOutputDev> {
 public:
     explicit WordTextDevice(CXpdfParser *reader = nullptr);
     void startPage(int pageNum, GfxState *state, XRef *xref) override;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -27,6 +28,7 @@ enum class Verdict { Read, TooLarge, TooCostly };
 
 struct FileVerdicts {
     std::map<std::pair<int, int>, Verdict> hidden; // by stream object
+    std::map<std::pair<int, int>, long long> sizes; // what each stream let through unpacks to
     long long unpacked = 0;                     // what the streams let through unpack to
 };
 
@@ -124,6 +126,31 @@ void hide(XRef *xref, Ref ref)
     xref->setModifiedObject(&none, ref);
 }
 
+std::pair<int, int> idOf(Ref ref)
+{
+    return {ref.num, ref.gen};
+}
+
+// A verdict reached later, for the fonts of one resource dictionary: it holds from now on for
+// every reader of the file, as a stream is only ever hidden more.
+void judge(const QString &file, std::pair<int, int> id, Verdict verdict)
+{
+    Verdicts &v = verdicts();
+    const std::lock_guard<std::mutex> lock(v.mutex);
+    v.files[file].hidden[id] = verdict;
+}
+
+// What the stream unpacks to when the kit may read it, else 0.
+long long readable(const QString &file, std::pair<int, int> id)
+{
+    Verdicts &v = verdicts();
+    const std::lock_guard<std::mutex> lock(v.mutex);
+    const FileVerdicts &f = v.files[file];
+    const auto verdict = f.hidden.find(id);
+    const auto size = f.sizes.find(id);
+    return verdict != f.hidden.end() && verdict->second == Verdict::Read && size != f.sizes.end() ? size->second : 0;
+}
+
 } // namespace
 
 FontStreamGuard::FontStreamGuard(const QString &file) : m_file(fileKey(file)) {}
@@ -135,7 +162,14 @@ void FontStreamGuard::bind(PDFDoc *doc)
     if (m_boundDoc == doc && m_walk)
         return;
     m_boundDoc = doc;
-    m_walk = std::make_unique<FontWalk>(doc, [this, doc](Ref, Dict *dict) { font(doc, dict); });
+    m_walk = std::make_unique<FontWalk>(
+        doc,
+        [this, doc](Ref ref, Dict *dict) {
+            Make make = font(doc, dict);
+            if (ref != Ref::INVALID())
+                m_makes[idOf(ref)] = std::move(make);
+        },
+        [this, doc](Dict *dict) { fonts(doc, dict); });
 }
 
 void FontStreamGuard::guardPage(PDFDoc *doc, int page)
@@ -173,26 +207,103 @@ void FontStreamGuard::reapply(PDFDoc *doc)
     m_boundDoc = nullptr;
 }
 
-void FontStreamGuard::font(PDFDoc *doc, Dict *dict)
+FontStreamGuard::Make FontStreamGuard::font(PDFDoc *doc, Dict *dict)
 {
-    const QString name = fontName(dict);
-    stream(doc, name, dict->lookupNF("ToUnicode"));
-    stream(doc, name, dict->lookupNF("Encoding"));
-    auto descriptor = [&](Dict *font) {
+    Make make;
+    make.font = fontName(dict);
+    const QString &name = make.font;
+    auto made = [&make](const Object &nf) {
+        if (nf.isRef())
+            make.streams.push_back(idOf(nf.getRef()));
+    };
+    const Object toUnicode = dict->lookupNF("ToUnicode").copy();
+    stream(doc, name, toUnicode);
+    made(toUnicode);
+    // A simple font's Type 1 or CFF program is read for its encoding as the font is made.
+    auto descriptor = [&](Dict *font, bool simple) {
         const Object d = font->lookup("FontDescriptor");
         if (!d.isDict())
             return;
-        for (const char *key : {"FontFile", "FontFile2", "FontFile3"})
-            stream(doc, name, d.dictLookupNF(key), key);
+        for (const char *key : {"FontFile", "FontFile2", "FontFile3"}) {
+            const Object file = d.dictLookupNF(key).copy();
+            stream(doc, name, file, key);
+            if (simple && std::strcmp(key, "FontFile2"))
+                made(file);
+        }
     };
-    descriptor(dict);
     const Object descendants = dict->lookup("DescendantFonts");
     if (descendants.isArray() && descendants.arrayGetLength() > 0) {
+        cmaps(doc, name, dict->lookupNF("Encoding"), &make);
         const Object cid = descendants.arrayGet(0);
         if (cid.isDict()) {
-            descriptor(cid.getDict());
-            stream(doc, name, cid.dictLookupNF("CIDToGIDMap"));
+            descriptor(cid.getDict(), false);
+            const Object map = cid.dictLookupNF("CIDToGIDMap").copy();
+            stream(doc, name, map);
+            made(map);
         }
+    } else {
+        stream(doc, name, dict->lookupNF("Encoding"));
+        descriptor(dict, true);
+    }
+    return make;
+}
+
+void FontStreamGuard::cmaps(PDFDoc *doc, const QString &fontName, const Object &nf, Make *make)
+{
+    std::set<std::pair<int, int>> chain;
+    Object link = nf.copy();
+    while (link.isRef()) {
+        const std::pair<int, int> id = idOf(link.getRef());
+        // The kit would follow a loop until its stack ends.
+        if (!chain.insert(id).second || int(chain.size()) > kMaxCMapChain) {
+            judge(m_file, id, Verdict::TooLarge);
+            stream(doc, fontName, link);
+            return;
+        }
+        stream(doc, fontName, link);
+        make->streams.push_back(id);
+        const Object cmap = doc->getXRef()->fetch(link.getRef());
+        if (!cmap.isStream())
+            return;
+        link = cmap.streamGetDict()->lookupNF("UseCMap").copy();
+    }
+}
+
+void FontStreamGuard::fonts(PDFDoc *doc, Dict *dict)
+{
+    // What making every entry reads, by stream, and the font that first reached each.
+    std::map<std::pair<int, int>, std::pair<long long, QString>> reads;
+    long long total = 0;
+    for (int i = 0; i < dict->getLength(); ++i) {
+        const Object &nf = dict->getValNF(i);
+        Make inPlace;
+        const Make *make = nullptr;
+        if (nf.isRef()) {
+            const auto found = m_makes.find(idOf(nf.getRef()));
+            make = found != m_makes.end() ? &found->second : nullptr;
+        } else if (nf.isDict()) {
+            inPlace = font(doc, nf.getDict());
+            make = &inPlace;
+        }
+        if (!make)
+            continue;
+        for (const auto &id : make->streams) {
+            const long long bytes = readable(m_file, id);
+            auto &read = reads[id];
+            if (read.second.isEmpty())
+                read.second = make->font;
+            read.first += bytes;
+            total += bytes;
+        }
+    }
+    while (total > kMaxMakeBytes) {
+        const auto costliest = std::max_element(reads.begin(), reads.end(), [](const auto &a, const auto &b) {
+            return a.second.first < b.second.first;
+        });
+        total -= costliest->second.first;
+        judge(m_file, costliest->first, Verdict::TooLarge);
+        stream(doc, costliest->second.second, Object(Ref{costliest->first.first, costliest->first.second}));
+        reads.erase(costliest);
     }
 }
 
@@ -236,8 +347,10 @@ void FontStreamGuard::stream(PDFDoc *doc, const QString &fontName, const Object 
             verdict = measured;
             if (verdict == Verdict::Read && file.unpacked + size > kMaxDocumentBytes)
                 verdict = Verdict::TooLarge;
-            if (verdict == Verdict::Read)
+            if (verdict == Verdict::Read) {
                 file.unpacked += size;
+                file.sizes.emplace(id, size);
+            }
             file.hidden.emplace(id, verdict);
         }
     }

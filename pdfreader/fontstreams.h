@@ -7,11 +7,18 @@
 // drawn in another face. So is a CFF or Type 1 program whose glyphs cost the font engine more
 // to load than any real font's, which nothing could interrupt within a glyph. Verdicts are shared by every reader of the same file in the process,
 // so the view and its workers always agree on which fonts are drawn from their programs.
+// The kit makes every entry of a resource dictionary's fonts anew each time it enters those
+// resources, reading their maps (and a Type 1 or CFF font's program) whole, outside the page's
+// deadline: what one dictionary's entries read in all is bounded too, a stream named by many
+// entries counting as often, and CMaps that use one another are followed no further than the
+// kit can.
 // Included by the reader's source files only.
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class Dict;
 class FontWalk;
@@ -21,6 +28,11 @@ class FontStreamGuard {
 public:
     static constexpr long long kMaxStreamBytes = 32LL * 1024 * 1024;
     static constexpr long long kMaxDocumentBytes = 128LL * 1024 * 1024;
+    // What making the fonts of one resource dictionary may read: a real page's maps and
+    // programs take a few MB.
+    static constexpr long long kMaxMakeBytes = 16LL * 1024 * 1024;
+    // CMaps using one another: the kit follows the chain without bound, by recursion.
+    static constexpr int kMaxCMapChain = 8;
 
     // file: the document's path, as its readers are made with.
     explicit FontStreamGuard(const QString &file);
@@ -37,15 +49,27 @@ public:
     void reapply(PDFDoc *doc);
 
 private:
-    void font(PDFDoc *doc, Dict *font);
+    // What the kit reads whole each time it makes a font.
+    struct Make {
+        QString font;
+        std::vector<std::pair<int, int>> streams;
+    };
+
+    // Measures every stream of the font; answers those its making reads.
+    Make font(PDFDoc *doc, Dict *font);
+    // Hides the streams the fonts of one resource dictionary would read beyond kMaxMakeBytes.
+    void fonts(PDFDoc *doc, Dict *fonts);
     // programKey: the descriptor's key when the stream is a program, whose glyphs' cost is
     // read too.
     void stream(PDFDoc *doc, const QString &fontName, const class Object &nf, const char *programKey = nullptr);
+    // The chain of CMaps starting at nf, measured and cut where the kit could not follow it.
+    void cmaps(PDFDoc *doc, const QString &fontName, const class Object &nf, Make *make);
     void bind(PDFDoc *doc);
 
     QString m_file;
     PDFDoc *m_boundDoc = nullptr;
     std::unique_ptr<FontWalk> m_walk;
     std::set<int> m_pagesDone;
+    std::map<std::pair<int, int>, Make> m_makes; // by font object
     bool m_formDone = false;
 };

@@ -39,6 +39,10 @@
         <translation>его страницы заняли бы больше %1 МБ памяти</translation>
     </message>
     <message>
+        <source>page %1 is cut short: the file is too small to hold its %2 x %3 pixels</source>
+        <translation>страница %1 обрезана: файл слишком мал для её %2 x %3 пикселей</translation>
+    </message>
+    <message>
         <source>&lt;tr&gt;&lt;td&gt;&lt;b&gt;Page number:&lt;/td&gt; &lt;td&gt;&lt;b&gt;&lt;center&gt;%1&lt;/td&gt;&lt;/tr&gt;</source>
         <translation>&lt;tr&gt;&lt;td&gt;&lt;b&gt;Номер страницы:&lt;/td&gt; &lt;td&gt;&lt;b&gt;&lt;center&gt;%1&lt;/td&gt;&lt;/tr&gt;</translation>
     </message>

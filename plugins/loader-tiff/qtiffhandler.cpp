@@ -121,10 +121,16 @@ QString QTiffHandler::budgetError(const QByteArray &data)
     if (!survey.valid)
         return QObject::tr("not a valid TIFF file");
     qint64 total = 0, decoding = 0;
+    int cutShort = -1;
     for (int i = 0; i < survey.frames.size(); ++i) {
         const tiffbudget::Frame &f = survey.frames.at(i);
         if (!picturelimits::sizeAllowed(f.size))
             return QObject::tr("page %1 is too large (%2 x %3 pixels)").arg(i + 1).arg(f.size.width()).arg(f.size.height());
+        // A frame the whole file could not hold, even at its compression's greatest ratio, is
+        // cut short or made up: the image library would still make and convert every pixel.
+        const qint64 ratio = tiffbudget::greatestRatio(f.compression);
+        if (cutShort < 0 && ratio > 0 && tiffbudget::sampleBytes(f) / ratio > data.size())
+            cutShort = i;
         const qint64 decoded = tiffbudget::decodedBytes(f);
         total += decoded + frameOverhead;
         decoding = qMax(decoding, qint64(f.size.width()) * f.size.height() * magickBytesPerPixel + decoded);
@@ -132,6 +138,13 @@ QString QTiffHandler::budgetError(const QByteArray &data)
     if (survey.frames.size() > maxFrames || total + decoding > picturelimits::kMaxDocumentBytes)
         return QObject::tr("its pages would take more than %1 MB of memory")
             .arg(picturelimits::kMaxDocumentBytes / (1024 * 1024));
+    if (cutShort >= 0) {
+        const QSize size = survey.frames.at(cutShort).size;
+        return QObject::tr("page %1 is cut short: the file is too small to hold its %2 x %3 pixels")
+            .arg(cutShort + 1)
+            .arg(size.width())
+            .arg(size.height());
+    }
     return QString();
 }
 

@@ -30,7 +30,7 @@ private:
     bool m_little;
 };
 
-enum Tag { ImageWidth = 256, ImageLength = 257, BitsPerSample = 258, SamplesPerPixel = 277 };
+enum Tag { ImageWidth = 256, ImageLength = 257, BitsPerSample = 258, Compression = 259, SamplesPerPixel = 277 };
 enum Type { Short = 3, Long = 4, Long8 = 16 };
 
 } // namespace
@@ -78,6 +78,8 @@ Survey survey(const QByteArray &data, int maxFrames)
                 width = value;
             else if (tag == ImageLength)
                 height = value;
+            else if (tag == Compression)
+                frame.compression = int(qMin<quint64>(value, 65535));
             else if (tag == SamplesPerPixel)
                 frame.samplesPerPixel = int(qMin<quint64>(value, 64));
             else if (tag == BitsPerSample && count * quint64(fieldSize) <= quint64(valueSize))
@@ -90,6 +92,24 @@ Survey survey(const QByteArray &data, int maxFrames)
         offset = r.get(first + entries * quint64(entrySize), offsetSize);
     }
     return result;
+}
+
+qint64 sampleBytes(const Frame &frame)
+{
+    const qint64 w = qMax(0, frame.size.width()), h = qMax(0, frame.size.height());
+    return (w * frame.samplesPerPixel * frame.bitsPerSample + 7) / 8 * h;
+}
+
+qint64 greatestRatio(int compression)
+{
+    switch (compression) {
+    case 1: return 1;        // none
+    case 32773: return 64;   // PackBits: 128 bytes of a run from 2
+    case 5: return 4096;     // LZW: one code of 9 to 12 bits, a string of under 4096 bytes
+    case 8:
+    case 32946: return 1100; // Deflate: 258 bytes a match of 2 bits at best, 1032 to 1
+    default: return 0;
+    }
 }
 
 qint64 decodedBytes(const Frame &frame)

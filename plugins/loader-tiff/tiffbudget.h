@@ -11,6 +11,7 @@ struct Frame {
     QSize size;
     int samplesPerPixel = 1;
     int bitsPerSample = 1;
+    int compression = 1; // the TIFF code: 1 none, 5 LZW, 8 Deflate...
 };
 
 struct Survey {
@@ -21,6 +22,13 @@ struct Survey {
 // Follows the chain of image directories (classic and BigTIFF, either byte order) and stops at
 // a directory outside the file or one seen before. Frames beyond maxFrames are not listed.
 Survey survey(const QByteArray &data, int maxFrames);
+
+// The bytes of the frame's samples as the file codes them, each row whole.
+qint64 sampleBytes(const Frame &frame);
+
+// The most bytes of samples one stored byte can give under a compression; 0 where it sets no
+// useful bound (CCITT, JPEG, JBIG and newer codings).
+qint64 greatestRatio(int compression);
 
 // Bytes the loader holds for this frame once decoded: one bit per pixel for a bilevel frame,
 // one byte for grey, three for colour, in rows aligned as the picture keeps them.

@@ -10,6 +10,7 @@
 #include "support/giffixture.h"
 #include "support/pngfixture.h"
 #include "support/scriptedprompts.h"
+#include "support/tifffixture.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -57,31 +58,6 @@ QByteArray orvanePage(const QByteArray &backgroundPng)
 {
     const QJsonArray scene{QJsonObject{{"type", 65541}, {"id", 1}, {"pixmap", QString::fromLatin1(backgroundPng.toBase64())}}};
     return QJsonDocument(QJsonObject{{"scene", scene}, {"scenerectW", 200}, {"scenerectH", 100}}).toJson();
-}
-
-// A little-endian TIFF of frames directories of width x height pixels, all sharing one strip.
-QByteArray tiff(int frames, quint32 width, quint32 height, const QByteArray &strip, int compression)
-{
-    QByteArray data("II*\0", 4);
-    auto u16 = [&data](quint32 v) { data.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
-    auto u32 = [&u16](quint32 v) { u16(v & 0xffff); u16(v >> 16); };
-    u32(8 + quint32(strip.size()));
-    data += strip;
-    for (int i = 0; i < frames; ++i) {
-        const quint32 entries[][3] = {{256, 4, width},      {257, 4, height}, {258, 3, 8},
-                                      {259, 3, quint32(compression)},         {262, 3, 1},
-                                      {273, 4, 8},          {277, 3, 1},      {278, 4, height},
-                                      {279, 4, quint32(strip.size())}};
-        u16(9);
-        for (const auto &e : entries) {
-            u16(e[0]);
-            u16(e[1]);
-            u32(1);
-            u32(e[2]);
-        }
-        u32(i + 1 < frames ? quint32(data.size() + 4) : 0);
-    }
-    return data;
 }
 
 // One page drawing a 2 x 2 picture under the given matrix.
@@ -208,7 +184,7 @@ private slots:
             {"page tree claiming a billion pages", "billion.pdf", pdfClaimingPages(1000000000), 0, "No page"},
             {"100 MB of zeros named .pdf", "zeros.pdf", QByteArray(), 0, damagedPdf},
             {"PNG of 30000 x 30000", "huge.png", pngfixture::declaring(30000, 30000), 0, "30000 x 30000"},
-            {"TIFF of 100000 directories", "many.tif", tiff(100000, 1, 1, QByteArray(1, '\0'), 1), 0,
+            {"TIFF of 100000 directories", "many.tif", tifffixture::sharedStrip(100000, 1, 1, QByteArray(1, '\0'), 1), 0,
              "768"},
             {"own format declaring a 2 GB picture", "huge.orvane", orvane({orvanePage(pngfixture::declaring(30000, 20000)), good}), 2,
              "30000 x 20000"},
@@ -266,6 +242,21 @@ private slots:
              1, "unpack to more"},
             {"CID-to-glyph map inflating to 1 GB", "bombcid.pdf",
              fontfixture::bombPdf(fontfixture::Bomb::CidToGidMap, 1LL << 30), 1, "unpack to more"},
+            // Found by fuzzing: the kit makes every entry of a page's fonts, reading its maps whole,
+            // at every drawing; a CMap may use another, and that one the first.
+            {"forty font entries sharing a CID-to-glyph map inflating to 30 MB", "sharedmap.pdf",
+             fontfixture::bombPdf(fontfixture::Bomb::CidToGidMap, 30 << 20, 40), 1, "unpack to more"},
+            {"CMap that uses itself", "cmaploop.pdf", fontfixture::usedCMapsPdf(1, true), 1, "unpack to more"},
+            {"CMap using one that inflates to 1 GB", "cmapbomb.pdf", fontfixture::usedCMapsPdf(2, false, 1LL << 30),
+             1, "unpack to more"},
+            // Found by fuzzing: a frame its file could not hold, which the image library decodes whole.
+            {"TIFF of 200 bytes declaring 8970 x 2560 pixels", "cut.tif",
+             tifffixture::sharedStrip(1, 8970, 2560,
+                                      QByteArray::fromHex("8000204007fbfe070784426150b86436130587446251385c4229178c"
+                                                          "4322d198e37237e4f21d904419246a0d25944564f299640e472d944be6"
+                                                          "11c808"),
+                                      5),
+             0, "8970 x 2560"},
             // One pixel, which Qt reports as the size, on a screen Qt's reader allocates whole (1 GB).
             {"GIF of 33 bytes with a screen of 18000 x 14136", "screen.gif", giffixture::screen(18000, 14136), 0,
              "18000 x 14136"},
@@ -302,7 +293,7 @@ private slots:
             if (!QFile::exists(path)) {
                 // Deflate as TIFF stores it: a zlib stream, which is what qCompress makes after its length.
                 const QByteArray strip = qCompress(QByteArray(10000 * 10000, '\0'), 9).mid(4);
-                make(name, tiff(6, 10000, 10000, strip, 8));
+                make(name, tifffixture::sharedStrip(6, 10000, 10000, strip, 8));
             }
         } else {
             make(name, content);

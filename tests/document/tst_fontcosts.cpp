@@ -210,6 +210,40 @@ private slots:
         QVERIFY2(peakRssMb() < 512, qPrintable(QString("%1 MB").arg(peakRssMb())));
     }
 
+    // What the kit reads whole each time it makes a font, which it does for every entry of the
+    // page's font resources at every drawing: a large map under many entries, CMaps that use
+    // one another in a loop or down to one that inflates, and a map that inflates in a font
+    // the page names first as something else. The page is drawn, its word read, memory stays
+    // low, and the user is told once.
+    void fontsMadeOverAndOverReadLittle_data()
+    {
+        using fontfixture::Bomb;
+        QTest::addColumn<QByteArray>("pdf");
+        QTest::newRow("forty entries of a font whose CID-to-glyph map inflates to 30 MB")
+            << fontfixture::bombPdf(Bomb::CidToGidMap, 30 << 20, 40);
+        QTest::newRow("forty entries of a font whose ToUnicode map inflates to 30 MB")
+            << fontfixture::bombPdf(Bomb::ToUnicode, 30 << 20, 40);
+        QTest::newRow("CMap using itself") << fontfixture::usedCMapsPdf(1, true);
+        QTest::newRow("two CMaps using each other") << fontfixture::usedCMapsPdf(2, true);
+        QTest::newRow("CMap using one that inflates to 1 GB") << fontfixture::usedCMapsPdf(2, false, 1 << 30);
+        QTest::newRow("ToUnicode map of 1 GB in a font named before as a picture")
+            << fontfixture::bombPdf(Bomb::ToUnicode, 1 << 30, 1, true);
+    }
+    void fontsMadeOverAndOverReadLittle()
+    {
+        QFETCH(QByteArray, pdf);
+        const QString file = write(QString("made%1.pdf").arg(QTest::currentDataTag()).remove(' '), pdf);
+        resetPeakRss();
+        XpdfParser reader(file, QString(), QString());
+        QVERIFY(reader.isOk());
+        QVERIFY(!reader.getPageSized(1, QSize(612, 792)).isNull());
+        items(reader);
+        const QStringList told = reader.takeFontNotices();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains("unpack to more"), qPrintable(told.first()));
+        QVERIFY2(peakRssMb() < 512, qPrintable(QString("%1 MB").arg(peakRssMb())));
+    }
+
     // A home whose fonts cannot be written: the words are shown in another face, and the
     // view says so once for the document however many of its fonts fail.
     void aHomeThatCannotTakeFontsIsToldOnce_data()

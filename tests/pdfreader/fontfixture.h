@@ -635,6 +635,15 @@ inline QByteArray toUnicodeCMap()
     return cmap + "endcmap CMapName currentdict /CMap defineresource pop end end";
 }
 
+// An embedded CMap mapping every two-byte code to its own CID.
+inline QByteArray identityCMap()
+{
+    return "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo << /Registry (Adobe) "
+           "/Ordering (Identity) /Supplement 0 >> def /CMapName /Bomb-H def /CMapType 1 def 1 begincodespacerange "
+           "<0000> <FFFF> endcodespacerange 1 begincidrange <0000> <FFFF> 0 endcidrange endcmap "
+           "CMapName currentdict /CMap defineresource pop end end\n";
+}
+
 // Streams a Type0 font takes instead of its usual ones (0: the map above, Identity-H, and for
 // TrueType the identity CIDToGIDMap).
 struct CidStreams {
@@ -694,14 +703,16 @@ inline QByteArray shown(Embedding embedding, const QByteArray &text)
     return "(" + s + ")";
 }
 
-// The document's one page, with `fonts` as its font resources, and its catalog.
+// The document's one page, with `fonts` as its font resources (and `xobjects` as its
+// XObject resources), and its catalog.
 inline QByteArray onePage(fixtures::PdfBuilder &b, int catalog, int pages, const QByteArray &fonts,
-                          const QByteArray &content)
+                          const QByteArray &content, const QByteArray &xobjects = QByteArray())
 {
     using fixtures::PdfBuilder;
     const int contents = b.addStream(QByteArray(), content);
     const int page = b.add("<< /Type /Page /Parent " + PdfBuilder::ref(pages) + " /MediaBox [0 0 612 792] "
-                           "/Resources << /Font << " + fonts + " >> >> /Contents " + PdfBuilder::ref(contents) + " >>");
+                           "/Resources << /Font << " + fonts + " >> /XObject << " + xobjects + " >> >> /Contents "
+                           + PdfBuilder::ref(contents) + " >>");
     b.set(pages, "<< /Type /Pages /Kids [" + PdfBuilder::ref(page) + "] /Count 1 >>");
     b.set(catalog, "<< /Type /Catalog /Pages " + PdfBuilder::ref(pages) + " >>");
     return b.build(catalog);
@@ -786,8 +797,11 @@ constexpr int kBombs = 6;
 
 // A one-page PDF writing "ABCD" in a font whose `bomb` stream is a FlateDecode stream that
 // inflates to decodedBytes: a program, map or CMap that works, then zeros (whitespace to a
-// CMap, GID 0 to a CIDToGIDMap). The font's other streams are small.
-inline QByteArray bombPdf(Bomb bomb, qint64 decodedBytes)
+// CMap, GID 0 to a CIDToGIDMap). The font's other streams are small. The page's font
+// resources name the font `entries` times (/H, then /H1, /H2...): the kit makes every entry.
+// With fromForm, a form of the page writes the text, and the page names the font before as
+// one of its pictures (which it is not).
+inline QByteArray bombPdf(Bomb bomb, qint64 decodedBytes, int entries = 1, bool fromForm = false)
 {
     using fixtures::PdfBuilder;
     PdfBuilder b;
@@ -809,13 +823,9 @@ inline QByteArray bombPdf(Bomb bomb, qint64 decodedBytes)
         if (bomb == Bomb::ToUnicode) {
             streams.toUnicode = b.addStream("/Filter /FlateDecode", inflating(detail::toUnicodeCMap(), decodedBytes));
         } else if (bomb == Bomb::EncodingCMap) {
-            const QByteArray system = "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
-            const QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap " + system
-                                    + " def /CMapName /Bomb-H def /CMapType 1 def 1 begincodespacerange <0000> <FFFF> "
-                                      "endcodespacerange 1 begincidrange <0000> <FFFF> 0 endcidrange endcmap "
-                                      "CMapName currentdict /CMap defineresource pop end end\n";
-            streams.encoding = b.addStream("/Type /CMap /CMapName /Bomb-H " + system + " /Filter /FlateDecode",
-                                           inflating(cmap, decodedBytes));
+            streams.encoding = b.addStream("/Type /CMap /CMapName /Bomb-H /CIDSystemInfo << /Registry (Adobe) "
+                                           "/Ordering (Identity) /Supplement 0 >> /Filter /FlateDecode",
+                                           inflating(detail::identityCMap(), decodedBytes));
         } else {
             Bytes identity;
             for (int cid = 0; cid < 300; ++cid)
@@ -824,8 +834,48 @@ inline QByteArray bombPdf(Bomb bomb, qint64 decodedBytes)
         }
         detail::setFont(b, font, embedding, detail::addProgram(b, program, embedding), "BombSans", streams);
     }
+    QByteArray fonts = "/H " + PdfBuilder::ref(font);
+    for (int i = 1; i < entries; ++i)
+        fonts += " /H" + QByteArray::number(i) + " " + PdfBuilder::ref(font);
+    const QByteArray text = "BT /H 24 Tf 72 700 Td " + detail::shown(embedding, "ABCD") + " Tj ET";
+    if (!fromForm)
+        return detail::onePage(b, catalog, pages, fonts, text);
+    const int form = b.addStream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << " + fonts
+                                     + " >> >>",
+                                 text);
+    return detail::onePage(b, catalog, pages, QByteArray(), "/B Do",
+                           "/A " + PdfBuilder::ref(font) + " /B " + PdfBuilder::ref(form));
+}
+
+// A one-page PDF writing "ABCD" in a CID font whose CMap stream uses another (/UseCMap), that
+// one the next, `links` CMap streams in all. The last uses the first again when loop is set,
+// else it inflates to decodedBytes.
+inline QByteArray usedCMapsPdf(int links, bool loop, qint64 decodedBytes = 0)
+{
+    using fixtures::PdfBuilder;
+    PdfBuilder b;
+    const int catalog = b.reserve();
+    const int pages = b.reserve();
+    const int font = b.reserve();
+    QList<int> chain;
+    for (int i = 0; i < links; ++i)
+        chain.append(b.reserve());
+    for (int i = 0; i < links; ++i) {
+        const bool last = i + 1 == links;
+        const QByteArray next = !last ? " /UseCMap " + PdfBuilder::ref(chain[i + 1])
+                                      : loop ? " /UseCMap " + PdfBuilder::ref(chain[0]) : QByteArray();
+        const QByteArray data = last && !loop ? inflating(detail::identityCMap(), decodedBytes)
+                                              : qCompress(detail::identityCMap(), 6).mid(4);
+        b.set(chain[i], "<< /Type /CMap /CMapName /Bomb-H /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) "
+                        "/Supplement 0 >>" + next + " /Filter /FlateDecode /Length " + QByteArray::number(data.size())
+                        + " >>\nstream\n" + data + "\nendstream");
+    }
+    detail::CidStreams streams;
+    streams.encoding = chain[0];
+    detail::setFont(b, font, Embedding::CidTrueType, detail::addProgram(b, trueType(300, 8), Embedding::CidTrueType),
+                    "ChainSans", streams);
     return detail::onePage(b, catalog, pages, "/H " + PdfBuilder::ref(font),
-                           "BT /H 24 Tf 72 700 Td " + detail::shown(embedding, "ABCD") + " Tj ET");
+                           "BT /H 24 Tf 72 700 Td " + detail::shown(Embedding::CidTrueType, "ABCD") + " Tj ET");
 }
 
 } // namespace fontfixture

@@ -94,6 +94,22 @@ private:
     QList<QByteArray> m_objects;
 };
 
+// A page writing "Before" in F1, then drawing forms nested `depth` deep, each drawing the next
+// `fanout` times, the innermost a small square: fanout^depth squares in a few hundred bytes.
+inline QByteArray nestedFormsPdf(int depth, int fanout)
+{
+    PdfBuilder b;
+    int form = b.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 1 1 re f");
+    for (int i = 0; i < depth; ++i)
+        form = b.addStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /X "
+                               + PdfBuilder::ref(form) + " >> >>",
+                           QByteArray("/X Do ").repeated(fanout));
+    PdfBuilder::Page page;
+    page.extraResources = "/XObject << /X " + PdfBuilder::ref(form) + " >>";
+    page.content = "BT /F1 24 Tf 72 700 Td (Before) Tj ET /X Do";
+    return PdfBuilder::document({page}, QByteArray(), QByteArray(), &b);
+}
+
 inline QString write(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

@@ -287,6 +287,45 @@ private slots:
         QCOMPARE(drawn->pixel(10, 10), qRgba(0, 0, 255, 255));
     }
 
+    // Forms nested twelve deep, each drawing the next nine times: the kit asks for the time only
+    // every few operators of one content stream, so each way of reading the page stops at the
+    // limit only if no form is entered past it. The words before the forms are kept.
+    void nestedFormsStopAtTheLimit_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"thumbnail", "picture", "sized picture", "words", "pictures", "painted"})
+            QTest::newRow(way) << QString(way);
+    }
+    void nestedFormsStopAtTheLimit()
+    {
+        QFETCH(QString, way);
+        const QString file = fixtures::write(path("nested.pdf"), fixtures::nestedFormsPdf(12, 9));
+        const int limit = CXpdfParser::pageTimeLimit();
+        CXpdfParser::setPageTimeLimit(200);
+        XpdfParser reader(file, QString(), QString());
+        QByteArray words;
+        QImage painted(200, 200, QImage::Format_ARGB32);
+        if (way == "thumbnail") {
+            QScopedPointer<QImage>(reader.getPageThumbnail(1));
+        } else if (way == "picture") {
+            QScopedPointer<QImage>(reader.getPageFull(1));
+        } else if (way == "sized picture") {
+            reader.getPageSized(1, QSize(306, 396));
+        } else if (way == "words") {
+            words = reader.getPageObject(1);
+        } else if (way == "pictures") {
+            reader.getPageImages(1);
+        } else {
+            QPainter painter(&painted);
+            reader.paintPage(1, &painter, QRectF(0, 0, 200, 200));
+        }
+        const QString why = reader.lastError();
+        CXpdfParser::setPageTimeLimit(limit);
+        QVERIFY2(why.contains("took longer"), qPrintable(why));
+        if (way == "words")
+            QVERIFY(words.contains("Before"));
+    }
+
     void hugePictureIsLeftOut()
     {
         // A picture declaring 100 million pixels and more is not drawn (scaling it would take

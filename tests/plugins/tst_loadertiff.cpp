@@ -1,4 +1,5 @@
 #include "realloader.h"
+#include "support/tifffixture.h"
 
 #include <Magick++.h>
 
@@ -213,6 +214,11 @@ void TestLoaderTiff::failures_data()
                                         << QString::fromUtf8("его страницы заняли бы больше 768 МБ памяти");
     QTest::newRow("pages adding up beyond memory") << "sum.tif" << tiffDirectories(250, 10000, 8000)
                                                    << QString::fromUtf8("его страницы заняли бы больше 768 МБ памяти");
+    // Sixteen bytes of data could not make such a page even at the coding's greatest ratio.
+    const QString cut = QString::fromUtf8("страница 1 обрезана: файл слишком мал для её 4000 x 3000 пикселей");
+    for (const auto &coding : {std::make_pair("not coded", 1), std::make_pair("LZW", 5), std::make_pair("Deflate", 8)})
+        QTest::newRow(qPrintable(QString("page of 4000 x 3000 in 16 bytes, %1").arg(coding.first)))
+            << "cut.tif" << tifffixture::sharedStrip(1, 4000, 3000, QByteArray(16, '\0'), coding.second) << cut;
 }
 
 void TestLoaderTiff::failures()
