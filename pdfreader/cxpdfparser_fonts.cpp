@@ -52,20 +52,6 @@ struct FontChoice {
 
 namespace {
 
-// Fonts stay registered for the life of the process; readers on several threads share this.
-struct FontRegistry {
-    QMutex mutex;
-    // File -> the families Qt read from it: a file is not added twice (each addition also
-    // makes Qt drop every font it has resolved). A file's name stands for its contents.
-    QHash<QString, QStringList> families;
-};
-
-FontRegistry &fontRegistry()
-{
-    static FontRegistry registry;
-    return registry;
-}
-
 // What the conversions of one page may take in all; a font met after that is left to the
 // picture, so that no page keeps the window waiting on many costly fonts.
 constexpr qint64 kPageConversionMs = 4000;
@@ -245,6 +231,28 @@ QString fontKey(const GfxFont *font)
 
 } // namespace
 
+QStringList registeredFamilies(const QString &path, bool *added)
+{
+    // Fonts stay registered for the life of the process; a file is not added twice (each
+    // addition makes Qt drop every font it has resolved). A file's name stands for its contents.
+    static QMutex mutex;
+    static QHash<QString, QStringList> families;
+    if (added)
+        *added = false;
+    const QMutexLocker lock(&mutex);
+    const auto known = families.constFind(path);
+    if (known != families.constEnd())
+        return known.value();
+    const int id = fontset::addApplicationFont(path);
+    if (id < 0)
+        return QStringList();
+    if (added)
+        *added = true;
+    const QStringList read = QFontDatabase::applicationFontFamilies(id);
+    families.insert(path, read);
+    return read;
+}
+
 const QSet<QString> &CXpdfParser::fontFamilies()
 {
     if (!m_familiesValid) {
@@ -421,22 +429,15 @@ bool CXpdfParser::exportFont(GfxFont *font, const QString &fontsDirectory, QStri
                             || published.result == Published::OverBudget;
         return false;
     }
-    FontRegistry &registry = fontRegistry();
-    const QMutexLocker lock(&registry.mutex);
-    auto known = registry.families.constFind(published.path);
     QStringList families;
-    if (known != registry.families.constEnd()) {
-        families = known.value();
-    } else if (m_role == ReaderRole::Worker) {
+    if (m_role == ReaderRole::Worker) {
         // Registered by the GUI thread's reader with the words of its page.
         families = QStringList(published.family);
     } else {
-        const int id = fontset::addApplicationFont(published.path);
-        if (id >= 0) {
+        bool added = false;
+        families = registeredFamilies(published.path, &added);
+        if (added)
             m_familiesValid = false;
-            families = QFontDatabase::applicationFontFamilies(id);
-            registry.families.insert(published.path, families);
-        }
     }
     if (families.isEmpty())
         return false;

@@ -19,6 +19,11 @@
 // Page JSON of items: {"scene": items}, indented.
 QByteArray pageJsonOf(const QJsonArray &items);
 
+// The families of a font file in the fonts directory, registered with Qt's font database the
+// first time (on the GUI thread only: elsewhere nothing is registered and nothing answered);
+// added is set when this call registered it.
+QStringList registeredFamilies(const QString &path, bool *added = nullptr);
+
 class CXpdfParser;
 
 // The text device that makes words only of the characters the reader's 300-dpi picture leaves

@@ -24,7 +24,7 @@ bool CXpdfParser::paintPage(int page, QPainter *painter, const QRectF &target)
         return false;
     renewIfDue();
     if (!m_painterDevice) {
-        m_painterDevice = std::make_unique<PainterOutputDev>(m_doc.get());
+        m_painterDevice = std::make_unique<PainterOutputDev>(m_doc.get(), m_fileName);
     }
     // The same rule as the words' and the background's: a character is drawn by its item or
     // here, never both. The words were judged at the full picture's resolution.

@@ -2,6 +2,7 @@
 
 #include "core/fontset.h"
 #include "pdfreader/pagedeadline.h"
+#include "pdfreader/type3faces.h"
 #include "picturelimits.h"
 
 #include <GfxFont.h>
@@ -14,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <cmath>
@@ -79,7 +81,7 @@ public:
 };
 
 struct PainterOutputDev::Op {
-    enum Kind { Save, Restore, Clip, Fill, Stroke, Picture } kind;
+    enum Kind { Save, Restore, Clip, Fill, Stroke, Picture, Glyphs } kind;
     QPainterPath path;
     QColor color;
     QPen pen;
@@ -87,9 +89,14 @@ struct PainterOutputDev::Op {
     QImage image;
     bool glyph = false;
     bool lossy = false;
+    // Glyphs: a run of one face in one colour and one matrix (its origin the first glyph's).
+    QRawFont face{};
+    QVector<quint32> glyphs{};
+    QVector<QPointF> positions{};
 };
 
-PainterOutputDev::PainterOutputDev(PDFDoc *doc) : m_doc(doc), m_glyphs(std::make_unique<GlyphOutlines>())
+PainterOutputDev::PainterOutputDev(PDFDoc *doc, const QString &document)
+    : m_doc(doc), m_glyphs(std::make_unique<GlyphOutlines>()), m_type3(std::make_unique<Type3Faces>(doc, document))
 {
     m_glyphs->startDoc(doc);
 }
@@ -116,6 +123,21 @@ void PainterOutputDev::startPage(int pageNum, GfxState *state, XRef *xref)
 
 void PainterOutputDev::record(Op op)
 {
+    // Glyphs of one face, colour and size in a row become one run of text.
+    if (op.kind == Op::Glyphs && !m_ops.empty()) {
+        Op &last = m_ops.back();
+        const QTransform &a = last.matrix, &b = op.matrix;
+        if (last.kind == Op::Glyphs && last.face == op.face && last.color == op.color && qFuzzyCompare(a.m11(), b.m11())
+            && qFuzzyCompare(a.m12(), b.m12()) && qFuzzyCompare(a.m21(), b.m21()) && qFuzzyCompare(a.m22(), b.m22())) {
+            bool invertible = false;
+            const QTransform back = a.inverted(&invertible);
+            if (invertible) {
+                last.glyphs += op.glyphs;
+                last.positions.append(back.map(QPointF(b.dx(), b.dy())));
+                return;
+            }
+        }
+    }
     // Glyphs of one colour in a row become one path: one fill in the output, not one a glyph.
     if (op.kind == Op::Fill && op.glyph && !m_ops.empty()) {
         Op &last = m_ops.back();
@@ -346,7 +368,7 @@ void PainterOutputDev::drawChar(GfxState *state, double x, double y, double dx, 
     }
 }
 
-bool PainterOutputDev::beginType3Char(GfxState *state, double x, double y, double dx, double dy, CharCode,
+bool PainterOutputDev::beginType3Char(GfxState *state, double x, double y, double dx, double dy, CharCode code,
                                       const Unicode *u, int uLen)
 {
     // True: the glyph's procedure is not run.
@@ -354,7 +376,23 @@ bool PainterOutputDev::beginType3Char(GfxState *state, double x, double y, doubl
         return true;
     if (PageDeadline *page = PageDeadline::current(); page && page->passed())
         return true;
-    return m_judge && m_judge(state, x, y, dx, dy, u, uLen);
+    if (m_judge && m_judge(state, x, y, dx, dy, u, uLen))
+        return true;
+    // A glyph of a font made into a face is placed as text, its procedure not run.
+    if (const Type3Faces::Face *face = m_type3->face(state->getFont().get())) {
+        const auto glyph = face->glyphOf.constFind(int(code));
+        if (glyph != face->glyphOf.constEnd()) {
+            const double *m = state->getCTM();
+            // Glyph space, y upwards, to the device; the face draws y downwards.
+            Op op{Op::Glyphs, {}, fillColor(state), {}, QTransform(1, 0, 0, -1, 0, 0) * QTransform(m[0], m[1], m[2], m[3], m[4], m[5]), {}};
+            op.face = face->font;
+            op.glyphs = {glyph.value()};
+            op.positions = {QPointF(0, 0)};
+            record(std::move(op));
+            return true;
+        }
+    }
+    return false;
 }
 
 void PainterOutputDev::endType3Char(GfxState *) {}
@@ -400,8 +438,9 @@ QByteArray refKey(const char *kind, Object *ref)
     return QByteArray(kind) + ':' + QByteArray::number(r.num) + ':' + QByteArray::number(r.gen);
 }
 
-// One byte per pixel, 0 or 1, of a one-bit picture.
-QByteArray maskBits(Stream *str, int width, int height)
+} // namespace
+
+QByteArray PainterOutputDev::maskBits(Stream *str, int width, int height)
 {
     QByteArray bits;
     ImageStream image(str, width, 1, 1);
@@ -418,6 +457,8 @@ QByteArray maskBits(Stream *str, int width, int height)
     image.close();
     return bits;
 }
+
+namespace {
 
 // The colours of a picture as opaque pixels.
 QImage colourPicture(Stream *str, int width, int height, GfxImageColorMap *colorMap, const int *maskColors)
@@ -627,6 +668,18 @@ void PainterOutputDev::paint(QPainter &painter, const QRectF &target) const
             painter.setRenderHint(QPainter::LosslessImageRendering, lossless);
             painter.setTransform(base);
             painter.setOpacity(opacity);
+            break;
+        }
+        case Op::Glyphs: {
+            QGlyphRun run;
+            run.setRawFont(op.face);
+            run.setGlyphIndexes(op.glyphs);
+            run.setPositions(op.positions);
+            painter.setTransform(op.matrix * base);
+            painter.setPen(op.color);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            painter.setPen(Qt::NoPen);
+            painter.setTransform(base);
             break;
         }
         }

@@ -4,6 +4,8 @@
 // or as the bitmaps of Type 3 fonts). A page is recorded first and painted only when every
 // construct on it could be followed; otherwise the caller draws that page as a picture.
 // Included by the reader's source files only.
+#include "pdfreader/formdeadline.h"
+
 #include <OutputDev.h>
 
 #include <QColor>
@@ -11,7 +13,10 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPen>
+#include <QRawFont>
+#include <QString>
 #include <QTransform>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -20,14 +25,17 @@
 class PDFDoc;
 class QPainter;
 class GlyphOutlines;
+class Type3Faces;
 
-class PainterOutputDev : public OutputDev {
+class PainterOutputDev : public FormsWithinDeadline<OutputDev> {
 public:
     // Whether a character drawn with this state becomes a text item and is left out here.
     using ItemJudge = std::function<bool(GfxState *, double x, double y, double dx, double dy, const Unicode *u,
                                          int uLen)>;
 
-    explicit PainterOutputDev(PDFDoc *doc);
+    // document: the reader's file, whose room in the fonts directory the faces of its Type 3
+    // fonts take.
+    explicit PainterOutputDev(PDFDoc *doc, const QString &document = QString());
     ~PainterOutputDev() override;
 
     void setItemJudge(ItemJudge judge) { m_judge = std::move(judge); }
@@ -41,6 +49,9 @@ public:
     void paint(QPainter &painter, const QRectF &target) const;
     // Drops the page's commands (the pictures they share stay cached for later pages).
     void clear();
+
+    // One byte a pixel, 0 or 1, of a one-bit picture (the stream is read from where it stands).
+    static QByteArray maskBits(Stream *str, int width, int height);
 
     bool upsideDown() override { return true; }
     bool useDrawChar() override { return true; }
@@ -103,6 +114,8 @@ private:
 
     PDFDoc *m_doc;
     std::unique_ptr<GlyphOutlines> m_glyphs;
+    // Type 3 fonts as faces of outlines: their glyphs are written as text, each drawing once.
+    std::unique_ptr<Type3Faces> m_type3;
     ItemJudge m_judge;
     std::vector<Op> m_ops;
     // The page's saved states, innermost last, and whether each was written out: every command

@@ -346,6 +346,154 @@ quint32 checksum(const QByteArray &table)
     return sum;
 }
 
+// The tables of a font of these glyphs' metrics and outlines (glyf and loca as written), in
+// units of em; a zero ascender or descender is taken from the outlines.
+TrueTypeTables assembleTables(const QVector<Metrics> &metrics, const QByteArray &glyf, const QByteArray &loca,
+                              unsigned em, FontOutlines::Style style, const QMap<uint, uint> &unicodeToGlyph,
+                              int ascender, int descender, bool fixedWidth)
+{
+    const int count = metrics.size();
+
+    int xMin = 0, yMin = 0, xMax = 0, yMax = 0, maxPoints = 0, maxContours = 0, advanceMax = 0;
+    int minLsb = 0, minRsb = 0, maxExtent = 0;
+    qint64 advanceSum = 0;
+    int advanceCount = 0;
+    bool any = false;
+    Out hmtx;
+    for (const Metrics &m : metrics) {
+        hmtx.u16(unsigned(std::clamp(m.advance, 0, 0xFFFF)));
+        hmtx.s16(m.empty ? 0 : m.xMin);
+        advanceMax = std::max(advanceMax, m.advance);
+        if (m.advance > 0) {
+            advanceSum += m.advance;
+            ++advanceCount;
+        }
+        if (m.empty)
+            continue;
+        if (!any) {
+            xMin = m.xMin, yMin = m.yMin, xMax = m.xMax, yMax = m.yMax;
+            minLsb = m.xMin, minRsb = m.advance - m.xMax, maxExtent = m.xMax;
+            any = true;
+        }
+        xMin = std::min(xMin, m.xMin), yMin = std::min(yMin, m.yMin);
+        xMax = std::max(xMax, m.xMax), yMax = std::max(yMax, m.yMax);
+        minLsb = std::min(minLsb, m.xMin);
+        minRsb = std::min(minRsb, m.advance - m.xMax);
+        maxExtent = std::max(maxExtent, m.xMax);
+        maxPoints = std::max(maxPoints, m.points);
+        maxContours = std::max(maxContours, m.contours);
+    }
+    if (!ascender)
+        ascender = yMax;
+    if (!descender)
+        descender = yMin;
+    if (ascender <= 0)
+        ascender = int(em * 0.8);
+    if (descender > 0)
+        descender = -descender;
+
+    Out head;
+    head.u32(0x00010000);
+    head.u32(0x00010000);
+    head.u32(0); // adjusted once the file is whole
+    head.u32(0x5F0F3CF5);
+    head.u16(0x000B);
+    head.u16(em);
+    for (int i = 0; i < 4; ++i)
+        head.u32(0); // created, modified
+    head.s16(xMin);
+    head.s16(yMin);
+    head.s16(xMax);
+    head.s16(yMax);
+    head.u16((style.bold ? 1 : 0) | (style.italic ? 2 : 0));
+    head.u16(8);
+    head.s16(2);
+    head.s16(1); // long offsets
+    head.s16(0);
+
+    Out hhea;
+    hhea.u32(0x00010000);
+    hhea.s16(ascender);
+    hhea.s16(descender);
+    hhea.s16(0);
+    hhea.u16(unsigned(std::clamp(advanceMax, 0, 0xFFFF)));
+    hhea.s16(minLsb);
+    hhea.s16(minRsb);
+    hhea.s16(maxExtent);
+    hhea.s16(style.italic ? 1000 : 1);
+    hhea.s16(style.italic ? 212 : 0);
+    hhea.s16(0);
+    for (int i = 0; i < 4; ++i)
+        hhea.s16(0);
+    hhea.s16(0);
+    hhea.u16(count);
+
+    Out maxp;
+    maxp.u32(0x00010000);
+    maxp.u16(count);
+    maxp.u16(maxPoints);
+    maxp.u16(maxContours);
+    maxp.u16(0);
+    maxp.u16(0);
+    maxp.u16(2);
+    for (int i = 0; i < 8; ++i)
+        maxp.u16(0);
+
+    uint firstChar = unicodeToGlyph.isEmpty() ? 0 : unicodeToGlyph.firstKey();
+    uint lastChar = unicodeToGlyph.isEmpty() ? 0 : unicodeToGlyph.lastKey();
+    Out os2;
+    os2.u16(4);
+    os2.s16(advanceCount ? int(advanceSum / advanceCount) : int(em / 2));
+    os2.u16(style.bold ? 700 : 400);
+    os2.u16(5);
+    os2.u16(0); // installable: the program may embed it again in the PDFs it writes
+    const int sub = int(em * 0.65), subOffset = int(em * 0.14), superOffset = int(em * 0.48);
+    for (int v : {sub, sub, 0, subOffset, sub, sub, 0, superOffset})
+        os2.s16(v);
+    os2.s16(int(em * 0.05));
+    os2.s16(int(em * 0.26));
+    os2.s16(0);
+    for (int i = 0; i < 10; ++i)
+        os2.u8(0);
+    os2.u32(firstChar < 0x80 ? 1 : 0);
+    os2.u32(0);
+    os2.u32(0);
+    os2.u32(0);
+    os2.bytes += "    ";
+    os2.u16((style.italic ? 0x01 : 0) | (style.bold ? 0x20 : 0) | (!style.bold && !style.italic ? 0x40 : 0));
+    os2.u16(std::min(firstChar, 0xFFFFu));
+    os2.u16(std::min(lastChar, 0xFFFFu));
+    os2.s16(ascender);
+    os2.s16(descender);
+    os2.s16(0);
+    os2.u16(unsigned(std::max(ascender, yMax)));
+    os2.u16(unsigned(std::max(-descender, -yMin)));
+    os2.u32(1);
+    os2.u32(0);
+    os2.s16(int(em * 0.45));
+    os2.s16(int(em * 0.7));
+    os2.u16(0);
+    os2.u16(32);
+    os2.u16(0);
+
+    Out post;
+    post.u32(0x00030000);
+    post.u32(style.italic ? quint32(-12 * 65536) : 0);
+    post.s16(-int(em / 10));
+    post.s16(int(em / 20));
+    post.u32(fixedWidth ? 1 : 0);
+    for (int i = 0; i < 4; ++i)
+        post.u32(0);
+
+    TrueTypeTables out;
+    out.subfamily = style.bold ? (style.italic ? QStringLiteral("Bold Italic") : QStringLiteral("Bold"))
+                               : (style.italic ? QStringLiteral("Italic") : QStringLiteral("Regular"));
+    out.tables = {{"OS/2", os2.bytes}, {"cmap", cmapTable(unicodeToGlyph)}, {"glyf", glyf},
+                  {"head", head.bytes}, {"hhea", hhea.bytes}, {"hmtx", hmtx.bytes},
+                  {"loca", loca}, {"maxp", maxp.bytes}, {"post", post.bytes}};
+    return out;
+}
+
 } // namespace
 
 FontOutlines::FontOutlines(const QByteArray &program) : m_program(program)
@@ -503,143 +651,10 @@ TrueTypeTables FontOutlines::tables(Style style, const QMap<uint, uint> &unicode
     for (auto it = advances.cbegin(); it != advances.cend(); ++it)
         if (it.key() < uint(count) && it.value() > 0)
             metrics[int(it.key())].advance = it.value();
-
-    int xMin = 0, yMin = 0, xMax = 0, yMax = 0, maxPoints = 0, maxContours = 0, advanceMax = 0;
-    int minLsb = 0, minRsb = 0, maxExtent = 0;
-    qint64 advanceSum = 0;
-    int advanceCount = 0;
-    bool any = false;
-    Out hmtx;
-    for (const Metrics &m : metrics) {
-        hmtx.u16(unsigned(std::clamp(m.advance, 0, 0xFFFF)));
-        hmtx.s16(m.empty ? 0 : m.xMin);
-        advanceMax = std::max(advanceMax, m.advance);
-        if (m.advance > 0) {
-            advanceSum += m.advance;
-            ++advanceCount;
-        }
-        if (m.empty)
-            continue;
-        if (!any) {
-            xMin = m.xMin, yMin = m.yMin, xMax = m.xMax, yMax = m.yMax;
-            minLsb = m.xMin, minRsb = m.advance - m.xMax, maxExtent = m.xMax;
-            any = true;
-        }
-        xMin = std::min(xMin, m.xMin), yMin = std::min(yMin, m.yMin);
-        xMax = std::max(xMax, m.xMax), yMax = std::max(yMax, m.yMax);
-        minLsb = std::min(minLsb, m.xMin);
-        minRsb = std::min(minRsb, m.advance - m.xMax);
-        maxExtent = std::max(maxExtent, m.xMax);
-        maxPoints = std::max(maxPoints, m.points);
-        maxContours = std::max(maxContours, m.contours);
-    }
-    int ascender = m_face->ascender ? int(m_face->ascender * scale) : yMax;
-    int descender = m_face->descender ? int(m_face->descender * scale) : yMin;
-    if (ascender <= 0)
-        ascender = int(em * 0.8);
-    if (descender > 0)
-        descender = -descender;
-
-    Out head;
-    head.u32(0x00010000);
-    head.u32(0x00010000);
-    head.u32(0); // adjusted once the file is whole
-    head.u32(0x5F0F3CF5);
-    head.u16(0x000B);
-    head.u16(em);
-    for (int i = 0; i < 4; ++i)
-        head.u32(0); // created, modified
-    head.s16(xMin);
-    head.s16(yMin);
-    head.s16(xMax);
-    head.s16(yMax);
-    head.u16((style.bold ? 1 : 0) | (style.italic ? 2 : 0));
-    head.u16(8);
-    head.s16(2);
-    head.s16(1); // long offsets
-    head.s16(0);
-
-    Out hhea;
-    hhea.u32(0x00010000);
-    hhea.s16(ascender);
-    hhea.s16(descender);
-    hhea.s16(0);
-    hhea.u16(unsigned(std::clamp(advanceMax, 0, 0xFFFF)));
-    hhea.s16(minLsb);
-    hhea.s16(minRsb);
-    hhea.s16(maxExtent);
-    hhea.s16(style.italic ? 1000 : 1);
-    hhea.s16(style.italic ? 212 : 0);
-    hhea.s16(0);
-    for (int i = 0; i < 4; ++i)
-        hhea.s16(0);
-    hhea.s16(0);
-    hhea.u16(count);
-
-    Out maxp;
-    maxp.u32(0x00010000);
-    maxp.u16(count);
-    maxp.u16(maxPoints);
-    maxp.u16(maxContours);
-    maxp.u16(0);
-    maxp.u16(0);
-    maxp.u16(2);
-    for (int i = 0; i < 8; ++i)
-        maxp.u16(0);
-
-    uint firstChar = unicodeToGlyph.isEmpty() ? 0 : unicodeToGlyph.firstKey();
-    uint lastChar = unicodeToGlyph.isEmpty() ? 0 : unicodeToGlyph.lastKey();
-    Out os2;
-    os2.u16(4);
-    os2.s16(advanceCount ? int(advanceSum / advanceCount) : int(em / 2));
-    os2.u16(style.bold ? 700 : 400);
-    os2.u16(5);
-    os2.u16(0); // installable: the program may embed it again in the PDFs it writes
-    const int sub = int(em * 0.65), subOffset = int(em * 0.14), superOffset = int(em * 0.48);
-    for (int v : {sub, sub, 0, subOffset, sub, sub, 0, superOffset})
-        os2.s16(v);
-    os2.s16(int(em * 0.05));
-    os2.s16(int(em * 0.26));
-    os2.s16(0);
-    for (int i = 0; i < 10; ++i)
-        os2.u8(0);
-    os2.u32(firstChar < 0x80 ? 1 : 0);
-    os2.u32(0);
-    os2.u32(0);
-    os2.u32(0);
-    os2.bytes += "    ";
-    os2.u16((style.italic ? 0x01 : 0) | (style.bold ? 0x20 : 0) | (!style.bold && !style.italic ? 0x40 : 0));
-    os2.u16(std::min(firstChar, 0xFFFFu));
-    os2.u16(std::min(lastChar, 0xFFFFu));
-    os2.s16(ascender);
-    os2.s16(descender);
-    os2.s16(0);
-    os2.u16(unsigned(std::max(ascender, yMax)));
-    os2.u16(unsigned(std::max(-descender, -yMin)));
-    os2.u32(1);
-    os2.u32(0);
-    os2.s16(int(em * 0.45));
-    os2.s16(int(em * 0.7));
-    os2.u16(0);
-    os2.u16(32);
-    os2.u16(0);
-
-    Out post;
-    post.u32(0x00030000);
-    post.u32(style.italic ? quint32(-12 * 65536) : 0);
-    post.s16(-int(em / 10));
-    post.s16(int(em / 20));
-    post.u32(FT_IS_FIXED_WIDTH(m_face) ? 1 : 0);
-    for (int i = 0; i < 4; ++i)
-        post.u32(0);
-
-    TrueTypeTables out;
-    out.subfamily = style.bold ? (style.italic ? QStringLiteral("Bold Italic") : QStringLiteral("Bold"))
-                               : (style.italic ? QStringLiteral("Italic") : QStringLiteral("Regular"));
-    out.tables = {{"OS/2", os2.bytes}, {"cmap", cmapTable(unicodeToGlyph)}, {"glyf", glyf},
-                  {"head", head.bytes}, {"hhea", hhea.bytes}, {"hmtx", hmtx.bytes},
-                  {"loca", loca.bytes}, {"maxp", maxp.bytes}, {"post", post.bytes}};
-    return out;
+    int ascender = m_face->ascender ? int(m_face->ascender * scale) : 0;
+    int descender = m_face->descender ? int(m_face->descender * scale) : 0;
+    return assembleTables(metrics, glyf, loca.bytes, em, style, unicodeToGlyph, ascender, descender,
+                          FT_IS_FIXED_WIDTH(m_face));
 }
 
 QByteArray TrueTypeTables::named(const QString &family) const
@@ -679,4 +694,45 @@ QByteArray TrueTypeTables::named(const QString &family) const
     }
     qToBigEndian<quint32>(0xB1B0AFBA - checksum(file.bytes), file.bytes.data() + headOffset + 8);
     return file.bytes;
+}
+
+TrueTypeTables outlineTables(const QVector<OutlineGlyph> &glyphs, unsigned em, const QMap<uint, uint> &unicodeToGlyph,
+                             qint64 maxBytes)
+{
+    auto refused = [](TrueTypeTables::Refusal why) {
+        TrueTypeTables none;
+        none.refused = why;
+        return none;
+    };
+    if (glyphs.isEmpty() || glyphs.size() > 0xFFFF || em < 16 || em > 16384)
+        return refused(TrueTypeTables::Refusal::BeyondLimits);
+    QByteArray glyf;
+    Out loca;
+    QVector<Metrics> metrics(glyphs.size());
+    qint64 points = 0;
+    for (int g = 0; g < glyphs.size(); ++g) {
+        loca.u32(glyf.size());
+        Metrics &m = metrics[g];
+        m.advance = glyphs.at(g).advance;
+        std::vector<std::vector<Point>> contours;
+        for (const QPolygon &polygon : glyphs.at(g).contours) {
+            if (polygon.size() < 3)
+                continue;
+            std::vector<Point> contour;
+            contour.reserve(size_t(polygon.size()));
+            for (const QPoint &p : polygon)
+                contour.push_back(Point{double(p.x()), double(p.y()), true});
+            points += qint64(contour.size());
+            contours.push_back(std::move(contour));
+        }
+        if (points > FontOutlines::kMaxPoints)
+            return refused(TrueTypeTables::Refusal::BeyondLimits);
+        glyf += glyfEntry(contours, &m);
+        if (glyf.size() > FontOutlines::kMaxOutlineBytes)
+            return refused(TrueTypeTables::Refusal::BeyondLimits);
+        if (glyf.size() + qint64(glyphs.size()) * 8 + 4096 > maxBytes)
+            return refused(TrueTypeTables::Refusal::OverBudget);
+    }
+    loca.u32(glyf.size());
+    return assembleTables(metrics, glyf, loca.bytes, em, {}, unicodeToGlyph, 0, 0, false);
 }

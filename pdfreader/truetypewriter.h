@@ -8,8 +8,10 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPolygon>
 #include <QMap>
 #include <QString>
+#include <QVector>
 
 struct FT_FaceRec_;
 
@@ -68,3 +70,17 @@ private:
     QHash<unsigned, unsigned> m_glyphOfCid;
     bool m_cidsRead = false;
 };
+
+// A glyph drawn by other means than a font program (the pictures or paths of a Type 3 font's
+// glyph procedures): closed straight contours in font units, y upwards, filled by the nonzero
+// rule.
+struct OutlineGlyph {
+    QVector<QPolygon> contours;
+    int advance = 0;
+};
+
+// The tables of a TrueType font of these glyphs, index for index (glyph 0 is .notdef), with
+// em units per em. Empty, refused, beyond the limits of one conversion (FontOutlines's) or of
+// maxBytes.
+TrueTypeTables outlineTables(const QVector<OutlineGlyph> &glyphs, unsigned em, const QMap<uint, uint> &unicodeToGlyph,
+                             qint64 maxBytes = FontOutlines::kMaxOutlineBytes);

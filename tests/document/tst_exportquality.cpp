@@ -244,10 +244,10 @@ void TestExportQuality::pageIsPaintedAtTheOutputsQuality()
     }
     QVERIFY(prompts->messages.isEmpty());
 
-    // No picture below print resolution: the glyph bitmaps keep their own 320 ppi, a page that
-    // cannot be followed is drawn at 300 dpi.
+    // No picture below print resolution: the glyph bitmaps become outlines of a face (no
+    // picture at all), a page that cannot be followed is drawn at 300 dpi.
     const QList<int> ppi = pictureResolutions(out);
-    QVERIFY(!ppi.isEmpty());
+    QCOMPARE(ppi.isEmpty(), !blended);
     for (int resolution : ppi)
         QVERIFY2(resolution >= 300, qPrintable(QString::number(resolution)));
     // The rule is a stroked line, or in the picture.
