@@ -474,16 +474,18 @@ QFont CXpdfParser::wordFont(WordTextDevice *device, const TextWord *word, int in
     if (choice && choice->kind != FontChoice::Picture)
         for (uint c : text.toUcs4())
             covered = covered && choice->covers(c);
+    // The word's own face draws every character it has, also in a word where it lacks some
+    // (a letter with an accent the PDF puts over it): Qt takes only those from another face.
     bool own = false;
-    if (registerFont(gfxFont, family) && !family.isEmpty() && covered) {
+    if (registerFont(gfxFont, family) && !family.isEmpty()) {
         font.setFamily(family);
         own = true;
-    } else if (choice && choice->kind == FontChoice::Substitute && covered) {
+    } else if (choice && choice->kind == FontChoice::Substitute) {
         font.setFamily(choice->family);
         own = true;
     }
     if (ownFace)
-        *ownFace = own;
+        *ownFace = own && covered;
     if (style.bold)
         font.setWeight(75);
     if (style.italic)

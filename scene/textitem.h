@@ -64,6 +64,11 @@ protected:
     void wheelEvent(QGraphicsSceneWheelEvent *event) override;
 
 private:
+    // Vector output: only the glyphs that put ink on the page, so that no face comes into the
+    // output for a character that draws nothing. False when the document holds more than
+    // glyphs (Qt then draws it all).
+    bool paintVisibleGlyphs(QPainter *painter) const;
+
     qulonglong m_id = 0;
     QColor m_background = QColor(0, 0, 0, 0);
     bool m_kolontitul = false;

@@ -124,7 +124,7 @@ void TestEditorSave::openTab(bool named)
 
 void TestEditorSave::openLocked()
 {
-    doctest::writePdf(work("plain.pdf"), 2);
+    doctest::writePhotoPdf(work("plain.pdf"), 2);
     QCOMPARE(runProcess("qpdf", {"--encrypt", "userpw", "ownerpw", "256", "--", work("plain.pdf"), work("locked.pdf")})
                  .exitCode,
              0);

@@ -81,6 +81,32 @@ inline QString writeShrinkablePdf(const QString &path, int n)
     return path;
 }
 
+// A PDF like writePdf whose pages also show a fine picture of noise (512 x 512 pixels in one
+// inch): a copy compressed for the screen (72 dpi) is much smaller, however the pages were painted.
+inline QString writePhotoPdf(const QString &path, int n)
+{
+    fixtures::PdfBuilder builder;
+    QByteArray noise(512 * 512 * 3, Qt::Uninitialized);
+    QRandomGenerator random(n);
+    for (char &byte : noise)
+        byte = char(random.bounded(256));
+    const int photo = builder.addStream(
+        "/Type /XObject /Subtype /Image /Width 512 /Height 512 /ColorSpace /DeviceRGB /BitsPerComponent 8", noise);
+    QList<fixtures::PdfBuilder::Page> pages;
+    for (int i = 1; i <= n; ++i) {
+        fixtures::PdfBuilder::Page page;
+        page.content = "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i) + ") Tj ET "
+                       "q 72 0 0 72 300 300 cm /Photo Do Q";
+        page.extraResources = "/XObject << /Photo " + fixtures::PdfBuilder::ref(photo) + " >>";
+        pages << page;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &builder));
+    return path;
+}
+
 // A PDF whose page i is filled with the grey 10 * i, so each picture of it shows which page it is.
 inline QString writeGreyPdf(const QString &path, int n)
 {
