@@ -2,7 +2,8 @@
 // The one way the program runs an external tool: an argument list (never a shell string),
 // a bounded wait, and a failure for a tool that does not start, crashes, times out or is
 // cancelled. Each tool runs in a process group of its own, so ending it ends everything it
-// started (a script's Ghostscript or office suite included).
+// started (a script's Ghostscript or office suite included); that group ends with the run, and
+// with the program however the program ends (a quit during the run, a crash, a kill).
 #include <QByteArray>
 #include <QString>
 #include <QStringList>

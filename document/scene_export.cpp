@@ -195,8 +195,10 @@ bool exportPictures(Scene *scene, const QString &target, const QString &suffix, 
         options);
     logExit(result);
     // A cancel leaves every target as it was: the pictures so far stay in the private directory.
-    if (result.cancelled)
+    if (result.cancelled) {
+        carriedscripts::reportCancelled(scene);
         return false;
+    }
 
     QStringList written;
     if (perPage) {
@@ -258,8 +260,10 @@ bool exportOffice(Scene *scene, const QString &target, const QString &suffix, co
     const ProcessResult result = runProcess(script, {source, converted}, options);
     QFile::remove(script);
     logExit(result);
-    if (result.cancelled)
+    if (result.cancelled) {
+        carriedscripts::reportCancelled(scene);
         return false;
+    }
     bool ok = result.ok() && exporttools::isOfficeKind(converted, suffix);
     QString error;
     if (ok && !copyFileAtomically(converted, target, &error)) {
@@ -352,7 +356,9 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
         bool cancelled = false;
         QString reason;
         if (!convertToPdfA3b(this, gs, result, converted, pageCount(), &cancelled, &reason)) {
-            if (!cancelled) {
+            if (cancelled) {
+                carriedscripts::reportCancelled(this);
+            } else {
                 QString text = tr("The document could not be converted to PDF/A-3b.");
                 if (!reason.isEmpty())
                     text += QLatin1Char('\n') + reason;
@@ -366,7 +372,9 @@ bool Scene::writePdf(const QString &path, const QString &version, bool protect)
     if (protect) {
         const Protection protection = protectPdf(result, doc->ownerPassword(), doc->userPassword());
         if (!protection.ok) {
-            if (!protection.cancelled) // a cancel leaves the target as it was, and says nothing
+            if (protection.cancelled)
+                carriedscripts::reportCancelled(this);
+            else
                 prompt::warning(this, tr("Warning"), protection.failure());
             return false;
         }
@@ -451,8 +459,10 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
          QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(written), source},
         options);
     logExit(result);
-    if (result.cancelled)
+    if (result.cancelled) {
+        carriedscripts::reportCancelled(this);
         return false;
+    }
     if (!result.ok() || !exporttools::isPdf(written)) {
         prompt::information(this, tr("Information"), failedWith(result.ok() ? QString() : result.errorString));
         return false;
@@ -461,7 +471,9 @@ bool Scene::compressPdf(int colorResolution, int grayResolution, int monoResolut
     if (doc->isProtected()) {
         const Protection protection = protectPdf(written, doc->ownerPassword(), doc->userPassword());
         if (!protection.ok) {
-            if (!protection.cancelled)
+            if (protection.cancelled)
+                carriedscripts::reportCancelled(this);
+            else
                 prompt::information(this, tr("Information"), protection.failure());
             return false;
         }
@@ -526,8 +538,10 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
     const ProcessResult result = runProcess(script, {source, pagesText}, options);
     QFile::remove(script);
     logExit(result);
-    if (result.cancelled)
+    if (result.cancelled) {
+        carriedscripts::reportCancelled(this);
         return false;
+    }
     const QDir parts(work.filePath(base));
     const QStringList names = parts.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     bool ok = result.ok() && !names.isEmpty();
@@ -539,7 +553,9 @@ bool Scene::breakPdf(const QString &pagesText, bool group)
     for (int i = 0; doc->isProtected() && i < names.size(); ++i) {
         const Protection protection = protectPdf(parts.filePath(names.at(i)), doc->ownerPassword(), doc->userPassword());
         if (!protection.ok) {
-            if (!protection.cancelled)
+            if (protection.cancelled)
+                carriedscripts::reportCancelled(this);
+            else
                 prompt::information(this, tr("Information"), protection.failure());
             return false;
         }

@@ -180,8 +180,10 @@ QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
     const ProcessResult result = runProcess(script, {copy}, options);
     QFile::remove(script);
     qDebug() << "Конвертация завершена с кодом:" << result.exitCode;
-    if (result.cancelled)
+    if (result.cancelled) {
+        carriedscripts::reportCancelled(this);
         return QString();
+    }
     // A rewrite of nothing is a blank page: only a copy with something on its pages is a repair.
     const bool repaired = result.ok() && hasPageContent(copy);
     QString outcome = tr("The operation was completed %0").arg(repaired ? tr("successfully") : tr("not successfully"));
@@ -255,9 +257,11 @@ QString Scene::Protection::failure() const
 bool Scene::setPasswordFile(QString path, QString owner, QString user, bool messShow)
 {
     const Protection outcome = protectPdf(path, owner, user);
-    if (!messShow || outcome.cancelled)
+    if (!messShow)
         return outcome.ok;
-    if (outcome.ok)
+    if (outcome.cancelled)
+        carriedscripts::reportCancelled(this);
+    else if (outcome.ok)
         prompt::information(this, tr("Information"), tr("The operation was completed successfully"));
     else if (outcome.noGhostscript)
         prompt::warning(nullptr, QString(), outcome.missing);

@@ -66,6 +66,10 @@
         <translation>Установка пароля...</translation>
     </message>
     <message>
+        <source>The operation was cancelled; no file was changed.</source>
+        <translation>Операция отменена; ни один файл не изменён.</translation>
+    </message>
+    <message>
         <source>The folder could not be created.</source>
         <translation>Не удалось создать папку.</translation>
     </message>

@@ -2,21 +2,58 @@
 #include "core/processrunner.h"
 #include "support/processes.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
+#include <signal.h>
+
 namespace {
 
 using testprocesses::alive;
 using testprocesses::readPid;
+using testprocesses::readPids;
 
 // A script that starts a long child, as the carried scripts start Ghostscript, and waits for it.
 const char *const kScriptWithChild = "sleep 60 & echo $! > \"$0\"; wait";
+// One that ends at once and leaves its child running.
+const char *const kScriptLeavingChild = "sleep 60 >/dev/null 2>&1 & echo $! > \"$0\"";
+// One that records its own id and its child's, then waits.
+const char *const kScriptRecordingBoth = "sleep 60 & echo $$ $! > \"$0\"; wait";
+
+// This test's executable run as a program in the middle of a tool's run: it starts the script
+// above through the runner with its progress dialog and, with `quit`, quits as the user would
+// while the tool works. It answers 0 when the runner reported the run as cancelled.
+int actAsProgram(const QString &mode, const QString &pidFile)
+{
+    QWidget window;
+    int code = 1;
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (mode == QLatin1String("quit") && readPids(pidFile).size() == 2)
+            QCoreApplication::quit();
+    });
+    quit.start(20);
+    QTimer::singleShot(0, [&] {
+        ProcessOptions options;
+        options.timeoutMs = 600000;
+        options.progressParent = &window;
+        options.progressLabel = QStringLiteral("Working...");
+        code = runProcess(QStringLiteral("bash"), {QStringLiteral("-c"), kScriptRecordingBoth, pidFile}, options)
+                       .cancelled
+                   ? 0
+                   : 1;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    return code;
+}
 
 } // namespace
 
@@ -51,13 +88,15 @@ private slots:
     }
     void endingARunEndsWhatTheToolStarted_data()
     {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("time-out") << false;
-        QTest::newRow("cancel in the progress dialog") << true;
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("time-out") << "time-out";
+        QTest::newRow("cancel in the progress dialog") << "cancel";
+        QTest::newRow("the tool ends, leaving a child") << "end";
     }
     void endingARunEndsWhatTheToolStarted()
     {
-        QFETCH(bool, cancel);
+        QFETCH(QString, ending);
+        const bool cancel = ending == "cancel";
         QTemporaryDir dir;
         const QString pidFile = dir.filePath("child.pid");
         QWidget window;
@@ -75,15 +114,52 @@ private slots:
             }
         });
         poll.start(20);
-        const ProcessResult r = runProcess("sh", {"-c", kScriptWithChild, pidFile}, options);
-        QVERIFY(!r.ok());
+        const ProcessResult r =
+            runProcess("sh", {"-c", ending == "end" ? kScriptLeavingChild : kScriptWithChild, pidFile}, options);
+        QCOMPARE(r.ok(), ending == "end");
         QCOMPARE(r.cancelled, cancel);
-        QCOMPARE(r.timedOut, !cancel);
+        QCOMPARE(r.timedOut, ending == "time-out");
         QCOMPARE(sawDialog, cancel);
         QVERIFY(!window.findChild<QProgressDialog *>());
         const qint64 child = readPid(pidFile);
         QVERIFY(child > 0);
         QTRY_VERIFY(!alive(child));
+    }
+    // However the program ends in the middle of a run, the tool and what it started end too.
+    void toolsEndWithTheProgram_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("signal"); // sent to the program once the tool runs; 0: none
+        QTest::newRow("killed") << "wait" << int(SIGKILL);
+        QTest::newRow("terminated") << "wait" << int(SIGTERM);
+        QTest::newRow("quits during the run") << "quit" << 0;
+    }
+    void toolsEndWithTheProgram()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath("pids");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RUNNER_TEST_PROGRAM", mode);
+        env.insert("RUNNER_TEST_PIDS", pidFile);
+        program.setProcessEnvironment(env);
+        program.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(readPids(pidFile).size() == 2 || program.state() == QProcess::NotRunning, 30000);
+        const QList<qint64> started = readPids(pidFile); // the tool and its child
+        QCOMPARE(started.size(), 2);
+        if (signal)
+            ::kill(pid_t(program.processId()), signal);
+        program.waitForFinished(30000); // false too when it has already ended
+        QCOMPARE(program.state(), QProcess::NotRunning);
+        if (!signal) {
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 0);
+        }
+        for (const qint64 pid : started)
+            QTRY_VERIFY_WITH_TIMEOUT(!alive(pid), 30000);
     }
     void failureNamesItsCause_data()
     {
@@ -162,5 +238,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProcessRunner)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString program = qEnvironmentVariable("RUNNER_TEST_PROGRAM");
+    if (!program.isEmpty())
+        return actAsProgram(program, qEnvironmentVariable("RUNNER_TEST_PIDS"));
+    TestProcessRunner test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_processrunner.moc"

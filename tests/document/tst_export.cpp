@@ -59,8 +59,8 @@ private slots:
     void splitting_data();
     void splitting();
     void splittingAProtectedDocument();
-    void longToolRuns_data();
-    void longToolRuns();
+    void toolRunsThatDoNotSucceed_data();
+    void toolRunsThatDoNotSucceed();
     void printingTurnsPagesLikeTheExport();
     void previewPaintsEveryPage();
     void directPrintWritesEveryPage();
@@ -382,7 +382,7 @@ void TestExport::modifiedDocumentIsPaintedFirst()
 
 void TestExport::temporaryDirectoryWithPercent()
 {
-    openGenerated(*view, doctest::writePdf(work("doc.pdf"), 2));
+    openGenerated(*view, doctest::writePhotoPdf(work("doc.pdf"), 2));
     view->rotatePage(1, 90); // painted into a temporary PDF first
     QVERIFY(QDir().mkpath(work("tmp%d")));
     const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
@@ -592,20 +592,24 @@ void TestExport::splittingAProtectedDocument()
     }
 }
 
-void TestExport::longToolRuns_data()
+void TestExport::toolRunsThatDoNotSucceed_data()
 {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<bool>("cancel"); // else the time limit ends the run
+    QTest::addColumn<QString>("ending"); // "cancelled" in the progress dialog, "timed out" or "failed"
+    QTest::addColumn<QString>("told"); // what the one message to the user says
     for (const char *operation : {"png", "docx", "protect", "split", "compress", "protected save"}) {
-        QTest::newRow(qPrintable(QString(operation) + ", cancelled")) << operation << true;
-        QTest::newRow(qPrintable(QString(operation) + ", timed out")) << operation << false;
+        QTest::newRow(qPrintable(QString(operation) + ", cancelled")) << operation << "cancelled" << "cancelled";
+        QTest::newRow(qPrintable(QString(operation) + ", timed out")) << operation << "timed out" << "did not finish";
+        QTest::newRow(qPrintable(QString(operation) + ", failed")) << operation << "failed" << "exit status";
     }
 }
 
-void TestExport::longToolRuns()
+void TestExport::toolRunsThatDoNotSucceed()
 {
     QFETCH(QString, operation);
-    QFETCH(bool, cancel);
+    QFETCH(QString, ending);
+    QFETCH(QString, told);
+    const bool cancel = ending == "cancelled";
     QString doc;
     if (operation == "protected save") {
         // A document opened with its password: saving protects the painted copy again.
@@ -629,11 +633,13 @@ void TestExport::longToolRuns()
         openGenerated(*view, doc);
     }
     const QByteArray before = bytes(doc);
-    // Stand-ins for Ghostscript and the office suite that never finish.
+    // Stand-ins for Ghostscript and the office suite that start a child of their own, then wait
+    // for it (never finishing) or fail at once, leaving it running.
     QDir().mkpath(work("tools"));
-    const QByteArray never = "echo $$ > \"$STANDIN_PID\"\nexec sleep 60\n";
-    QVERIFY(standIn(work("tools"), "gs", never));
-    QVERIFY(standIn(work("tools"), "office suite", never));
+    const QByteArray tool = "sleep 60 >/dev/null 2>&1 &\necho $$ $! > \"$STANDIN_PID\"\n"
+                            + QByteArray(ending == "failed" ? "exit 1\n" : "wait\n");
+    QVERIFY(standIn(work("tools"), "gs", tool));
+    QVERIFY(standIn(work("tools"), "office suite", tool));
     const SearchPath path(work("tools"));
     settings::SettingsHandler::instance()->setParameter("LibreOffice", work("tools/office suite"));
     const QString pidFile = work("tool.pid");
@@ -642,12 +648,12 @@ void TestExport::longToolRuns()
     QTemporaryDir scratch;
     const QByteArray tmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", scratch.path().toLocal8Bit());
-    limitProcessWaitsForTests(cancel ? 0 : 2000);
+    limitProcessWaitsForTests(ending == "timed out" ? 2000 : 0);
     QTimer poll;
     bool sawProgress = false;
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *progress = view->findChild<QProgressDialog *>();
-        if (!progress || testprocesses::readPid(pidFile) == 0)
+        if (!progress || testprocesses::readPids(pidFile).isEmpty())
             return;
         sawProgress = true;
         if (cancel)
@@ -676,23 +682,22 @@ void TestExport::longToolRuns()
         qputenv("TMPDIR", tmpdir);
 
     QVERIFY(!result);
-    QVERIFY(sawProgress);
+    QVERIFY(sawProgress || ending == "failed");
     // The document is as it was and nothing was written beside it.
     QCOMPARE(bytes(doc), before);
     QCOMPARE(QDir(tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"doc.pdf", "tool.pid", "tools"}));
     // Nothing is left in the temporary folder (the protection's argument file names both passwords).
     QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    // The tool the script started is ended with it.
-    const qint64 tool = testprocesses::readPid(pidFile);
-    QVERIFY(tool > 0);
-    QTRY_VERIFY(!testprocesses::alive(tool));
-    if (cancel) {
-        QVERIFY(prompts->messages.isEmpty());
-    } else {
-        QVERIFY(!prompts->messages.isEmpty());
-        QVERIFY2(prompts->messages.last().text.contains("did not finish"), qPrintable(prompts->messages.last().text));
-    }
+    // The tool (a script's child in the script flows) and the child it started are ended with
+    // the run, also when the tool itself has ended.
+    const QList<qint64> started = testprocesses::readPids(pidFile);
+    QCOMPARE(started.size(), 2);
+    for (const qint64 pid : started)
+        QTRY_VERIFY(!testprocesses::alive(pid));
+    // The user is told, once, how the run ended.
+    QCOMPARE(prompts->messages.size(), 1);
+    QVERIFY2(prompts->messages.first().text.contains(told), qPrintable(prompts->messages.first().text));
 }
 
 void TestExport::printingTurnsPagesLikeTheExport()

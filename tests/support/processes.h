@@ -1,6 +1,7 @@
 #pragma once
 // Whether a process a test's stand-in tool started is still running.
 #include <QFile>
+#include <QList>
 #include <QString>
 
 namespace testprocesses {
@@ -21,6 +22,22 @@ inline qint64 readPid(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+// The process ids a stand-in wrote to `path` on one line, separated by blanks; empty when the
+// line is not there yet.
+inline QList<qint64> readPids(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = file.readAll();
+    if (!line.endsWith('\n'))
+        return {};
+    QList<qint64> pids;
+    for (const QByteArray &word : line.simplified().split(' '))
+        pids << word.toLongLong();
+    return pids;
 }
 
 } // namespace testprocesses
