@@ -53,6 +53,23 @@ void Document::markModified()
     emit modifiedChanged(true);
 }
 
+void Document::setModified(bool value)
+{
+    if (m_modified == value)
+        return;
+    m_modified = value;
+    emit modifiedChanged(value);
+}
+
+void Document::pageUndoIndex(const GraphicsScene *page, int index)
+{
+    m_undoIndexes.insert(page, index);
+    if (std::any_of(m_undoIndexes.cbegin(), m_undoIndexes.cend(), [](int i) { return i > 0; }))
+        m_modified = true;
+    // Said every time: an edit of a saved document is told even when the flag was set before.
+    emit modifiedChanged(m_modified);
+}
+
 QString Document::info() const
 {
     return m_pages->reader() ? m_pages->reader()->getInfo() : m_info;
@@ -87,6 +104,7 @@ GraphicsScene *Document::newPageScene(const QSizeF &size)
 void Document::reset()
 {
     m_pages->clear();
+    m_undoIndexes.clear();
     m_partial = Partial::No;
 }
 

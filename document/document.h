@@ -10,6 +10,7 @@
 #include "ownformat.h"
 #include "pdfreader/xpdfparser.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QPair>
@@ -37,17 +38,22 @@ public:
     // Names this document's rows in the page cache; never an address, so a new document at a
     // freed address does not meet a closed one's rows.
     QString id() const { return m_id; }
-    PageSet &pages() { return *m_pages; }
+    // Read only: every change to the pages goes through the document (below), which says what
+    // changed.
     const PageSet &pages() const { return *m_pages; }
 
     // --- the file
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name);
+    // Whether the document changed since it was opened or saved. Decided here only: by the
+    // document's own changes, by the pages' undo positions, and by the tab after a save or a
+    // revert; every change of it is said by modifiedChanged().
     bool isModified() const { return m_modified; }
-    // Says nothing: the view tells the window when a file's state changes.
-    void setModified(bool value) { m_modified = value; }
+    void setModified(bool value);
     // The document changed: said by modifiedChanged(true).
     void markModified();
+    // A page's undo stack stands at `index`: a page with edits to undo leaves the document modified.
+    void pageUndoIndex(const GraphicsScene *page, int index);
     // Why the document holds less than its file: its load was cancelled, or pages or pictures
     // of it could not be read and were left out. Such a document must not be written over
     // that file.
@@ -70,9 +76,31 @@ public:
     void setPasswords(const QString &owner, const QString &user);
     void clearPasswords();
 
-    // --- pages
+    // --- pages: their order, rotations and where their content lives change here only
     // A new, empty page scene of that size, not yet among the pages; pageSceneMade() tells the view.
     GraphicsScene *newPageScene(const QSizeF &size);
+    // A new page of that size at the end, under the first free key from `key` (-1: a key of its
+    // own, for a page the user adds, which changes the document); its scene, which the
+    // document owns. Its key in *added.
+    GraphicsScene *addPage(qint64 key, const QSizeF &size, qint64 *added = nullptr);
+    // Removes the page: pageRemoved() is said while its scene still exists. Changes the document.
+    void removePage(qint64 key);
+    // Swaps two pages' places; the document changed when both are pages.
+    bool swapPages(qint64 first, qint64 second);
+    // Turns the page by `degrees` more (kept within -270..270: four quarter turns are 0, never
+    // 360); the document changed. The page's new rotation.
+    int rotatePage(qint64 key, int degrees);
+    // Sets the rotation a page is read with (an own-format page), changing nothing.
+    void readRotation(qint64 key, int rotation);
+    // The page's scene made to hold its content, for showing (see PageSet::fill); none for a key
+    // without a page.
+    GraphicsScene *showPage(qint64 key, const PageSet::Look &look);
+    // The shown page's content moved into its row (see PageSet::store).
+    bool storePage(qint64 key);
+    // The caller built the page in its scene (a loader's page): it is kept in its row.
+    void keepBuiltPage(qint64 key);
+    // A loader's page whose background and page JSON were made elsewhere, kept in its row.
+    bool keepPageRow(qint64 key, const QByteArray &background, const QByteArray &pageJson);
     // Drops every page, the reader and the page cache's rows: a new document replaces this one.
     void reset();
 
@@ -160,6 +188,8 @@ signals:
     void pageSceneMade(GraphicsScene *scene);
     // A walk filled this page, as showing it would: the tools follow it.
     void pageFilled(GraphicsScene *scene);
+    // The page is going: nothing may show or keep its scene after this.
+    void pageRemoved(qint64 key, GraphicsScene *scene);
 
 private:
     // One header or footer of a page: its text with the placeholders filled in, its entry of the
@@ -176,6 +206,8 @@ private:
 
     QString m_id;
     std::unique_ptr<PageSet> m_pages;
+    // Each page's undo position, as its scene last said it.
+    QHash<const GraphicsScene *, int> m_undoIndexes;
     QString m_fileName;
     bool m_modified = false;
     Partial m_partial = Partial::No;

@@ -22,6 +22,7 @@ Scene::Scene(QWidget *parent) : QFrame(parent), ui(new Ui::Scene), doc(new Docum
     connect(doc, &Document::pageFilled, this, &Scene::signalLoadScene);
     connect(doc, &Document::modifiedChanged, this, &Scene::signalModified);
     connect(doc, &Document::pageSceneMade, this, &Scene::connectPage);
+    connect(doc, &Document::pageRemoved, this, &Scene::dropPage);
 
     ui->graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
     ui->graphicsView->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
@@ -162,16 +163,9 @@ void Scene::itemCenter(QGraphicsItem *item)
 
 void Scene::indexUndoStack(int index)
 {
-    if (auto *scene = qobject_cast<GraphicsScene *>(sender()))
-        undoIndexes.insert(QString::number(quintptr(scene)), index);
-    for (int value : qAsConst(undoIndexes)) {
-        if (value > 0) {
-            doc->setModified(true);
-            break;
-        }
-    }
     emit signalCheckedCursor(true);
-    emit signalModified(doc->isModified());
+    if (auto *scene = qobject_cast<GraphicsScene *>(sender()))
+        doc->pageUndoIndex(scene, index);
 }
 
 void Scene::setCheckedCursorWidget(QCursor cursor)

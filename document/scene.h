@@ -251,7 +251,9 @@ private:
     void announcePage(qint64 key, bool imagePage, const QImage &prepared, bool blank);
     qint64 keyOf(const GraphicsScene *scene) const;
     void markModified() { doc->markModified(); }
-    PageSet &pages() const { return doc->pages(); }
+    const PageSet &pages() const { return doc->pages(); }
+    // The document removes a page: the view lets go of its scene.
+    void dropPage(qint64 key, GraphicsScene *scene);
     // What the view tells the window of a page scene the document made.
     void connectPage(GraphicsScene *scene);
     // A progress dialog over `count` steps (-1: every page), and the progress callback of a
@@ -290,7 +292,6 @@ private:
     Document *doc;
     int zoom = 100;
     QString namePath;
-    QMap<QString, int> undoIndexes;
     QSizeF pageSize = QSizeF(592, 842);
     int displayMode = 0;
     ExtractTextSettings recognition;

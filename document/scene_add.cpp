@@ -102,9 +102,7 @@ QStringList leftOutLines(int damaged, const ownformat::LeftOut &parts, int refus
 
 GraphicsScene *Scene::newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key)
 {
-    *key = pages().freeKey(number == -1 ? QDateTime::currentMSecsSinceEpoch() : number);
-    GraphicsScene *scene = createGraphicsScene(size);
-    pages().append(*key, scene);
+    GraphicsScene *scene = doc->addPage(number, size, key);
     slot_updateMaxPageCount(pages().count());
     return scene;
 }
@@ -114,8 +112,7 @@ void Scene::finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &th
 {
     if (stamp) {
         addKolontitulyPage(pages().count() - 1, scene);
-        pages().built(key);
-        clearScene(key);
+        doc->keepBuiltPage(key);
     }
     markModified();
     QPixmap small = thumbnailOf(thumbnail);
@@ -226,7 +223,7 @@ GraphicsScene *Scene::addPdfPage(qlonglong currNumber, qlonglong number, std::sh
     const QPixmap &picture = *pdfPageBase->page;
     qint64 key = 0;
     GraphicsScene *scene = newLoaderPage(number, picture.size(), &key);
-    pages().storeRow(key, scene->backgroundJson(picture), pdfPageBase->items ? *pdfPageBase->items : QByteArray());
+    doc->keepPageRow(key, scene->backgroundJson(picture), pdfPageBase->items ? *pdfPageBase->items : QByteArray());
     finishLoaderPage(key, scene, pdfPageBase->thumbnail ? *pdfPageBase->thumbnail : QPixmap(), imagePage, false);
     return nullptr;
 }

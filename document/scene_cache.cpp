@@ -9,14 +9,14 @@
 
 void Scene::clearScene(qlonglong numberPage)
 {
-    pages().store(numberPage);
+    doc->storePage(numberPage);
 }
 
 void Scene::loadScene(qlonglong numberPage)
 {
     if (!pages().contains(numberPage))
         return;
-    GraphicsScene *scene = pages().fill(numberPage, pageLook());
+    GraphicsScene *scene = doc->showPage(numberPage, pageLook());
     const QString undrawn = pages().drawError(numberPage);
     if (scene) {
         ui->graphicsView->setScene(scene);

@@ -39,14 +39,8 @@ void Scene::connectPage(GraphicsScene *scene)
 
 GraphicsScene *Scene::addPage(qlonglong number, bool imagePage)
 {
-    qint64 key = number;
-    if (number == -1) {
-        key = QDateTime::currentMSecsSinceEpoch();
-        markModified();
-    }
-    GraphicsScene *scene = createGraphicsScene(pageSize);
-    key = pages().freeKey(key);
-    pages().append(key, scene);
+    qint64 key = 0;
+    GraphicsScene *scene = doc->addPage(number, pageSize, &key);
     announcePage(key, imagePage, QImage(), number == -1);
     return scene;
 }
@@ -91,49 +85,39 @@ void Scene::announcePage(qint64 key, bool imagePage, const QImage &prepared, boo
 
 void Scene::rotatePage(qlonglong numberPage, int corner)
 {
-    // Kept within -270..270: four quarter turns come back to 0, never to 360 or 450.
-    int sum = (pages().rotation(numberPage) + corner) % 360;
-    pages().setRotation(numberPage, sum);
+    const int sum = doc->rotatePage(numberPage, corner);
     // Only the page on screen is turned; another page gets its rotation when it is shown.
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen || keyOf(onScreen) == numberPage) {
         ui->graphicsView->setRotate(sum);
         scaleCB(QString::number(zoom));
     }
-    markModified();
 }
 
 void Scene::movingPage(qlonglong numberPage, qlonglong newNumberPage)
 {
-    if (pages().swap(numberPage, newNumberPage))
-        markModified();
+    doc->swapPages(numberPage, newNumberPage);
 }
 
 void Scene::delPage(qlonglong number)
 {
-    if (!pages().contains(number))
-        return;
-    GraphicsScene *scene = pages().take(number);
-    if (scene) {
-        undoIndexes.remove(QString::number(quintptr(scene)));
-        // The tools drop the page before it goes, and nothing of it reaches the view again.
-        emit signalLoadScene(nullptr);
-        if (ui->graphicsView->scene() == scene)
-            ui->graphicsView->setScene(nullptr);
-        disconnect(scene, nullptr, this, nullptr);
-        delete scene;
-    } else {
-        emit signalLoadScene(nullptr);
-    }
-    markModified();
+    doc->removePage(number);
     enabledTB();
+}
+
+void Scene::dropPage(qint64, GraphicsScene *scene)
+{
+    // The tools drop the page before it goes, and nothing of it reaches the view again.
+    emit signalLoadScene(nullptr);
+    if (ui->graphicsView->scene() == scene)
+        ui->graphicsView->setScene(nullptr);
+    disconnect(scene, nullptr, this, nullptr);
 }
 
 void Scene::delAllPage()
 {
     while (pages().count() > 0)
         delPage(pages().order().last());
-    undoIndexes.clear();
     enabledTB();
 }
 
@@ -188,7 +172,6 @@ void Scene::clearView()
 {
     emit signalLoadScene(nullptr);
     ui->graphicsView->setScene(nullptr);
-    undoIndexes.clear();
     enabledTB();
 }
 

@@ -117,10 +117,10 @@ private slots:
         QVERIFY(!modified.isEmpty());
 
         // An edit of page 2, stored as leaving the page stores it.
-        GraphicsScene *page = document.pages().fill(keys.at(1), PageSet::Look());
+        GraphicsScene *page = document.showPage(keys.at(1), PageSet::Look());
         QVERIFY(page);
         addText(page, "Kantoril");
-        QVERIFY(document.pages().store(keys.at(1)));
+        QVERIFY(document.storePage(keys.at(1)));
 
         const SearchResults kantoril = document.search("Kantoril", false, true, {});
         QCOMPARE(kantoril.keys(), QList<qint64>({keys.at(1)}));
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(!reopened.isModified());
         const qint64 key = reopened.pages().order().value(0);
         QCOMPARE(reopened.pages().rotation(key), 90);
-        GraphicsScene *shown = reopened.pages().fill(key, PageSet::Look());
+        GraphicsScene *shown = reopened.showPage(key, PageSet::Look());
         QVERIFY(shown);
         QMap<int, int> kinds;
         for (QGraphicsItem *item : shown->items())
@@ -211,9 +211,9 @@ private slots:
     {
         Document document;
         QVERIFY(document.openPdf(path("three.pdf")).opened());
-        GraphicsScene *page = document.pages().fill(document.pages().order().at(2), PageSet::Look());
+        GraphicsScene *page = document.showPage(document.pages().order().at(2), PageSet::Look());
         addText(page, "Kantoril");
-        QVERIFY(document.pages().store(document.pages().order().at(2)));
+        QVERIFY(document.storePage(document.pages().order().at(2)));
         const QString out = path("painted.pdf");
         {
             QPdfWriter writer(out);
