@@ -198,13 +198,9 @@ void EditorWidget::scan()
 
 bool EditorWidget::openDocument(const QString &name)
 {
-    const QString previous = m_scene->getNameFile();
-    m_scene->setNameFile(name);
-    const bool opened = isPdfFileName(name) ? m_scene->openPdfFile(name) : m_scene->openFile(name);
-    // The document that stays is the previous one: so does its name.
-    if (!opened)
-        m_scene->setNameFile(previous);
-    return opened;
+    // The document names itself once the file has opened; a file that does not open leaves
+    // the open document, and its name, as they were.
+    return isPdfFileName(name) ? m_scene->openPdfFile(name) : m_scene->openFile(name);
 }
 
 bool EditorWidget::setNameFile(const QString &name)

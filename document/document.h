@@ -22,6 +22,8 @@
 #include <memory>
 
 class GraphicsScene;
+class QImage;
+class QPixmap;
 class QPagedPaintDevice;
 class QTemporaryDir;
 class XpdfParser;
@@ -124,6 +126,63 @@ public:
     Opening openPdf(const QString &path, const QString &owner = QString(), const QString &user = QString(),
                     const PageSet::Progress &progress = {});
 
+    // --- opening any file: a PDF through the reader, any other through its loader plug-in (the
+    // own format's too). One outcome, the reason with it; the questions go out through `calls`.
+    enum class OpenResult {
+        Opened,
+        Partial,       // opened, but something of the file was left out (told in leftOut)
+        Cancelled,     // the user stopped it: the pages made so far stay, or nothing changed
+        Damaged,       // a damaged PDF that was not repaired
+        NeedsPassword, // a protected PDF without its passwords (reason: a wrong one was given)
+        Failed
+    };
+    struct OpenOutcome {
+        OpenResult result = OpenResult::Failed;
+        QString reason;      // why it did not open, for the user
+        QStringList leftOut; // what an open left out, one line each
+        // The document now holds the file's pages (all of them, or those made before a cancel).
+        bool replaced = false;
+    };
+    struct OpenCalls {
+        // A protected PDF: its passwords; false when the user gave none.
+        std::function<bool(QString *owner, QString *user)> passwords;
+        // A damaged PDF: a repaired copy made in `work`, or empty (the callback has told why).
+        std::function<QString(const QString &path, const QTemporaryDir &work)> repair;
+        // Said once the file has been read, just before the document replaces its pages with
+        // its `pages`: of a PDF, with the reader that opened it and the file it reads (a
+        // repaired copy, or the file itself).
+        std::function<void(int pages, XpdfParser *reader, const QString &source)> replacing;
+        // Told each page's index before its turn; false stops the open.
+        PageSet::Progress progress;
+        // A PDF's page `page` became the page `key`.
+        std::function<void(qint64 key, int page)> pdfPage;
+        // A loader's page became the page `key`, with the picture its thumbnail is made of.
+        std::function<void(qint64 key, const QPixmap &picture)> loaderPage;
+        // The size a loader's text page takes; each page's size is told back as it is made.
+        QSizeF pageSize = QSizeF(592, 842);
+        std::function<void(const QSizeF &size)> pageSized;
+        PageSet::Look look;
+    };
+    // The document is replaced only once the file has given a page: a file that does not open
+    // leaves it, its name and its passwords as they were.
+    OpenOutcome open(const QString &path, const OpenCalls &calls);
+    // What is wrong with a file the reader takes for damaged, as far as its first bytes tell.
+    static QString whatIsWrongWith(const QString &path);
+    // Everything a read of a file left out, one line each: damaged pages, parts of own-format
+    // pages, pictures refused for their size.
+    static QStringList leftOutLines(int damaged, const ownformat::LeftOut &parts, int refused);
+
+    // --- pages read by a loader plug-in, each added at the end (under the first free key from
+    // `number`, -1: a key of its own), stamped with the kept headers and footers, kept in its row;
+    // they change the document. The picture the page's thumbnail is made of in *picture.
+    // A picture page takes the picture's orientation: *size in and out.
+    qint64 addPicturePage(qint64 number, const QImage &image, QSizeF *size, QPixmap *picture);
+    qint64 addTextPage(qint64 number, const QString &text, const QSizeF &size, QPixmap *picture);
+    // None (-1) for a page without a usable size or whose text is not a page.
+    qint64 addOwnFormatPage(qint64 number, const QPair<QSizeF, QByteArray> &page, const PageSet::Look &look,
+                            ownformat::Losses *losses, QPixmap *picture);
+    qint64 addPdfLoaderPage(qint64 number, const QPixmap &page, const QByteArray &items);
+
     // --- opening an own-format file
     // The file's pages, each with its size and whether it is damaged (read as the own-format
     // plug-in reads them).
@@ -203,6 +262,12 @@ private:
     QVector<Kolontitul> kolontitulyOf(int index) const;
     // Stamps a page never shown in its row; false when it has to be filled for that.
     bool stampRow(int index, qint64 key);
+    // The white page (or the reader's blank page) a text or own-format page is laid on.
+    QPixmap blankBackground(qint64 number, qint64 key, GraphicsScene *scene, const QSizeF &size) const;
+    // A loader's page built in its scene: stamped, kept in its row; the document changed.
+    void keepLoaderPage(qint64 key, GraphicsScene *scene);
+    OpenOutcome openPdfFile(const QString &path, const OpenCalls &calls);
+    OpenOutcome openLoaderFile(const QString &path, const OpenCalls &calls);
 
     QString m_id;
     std::unique_ptr<PageSet> m_pages;

@@ -36,14 +36,27 @@ bool explainPdfChoice(QWidget *parent, const QString &title, const QString &path
 int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
                     const LoaderPageSink &sink)
 {
-    registerPageMetaTypes();
     QProgressDialog progress(label, cancel, 0, count, parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setWindowTitle(QObject::tr("ORVANE PDF Kantoril"));
+    const int done = walkLoaderPages(
+        loader, count,
+        [&progress](int i) {
+            progress.setValue(i);
+            return !progress.wasCanceled();
+        },
+        sink);
+    progress.setValue(count);
+    return done;
+}
+
+int walkLoaderPages(LoaderPages *loader, int count, const std::function<bool(int index)> &progress,
+                    const LoaderPageSink &sink)
+{
+    registerPageMetaTypes();
     int done = 0;
     for (int i = 0; i < count; ++i) {
-        progress.setValue(i);
-        if (progress.wasCanceled())
+        if (progress && !progress(i))
             break;
         const QVariant value = loader->getPages()->value(i);
         switch (loader->getType()) {
@@ -66,7 +79,6 @@ int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QStri
         ++done;
         QCoreApplication::processEvents();
     }
-    progress.setValue(count);
     loader->clearPages();
     return done;
 }

@@ -22,6 +22,9 @@ struct LoaderPageSink {
 // is the view or tab that runs the walk, so its window modality holds while events run.
 int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
                     const LoaderPageSink &sink);
+// The same, told each page's index before its turn: false stops it.
+int walkLoaderPages(LoaderPages *loader, int count, const std::function<bool(int index)> &progress,
+                    const LoaderPageSink &sink);
 
 // True when the file's suffix is "pdf" in any letter case ("SCAN.PDF" is a PDF).
 bool isPdfFileName(const QString &path);

@@ -39,6 +39,7 @@
 #include <memory>
 
 class ConvertPNGtoPDF;
+class ThumbnailWorkers;
 class QProgressDialog;
 class GraphicsScene;
 class QGraphicsItem;
@@ -274,18 +275,17 @@ private:
     QString repairPdf(const QString &path, const QTemporaryDir &work);
     // Tells the user the file did not open and, when known, why.
     void reportOpenFailure(const QString &path, const QString &why);
-    // A folder is not a document: told here, before any reader is tried on it.
-    bool refuseFolder(const QString &path);
-    // A new page scene from a loader, under a new key at the end of the document.
-    GraphicsScene *newLoaderPage(qlonglong number, const QSizeF &size, qint64 *key);
-    // Stamps and stores the page (when `stamp`), marks the document modified and announces it.
-    void finishLoaderPage(qint64 key, GraphicsScene *scene, const QPixmap &thumbnail, bool imagePage, bool stamp);
+    // Opens any file through the document, asking its questions and telling its outcome.
+    bool openDocument(const QString &path);
+    // Tells the page panel of a loader's page the document added, with its thumbnail made of `picture`.
+    void announceLoaderPage(qint64 key, const QPixmap &picture, bool imagePage);
+    // Workers that draw a PDF's thumbnails ahead while its pages are made; none for a document
+    // of one page or too many for thumbnails.
+    std::unique_ptr<ThumbnailWorkers> thumbnailWorkers(XpdfParser *reader, const QString &path) const;
     // A page of the own format at the end of the document (with `losses`, what of it cannot be
     // read as written is counted there); none for a page without a size or a damaged one.
     GraphicsScene *addOwnPage(qlonglong number, const QPair<QSizeF, QByteArray> &pair, bool imagePage,
                               ownformat::Losses *losses);
-    // The white page a text or JSON page is laid on.
-    QPixmap blankBackground(qlonglong number, qint64 key, GraphicsScene *scene) const;
 
     Ui::Scene *ui;
     // Owned (a child): the pages go with the view.

@@ -10,42 +10,17 @@
 #include "document/carriedscripts.h"
 #include "document/inputpassworddialog.h"
 #include "document/loaderpagewalk.h"
+#include "document/thumbnailworkers.h"
 #include "pdfreader/xpdfparser.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 
 namespace {
-
-QString damagedReason()
-{
-    return Scene::tr("It is not a PDF document or it is damaged.");
-}
-
-// What is wrong with a file the reader refused: what its first bytes show it to be, else the
-// reader's reason.
-QString fileFailure(const QString &path, const QString &readerReason)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(8);
-        if (head.isEmpty() && file.atEnd())
-            return Scene::tr("The file is empty.");
-        static const struct {
-            const char *magic;
-            int size;
-            const char *kind;
-        } pictures[] = {{"\x89PNG\r\n\x1a\n", 8, "PNG"}, {"\xff\xd8\xff", 3, "JPEG"}, {"GIF8", 4, "GIF"},
-                        {"II*\0", 4, "TIFF"},           {"MM\0*", 4, "TIFF"}};
-        for (const auto &picture : pictures)
-            if (head.startsWith(QByteArray::fromRawData(picture.magic, picture.size)))
-                return Scene::tr("It is a %1 picture, not a PDF document.").arg(QLatin1String(picture.kind));
-    }
-    return readerReason;
-}
 
 void preparePasswordDialog(InputPasswordDialog &dialog)
 {
@@ -88,70 +63,85 @@ bool hasPageContent(const QString &path)
 
 bool Scene::openPdfFile(const QString &path)
 {
-    if (refuseFolder(path))
-        return false;
-    const QString cannotOpen = tr("Unable to open file: %0.").arg(path);
-    Document::Opening opening;
-    std::unique_ptr<XpdfParser> reader = Document::openReader(path, QString(), QString(), &opening);
-    QString owner, user;
-    bool withPasswords = false;
-    // A repaired copy is a new document: the file the user chose is never written over.
-    std::unique_ptr<QTemporaryDir> repaired;
-    QString source = path;
-    if (opening.result == ReaderOpening::Damaged) {
-        reader.reset();
-        repaired = std::make_unique<QTemporaryDir>();
-        source = repairPdf(path, *repaired);
-        if (source.isEmpty())
-            return false;
-        reader = Document::openReader(source, QString(), QString(), &opening);
-    } else if (opening.result == ReaderOpening::NeedsPassword) {
-        reader.reset();
+    return openDocument(path);
+}
+
+bool Scene::openDocument(const QString &path)
+{
+    Document::OpenCalls calls;
+    calls.pageSize = pageSize;
+    calls.look = pageLook();
+    calls.passwords = [this](QString *owner, QString *user) {
         InputPasswordDialog dialog(this);
         preparePasswordDialog(dialog);
-        if (prompt::exec(&dialog) != QDialog::Accepted) {
-            prompt::critical(this, tr("Error"), cannotOpen);
+        if (prompt::exec(&dialog) != QDialog::Accepted)
             return false;
-        }
-        owner = dialog.getOwnerPassword();
-        user = dialog.getUserPassword();
-        reader = Document::openReader(path, owner, user, &opening);
-        withPasswords = true;
-    } else if (!opening.opened()) {
-        opening.reason = fileFailure(path, opening.reason);
-    }
-    if (!opening.opened()) {
-        reportOpenFailure(path, opening.reason);
-        return false;
-    }
-    const int count = reader->getNumPages();
+        *owner = dialog.getOwnerPassword();
+        *user = dialog.getUserPassword();
+        return true;
+    };
+    calls.repair = [this](const QString &damaged, const QTemporaryDir &work) { return repairPdf(damaged, work); };
+    std::unique_ptr<QProgressDialog> progress;
+    std::unique_ptr<ThumbnailWorkers> workers;
+    XpdfParser *opened = nullptr;
+    QString read = path;
+    bool thumbnails = false;
+    calls.replacing = [&](int count, XpdfParser *reader, const QString &source) {
+        read = source;
+        emit signalFileOpen(source);
+        emit signalClearPage();
+        clearView(); // the document replaces its pages as it loads the new ones
+        opened = reader;
+        thumbnails = count <= kMaxThumbnailPages;
+        if (reader)
+            workers = thumbnailWorkers(reader, source);
+        progress = reader ? progressDialog(tr("Load file..."), tr("Abort load"), count)
+                          : progressDialog(tr("Add page..."), tr("Abort add"), count);
+    };
+    calls.progress = [&](int index) { return steps(progress.get())(index); };
+    calls.pdfPage = [&](qint64 key, int page) {
+        pageSize = opened->sizePage(page);
+        const QImage prepared = workers ? workers->take(page, [] { QCoreApplication::processEvents(); }) : QImage();
+        announcePage(key, thumbnails, prepared, false);
+        QCoreApplication::processEvents();
+    };
+    calls.pageSized = [this](const QSizeF &size) { pageSize = size; };
+    calls.loaderPage = [&](qint64 key, const QPixmap &picture) { announceLoaderPage(key, picture, thumbnails); };
 
-    // The file has opened: only now does it replace the document, passwords first (the pages'
-    // thumbnails are drawn by readers of their own, which need them).
-    if (withPasswords)
-        doc->setPasswords(owner, user);
-    else
-        doc->clearPasswords();
-    if (!loadPdfPages(reader.release(), source))
+    const Document::OpenOutcome outcome = doc->open(path, calls);
+    workers.reset();
+    progress.reset();
+    switch (outcome.result) {
+    case Document::OpenResult::Damaged:
+        return false; // the repair has told why
+    case Document::OpenResult::NeedsPassword:
+        if (outcome.reason.isEmpty())
+            prompt::critical(this, tr("Error"), tr("Unable to open file: %0.").arg(path));
+        else
+            reportOpenFailure(path, outcome.reason);
         return false;
-    if (pageCount() < count)
-        doc->setPartial(Document::Partial::Cancelled);
-    doc->keepRepairedCopy(std::move(repaired));
-    if (source != path) {
-        // Unsaved until the user names it: Save asks for a name.
-        doc->setFileName(QString());
-        markModified();
-    } else if (doc->isPartial()) {
-        // A cancelled load keeps fewer pages than the file has: a save must not pass for harmless.
-        markModified();
+    case Document::OpenResult::Failed:
+        reportOpenFailure(path, outcome.reason);
+        return false;
+    default:
+        break;
     }
+    if (!outcome.replaced || pageCount() == 0)
+        return false;
+    // What was left out is told, once, after the pages are in.
+    if (!outcome.leftOut.isEmpty())
+        prompt::warning(this, tr("Warning"), path + QLatin1Char('\n') + outcome.leftOut.join(QLatin1Char('\n')));
+    if (opened)
+        emit signalInstallSizePage(pageSize);
+    emit signalSetCurrentPage(pages().order().first());
+    emit signalFileChange(opened ? read : doc->fileName());
     return true;
 }
 
 QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
 {
     // Every refusal says what is wrong with the file, and why the tool could not help.
-    const QString fault = fileFailure(path, damagedReason());
+    const QString fault = Document::whatIsWrongWith(path);
     const auto cannotRestore = [&](const QString &why = QString()) {
         QString text = tr("Unable to restore file: %0.").arg(path) + QLatin1Char('\n') + fault;
         if (!why.isEmpty())

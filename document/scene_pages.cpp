@@ -1,6 +1,7 @@
 // Page keys, new pages, moving, deleting and rotating pages, page strips.
 #include "document/scene.h"
 
+#include "document/loaderpagewalk.h"
 #include "document/thumbnailworkers.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
@@ -162,6 +163,20 @@ void Scene::renderKolontitulStrips(int index, QPixmap &top, QPixmap &bottom)
     loadScene(key);
 }
 
+std::unique_ptr<ThumbnailWorkers> Scene::thumbnailWorkers(XpdfParser *reader, const QString &path) const
+{
+    const int count = reader->getNumPages();
+    if (count > kMaxThumbnailPages || count < 2)
+        return nullptr;
+    QVector<QSize> thumbnailSizes;
+    for (int i = 1; i <= count; ++i) {
+        const QSizeF size = reader->sizePage(i);
+        thumbnailSizes << thumbnailSize(int(size.width()), int(size.height()));
+    }
+    return std::make_unique<ThumbnailWorkers>(path, doc->ownerPassword(), doc->userPassword(), thumbnailSizes,
+                                              thumbnailThreads());
+}
+
 void Scene::resetDocument()
 {
     clearView();
@@ -182,17 +197,8 @@ bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
     clearView(); // the document replaces its pages as it loads the new ones
     std::unique_ptr<XpdfParser> owned(reader);
     const int count = reader ? reader->getNumPages() : 0;
-    const bool thumbnails = count < 1001;
-    std::unique_ptr<ThumbnailWorkers> workers;
-    if (thumbnails && count > 1) {
-        QVector<QSize> thumbnailSizes;
-        for (int i = 1; i <= count; ++i) {
-            const QSizeF size = reader->sizePage(i);
-            thumbnailSizes << thumbnailSize(int(size.width()), int(size.height()));
-        }
-        workers = std::make_unique<ThumbnailWorkers>(path, doc->ownerPassword(), doc->userPassword(), thumbnailSizes,
-                                                     thumbnailThreads());
-    }
+    const bool thumbnails = count <= kMaxThumbnailPages;
+    std::unique_ptr<ThumbnailWorkers> workers = reader ? thumbnailWorkers(reader, path) : nullptr;
     const std::unique_ptr<QProgressDialog> progress = progressDialog(tr("Load file..."), tr("Abort load"), count);
     const bool loaded = doc->load(
         std::move(owned), path, doc->ownerPassword(), doc->userPassword(), steps(progress.get()),

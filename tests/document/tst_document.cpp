@@ -2,6 +2,7 @@
 // window, a progress callback standing in for the dialogs.
 #include "documenttestutil.h"
 
+#include "core/settingshandler.h"
 #include "document/document.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
@@ -10,6 +11,8 @@
 #include "scene/textitem.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,6 +95,101 @@ private slots:
         QCOMPARE(document.isProtected(), protectedAfter);
         QVERIFY(!document.isModified());
         QVERIFY(!document.isPartial());
+    }
+
+    // Every kind of file opens through the document alone, its questions answered here: the
+    // outcome, and a document replaced only by a file that gave pages.
+    void opensEveryKindOfFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("answer"); // the user password given when asked; "-": none
+        QTest::addColumn<bool>("repair");    // a damaged file is repaired into a copy of three.pdf
+        QTest::addColumn<int>("stopAt");     // the progress stops at this index; -1: never
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("pages");      // 2: the document open before stays
+        QTest::addColumn<QString>("name");   // the document's file name after; "=": the file's
+        using R = Document::OpenResult;
+        QTest::newRow("PDF") << "three.pdf" << "-" << false << -1 << int(R::Opened) << 3 << "=";
+        QTest::newRow("protected PDF, its password given") << "locked.pdf" << "userpw" << false << -1
+                                                            << int(R::Opened) << 3 << "=";
+        QTest::newRow("protected PDF, no password given") << "locked.pdf" << "-" << false << -1
+                                                           << int(R::NeedsPassword) << 2 << "two.pdf";
+        QTest::newRow("protected PDF, a wrong password") << "locked.pdf" << "nope" << false << -1
+                                                          << int(R::NeedsPassword) << 2 << "two.pdf";
+        QTest::newRow("damaged PDF, not repaired") << "empty.pdf" << "-" << false << -1 << int(R::Damaged) << 2
+                                                   << "two.pdf";
+        QTest::newRow("damaged PDF, repaired") << "empty.pdf" << "-" << true << -1 << int(R::Opened) << 3 << "";
+        QTest::newRow("PDF, cancelled at its second page") << "three.pdf" << "-" << false << 2 << int(R::Cancelled)
+                                                           << 1 << "=";
+        QTest::newRow("folder") << "folder" << "-" << false << -1 << int(R::Failed) << 2 << "two.pdf";
+        QTest::newRow("file of no known kind") << "notes.xyz" << "-" << false << -1 << int(R::Failed) << 2
+                                               << "two.pdf";
+        QTest::newRow("picture") << "wide.png" << "-" << false << -1 << int(R::Opened) << 1 << "=";
+        QTest::newRow("own format, a page left out") << "partial.orvane" << "-" << false << -1 << int(R::Partial)
+                                                     << 1 << "=";
+    }
+
+    void opensEveryKindOfFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, answer);
+        QFETCH(bool, repair);
+        QFETCH(int, stopAt);
+        QFETCH(int, result);
+        QFETCH(int, pages);
+        QFETCH(QString, name);
+        settings::SettingsHandler::instance()->setLoadLevel(1);
+        QVERIFY(QDir().mkpath(path("folder")));
+        QImage picture(300, 100, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(path("wide.png")));
+        QVERIFY(!fixtures::write(path("notes.xyz"), "notes").isEmpty());
+        // Two pages, the second of which is not a page.
+        const QJsonObject first{{"scene", QJsonArray{}}, {"scenerectW", 592}, {"scenerectH", 842}};
+        const QJsonObject own{{"doc", QJsonArray{QString::fromUtf8(QJsonDocument(first).toJson()), "{ not json"}}};
+        QVERIFY(!fixtures::write(path("partial.orvane"), QJsonDocument(own).toJson()).isEmpty());
+
+        Document document;
+        QVERIFY(document.openPdf(path("two.pdf")).opened());
+        document.setFileName(path("two.pdf"));
+        Document::OpenCalls calls;
+        bool asked = false;
+        calls.passwords = [&](QString *owner, QString *user) {
+            asked = true;
+            owner->clear();
+            *user = answer;
+            return answer != "-";
+        };
+        calls.repair = [&](const QString &, const QTemporaryDir &work) {
+            const QString copy = work.filePath("repaired.pdf");
+            return repair && QFile::copy(path("three.pdf"), copy) ? copy : QString();
+        };
+        int replaced = 0;
+        calls.replacing = [&](int, XpdfParser *, const QString &) { ++replaced; };
+        calls.progress = [&](int index) { return index != stopAt; };
+        QList<qint64> told;
+        calls.pdfPage = [&](qint64 key, int) { told << key; };
+        calls.loaderPage = [&](qint64 key, const QPixmap &) { told << key; };
+
+        const Document::OpenOutcome outcome = document.open(path(file), calls);
+        QCOMPARE(int(outcome.result), result);
+        QCOMPARE(asked, file == "locked.pdf");
+        QCOMPARE(document.pages().count(), pages);
+        QCOMPARE(document.fileName(), name == "=" ? path(file) : name.isEmpty() ? QString() : path(name));
+        QCOMPARE(outcome.replaced, replaced == 1);
+        QCOMPARE(replaced, pages == 2 ? 0 : 1);
+        if (outcome.replaced) {
+            QCOMPARE(told, document.pages().order());
+            // What a save would lose, or a copy that has no file of its own, is a change.
+            const bool less = result == int(Document::OpenResult::Partial) || result == int(Document::OpenResult::Cancelled);
+            QCOMPARE(document.isPartial(), less);
+            QCOMPARE(document.isModified(), less || name.isEmpty());
+            QCOMPARE(outcome.leftOut.isEmpty(), result != int(Document::OpenResult::Partial));
+        } else {
+            QVERIFY(!outcome.reason.isEmpty() || (file == "locked.pdf" && answer == "-")
+                    || result == int(Document::OpenResult::Damaged));
+            QVERIFY(!document.isModified());
+        }
     }
 
     void stampedEditedSearchedAndSaved()
