@@ -7,6 +7,7 @@
 #include "core/prompt.h"
 #include "core/settingshandler.h"
 #include "app/editorwidget.h"
+#include "document/actioncodes.h"
 #include "document/infodialog.h"
 #include "signature/signform.h"
 #include "sysinfo/systeminformationdialog.h"
@@ -230,41 +231,42 @@ void MainWindow::sign()
 
 void MainWindow::slotAction(uint code)
 {
+    using namespace actioncode;
     EditorWidget *from = senderEditor();
     switch (code) {
-    case 103:
-    case 105:
+    case MergePdfs:
+    case MergeFiles:
         actionNewAndAppend();
         break;
-    case 104:
+    case SplitPdf:
         on_actionBreak_triggered();
         break;
-    case 108:
+    case AddPageNumbers:
         if (from)
             from->addKolontituly();
         break;
-    case 109:
+    case NewFromScanner:
         actionNewAndScan();
         break;
-    case 203:
+    case ConvertImages:
         if (from)
             from->exportFile(QStringLiteral("images"));
         break;
-    case 204:
+    case ConvertPdfA:
         if (from)
             from->exportFile(QStringLiteral("A3"));
         break;
-    case 205:
+    case ConvertTexts:
         if (from)
             from->exportFile(QStringLiteral("DOC"));
         break;
-    case 302:
+    case SetPassword:
         on_actionSetPassword_triggered();
         break;
-    case 303:
+    case Sign:
         sign();
         break;
-    case 306:
+    case Compress:
         on_actionCompress_triggered();
         break;
     default:

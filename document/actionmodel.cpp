@@ -1,5 +1,7 @@
 #include "document/actionmodel.h"
 
+#include "document/actioncodes.h"
+
 #include <QPainter>
 #include <QTreeView>
 
@@ -68,43 +70,46 @@ struct Category {
 
 QSet<uint> ActionModel::editingCodes()
 {
-    return {101, 102, 107, 108, 109, 110, 301, 305, 402};
+    using namespace actioncode;
+    return {AddPages, DeletePages, EditPdf, AddPageNumbers, NewFromScanner, NewFromCamera, Redact, AddStamp,
+            AddTextLayer};
 }
 
 ActionModel::ActionModel(QObject *parent, bool viewerMode) : QAbstractItemModel(parent), m_root(new ActionItem)
 {
+    using namespace actioncode;
     static const QList<Category> tree = {
         {QT_TR_NOOP("Создать, разделить, реорганизовать или отредактировать документ"),
-         {{QT_TR_NOOP("Добавить страницы"), "Add File_100px.png", true, 101},
-          {QT_TR_NOOP("Удалить страницы"), "Delete File_100px.png", true, 102},
-          {QT_TR_NOOP("Объединить документы PDF"), "Merge Files_100px.png", true, 103},
-          {QT_TR_NOOP("Разделить документ PDF"), "Separate Document_100px.png", true, 104},
-          {QT_TR_NOOP("Объединить в PDF файлы разных форматов"), "Merge Files_100px.png", true, 105},
-          {QT_TR_NOOP("Изменить порядок страниц в PDF"), "Change_100px.png", true, 106},
-          {QT_TR_NOOP("Отредактировать PDF"), "Edit_100px.png", true, 107},
-          {QT_TR_NOOP("Добавить номера страниц в PDF"), "Add File_100px.png", true, 108},
-          {QT_TR_NOOP("Создать новый PDF сo сканера"), "Scanner_100px.png", true, 109},
-          {QT_TR_NOOP("Создать новый PDF с камеры"), "Camera_100px.png", false, 110}}},
+         {{QT_TR_NOOP("Добавить страницы"), "Add File_100px.png", true, AddPages},
+          {QT_TR_NOOP("Удалить страницы"), "Delete File_100px.png", true, DeletePages},
+          {QT_TR_NOOP("Объединить документы PDF"), "Merge Files_100px.png", true, MergePdfs},
+          {QT_TR_NOOP("Разделить документ PDF"), "Separate Document_100px.png", true, SplitPdf},
+          {QT_TR_NOOP("Объединить в PDF файлы разных форматов"), "Merge Files_100px.png", true, MergeFiles},
+          {QT_TR_NOOP("Изменить порядок страниц в PDF"), "Change_100px.png", true, ReorderPages},
+          {QT_TR_NOOP("Отредактировать PDF"), "Edit_100px.png", true, EditPdf},
+          {QT_TR_NOOP("Добавить номера страниц в PDF"), "Add File_100px.png", true, AddPageNumbers},
+          {QT_TR_NOOP("Создать новый PDF сo сканера"), "Scanner_100px.png", true, NewFromScanner},
+          {QT_TR_NOOP("Создать новый PDF с камеры"), "Camera_100px.png", false, NewFromCamera}}},
         {QT_TR_NOOP("Конвертировать в PDF и из PDF"),
-         {{QT_TR_NOOP("Таблицы: XLS, XLSX, OSD и др <-> PDF"), "Table_100px.png", false, 201},
-          {QT_TR_NOOP("Презентации: PPT, PPTX и др <-> PDF"), "Presentation_100px.png", false, 202},
-          {QT_TR_NOOP("Изображения: JPEG, PNG, TIFF и др <-> PDF"), "Image_100px.png", true, 203},
-          {QT_TR_NOOP("Для гос.органов: PDF <-> PDF A/3"), "Embassy_100px.png", true, 204},
-          {QT_TR_NOOP("Тексты: DOC, DOCX, ODT, RTF и др <-> PDF"), "Align Text Center_100px.png", true, 205}}},
+         {{QT_TR_NOOP("Таблицы: XLS, XLSX, OSD и др <-> PDF"), "Table_100px.png", false, ConvertTables},
+          {QT_TR_NOOP("Презентации: PPT, PPTX и др <-> PDF"), "Presentation_100px.png", false, ConvertPresentations},
+          {QT_TR_NOOP("Изображения: JPEG, PNG, TIFF и др <-> PDF"), "Image_100px.png", true, ConvertImages},
+          {QT_TR_NOOP("Для гос.органов: PDF <-> PDF A/3"), "Embassy_100px.png", true, ConvertPdfA},
+          {QT_TR_NOOP("Тексты: DOC, DOCX, ODT, RTF и др <-> PDF"), "Align Text Center_100px.png", true, ConvertTexts}}},
         {QT_TR_NOOP("Защитить и сжать PDF"),
-         {{QT_TR_NOOP("Вымарать содержимое"), "Broom_100px.png", true, 301},
-          {QT_TR_NOOP("Задать пароль"), "Password_100px.png", true, 302},
-          {QT_TR_NOOP("Подписать ЭЦП"), "Signature_100px.png", true, 303},
-          {QT_TR_NOOP("Добавить водяной знак"), "Water_100px.png", false, 304},
-          {QT_TR_NOOP("Добавить штамп"), "Stamp_100px.png", true, 305},
-          {QT_TR_NOOP("Сжать PDF"), "Compress_100px.png", true, 306}}},
+         {{QT_TR_NOOP("Вымарать содержимое"), "Broom_100px.png", true, Redact},
+          {QT_TR_NOOP("Задать пароль"), "Password_100px.png", true, SetPassword},
+          {QT_TR_NOOP("Подписать ЭЦП"), "Signature_100px.png", true, Sign},
+          {QT_TR_NOOP("Добавить водяной знак"), "Water_100px.png", false, AddWatermark},
+          {QT_TR_NOOP("Добавить штамп"), "Stamp_100px.png", true, AddStamp},
+          {QT_TR_NOOP("Сжать PDF"), "Compress_100px.png", true, Compress}}},
         {QT_TR_NOOP("Распознать PDF или графические форматы"),
-         {{QT_TR_NOOP("Распознать скан"), "General OCR_100px.png", false, 401},
-          {QT_TR_NOOP("Добавить текстовый слой"), "Add File_100px.png", true, 402}}},
+         {{QT_TR_NOOP("Распознать скан"), "General OCR_100px.png", false, RecognizeScan},
+          {QT_TR_NOOP("Добавить текстовый слой"), "Add File_100px.png", true, AddTextLayer}}},
     };
     const QSet<uint> hidden = viewerMode ? editingCodes() : QSet<uint>();
     for (const Category &category : tree) {
-        auto *node = new ActionItem(m_root, 0, tr(category.text), false);
+        auto *node = new ActionItem(m_root, None, tr(category.text), false);
         for (const Entry &e : category.entries) {
             if (hidden.contains(e.code))
                 continue;

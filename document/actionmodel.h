@@ -1,6 +1,6 @@
 #pragma once
 // The action tree of the page panel's "Tools" tab: four categories of document actions, each
-// action with an icon and a numeric code that a double click sends out of the panel.
+// action with an icon and a numeric code (actioncodes.h) that a double click sends out of the panel.
 #include <QAbstractItemModel>
 #include <QItemDelegate>
 #include <QList>

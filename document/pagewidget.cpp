@@ -2,6 +2,7 @@
 
 #include "core/prompt.h"
 #include "core/settingshandler.h"
+#include "document/actioncodes.h"
 #include "document/actionmodel.h"
 #include "document/itemdelegate.h"
 #include "document/listview.h"
@@ -443,21 +444,23 @@ void PageWidget::doubleItemClickTreeView(const QModelIndex &current)
     qDebug() << "ActionRole = " << code;
     qDebug() << "NameRole = " << current.data(Qt::DisplayRole).toString();
     qDebug() << "EnabledRole = " << (current.data(ActionItem::EnabledRole).toBool() ? "true" : "false");
+    using namespace actioncode;
     switch (code) {
-    case 101:
+    case AddPages:
         emit signalAction(code);
         on_addPageTB_clicked();
         break;
-    case 102:
+    case DeletePages:
         emit signalAction(code);
         on_delPageTB_clicked();
         break;
-    case 106:
+    case ReorderPages:
         emit signalAction(code);
         on_downPageTB_clicked();
         break;
-    case 103: case 104: case 105: case 107: case 108: case 109: case 203: case 204: case 205:
-    case 301: case 302: case 303: case 305: case 306: case 402:
+    case MergePdfs: case SplitPdf: case MergeFiles: case EditPdf: case AddPageNumbers: case NewFromScanner:
+    case ConvertImages: case ConvertPdfA: case ConvertTexts:
+    case Redact: case SetPassword: case Sign: case AddStamp: case Compress: case AddTextLayer:
         emit signalAction(code);
         break;
     default:

@@ -2,6 +2,7 @@
 #include "ui_editobject.h"
 
 #include "core/prompt.h"
+#include "document/actioncodes.h"
 #include "scene/graphicsscene.h"
 #include "tools/warningdialog.h"
 
@@ -66,18 +67,19 @@ void EditObject::setCheckedCursor(bool)
 
 void EditObject::slotAction(uint code)
 {
+    using namespace actioncode;
     switch (code) {
-    case 107:
+    case EditPdf:
         ui->btnEditEnable->click();
         break;
-    case 301:
+    case Redact:
         if (m_scene)
             m_scene->eraseText();
         break;
-    case 305:
+    case AddStamp:
         ui->addStampItem->setChecked(true);
         break;
-    case 402:
+    case AddTextLayer:
         ui->addRichTextItem->setChecked(true);
         break;
     default:

@@ -2,7 +2,11 @@
 #include "core/settingshandler.h"
 #include "app/usedfilesitemdelegate.h"
 #include "app/editorwidget.h"
+#include "document/actioncodes.h"
+#include "document/actionmodel.h"
+#include "document/pagewidget.h"
 #include "document/scene.h"
+#include "document/treeview.h"
 #include "scanning/scannerselectdialog.h"
 #include "scene/graphicsscene.h"
 #include "signature/signform.h"
@@ -981,6 +985,56 @@ private slots:
         w.findChild<QAction *>("actionSystemInformation")->trigger();
         QCOMPARE(prompts.dialogsRun,
                  QStringList({"OrvaneOCRAboutDialog", "ParametersDialog", "SysteminformationDialog"}));
+    }
+
+    // A double click in the action tree of an empty tab reaches the command its code names.
+    void actionTreeReachesTheCommands_data()
+    {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("asked"); // the one dialog, message or file filter it leads to
+        QTest::addColumn<int>("tabCount");
+        using namespace actioncode;
+        QTest::newRow("add pages") << AddPages << "QInputDialog" << 1;
+        QTest::newRow("merge PDFs") << MergePdfs << "NewDocAndAppendFilesDialog" << 2;
+        QTest::newRow("merge files") << MergeFiles << "NewDocAndAppendFilesDialog" << 2;
+        QTest::newRow("split") << SplitPdf << "Not enough pages to break" << 1;
+        QTest::newRow("page numbers") << AddPageNumbers << "KolontitulyDialog" << 1;
+        QTest::newRow("scanner") << NewFromScanner << "SaneCore::ScannerSelectDialog" << 2;
+        QTest::newRow("images") << ConvertImages << "Export TIFF (*.tiff)" << 1;
+        QTest::newRow("PDF/A") << ConvertPdfA << "Export PDF/A-1a (*.pdf)" << 1;
+        QTest::newRow("texts") << ConvertTexts << "Export Doc (*.docx)" << 1;
+        QTest::newRow("password") << SetPassword << "Save the current document" << 1;
+        QTest::newRow("sign") << Sign << QString::fromUtf8("Не установленны инструменты КриптоПро") << 1;
+        QTest::newRow("compress") << Compress << "Not enough pages to compress" << 1;
+    }
+    void actionTreeReachesTheCommands()
+    {
+        QFETCH(uint, code);
+        QFETCH(QString, asked);
+        QFETCH(int, tabCount);
+        ScriptedPrompts prompts;
+        ScriptedFileDialogs files;
+        MainWindow w;
+        w.setCryptoToolDir(QDir::homePath());
+        w.actionNew();
+        PageWidget *panel = editor(w, 0)->pageWidget();
+        const QAbstractItemModel *tree = panel->toolsTree()->model();
+        QModelIndex action;
+        for (int c = 0; c < tree->rowCount(); ++c)
+            for (int a = 0; a < tree->rowCount(tree->index(c, 0)); ++a)
+                if (tree->index(a, 0, tree->index(c, 0)).data(ActionItem::ActionRole).toUInt() == code)
+                    action = tree->index(a, 0, tree->index(c, 0));
+        QVERIFY(action.isValid());
+        panel->doubleItemClickTreeView(action);
+
+        QStringList seen = prompts.dialogsRun;
+        for (const prompt::Message &m : qAsConst(prompts.messages))
+            seen << m.text;
+        for (const filedialogs::Request &r : qAsConst(files.requests))
+            seen += r.filter.split(QStringLiteral(";;"));
+        QVERIFY2(seen.contains(asked), qPrintable(seen.join(" | ")));
+        QCOMPARE(prompts.dialogsRun.size() + prompts.messages.size() + files.requests.size(), 1);
+        QCOMPARE(tabs(w)->count(), tabCount);
     }
 
     void openInViewerTitlesNewViewFile()
