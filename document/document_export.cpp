@@ -314,8 +314,8 @@ Outcome exportPictures(Document &document, const QString &target, Picture kind, 
     }
     const ProcessResult result = runProcess(
         input.ghostscript,
-        {QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"), QStringLiteral("-sDEVICE=") + QLatin1String(picture.device),
-         QStringLiteral("-r300"), QStringLiteral("-sOutputFile=") + output, input.source},
+        {QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+         QStringLiteral("-sDEVICE=") + QLatin1String(picture.device), QStringLiteral("-r300"), QStringLiteral("-sOutputFile=") + output, input.source},
         options);
     logExit(result);
     // A cancel leaves every target as it was: the pictures so far stay in the private directory.
@@ -358,8 +358,8 @@ Outcome exportOffice(Document &document, const QString &target, Office kind, con
     const QTemporaryDir &dir = input.dir;
     if (exporttools::officeSuite().isEmpty())
         return outcome(Outcome::NoOfficeSuite);
-    const QString script = carriedscripts::prepare(
-        QLatin1String(scripts[int(kind)]), settings::SettingsHandler::instance()->parameter(QStringLiteral("LibreOffice")));
+    const QString suite = settings::SettingsHandler::instance()->parameter(QStringLiteral("LibreOffice"));
+    const QString script = carriedscripts::prepare(QLatin1String(scripts[int(kind)]), suite);
     if (script.isEmpty() || !QFile::exists(script))
         return outcome(Outcome::NoScript);
     // LibreOffice writes into a directory of its own; the user's file is replaced only by a
@@ -410,7 +410,8 @@ Outcome compress(Document &document, int colorResolution, int grayResolution, in
          QStringLiteral("-dColorImageResolution=") + QString::number(colorResolution),
          QStringLiteral("-dGrayImageResolution=") + QString::number(grayResolution),
          QStringLiteral("-dMonoImageResolution=") + QString::number(monoResolution), QStringLiteral("-dNOPAUSE"),
-         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(written), source},
+         QStringLiteral("-dBATCH"), QStringLiteral("-sOutputFile=") + exporttools::ghostscriptOutputName(written),
+         source},
         options);
     logExit(result);
     if (!result.ok() || !exporttools::isPdf(written))

@@ -157,8 +157,10 @@ bool Scene::exportPictures(const QString &path, exports::Picture kind)
     // A missing Ghostscript is not told here.
     if (outcome.result == exports::Outcome::NoGhostscript || toldExport(outcome, true))
         return false;
-    const QString text = outcome.ok() ? tr("The operation was completed %0").arg(tr("successfully"))
-                                      : failedWith(outcome.reason);
+    QString text = tr("The operation was completed %0")
+                       .arg(outcome.ok() ? tr("successfully") : tr("not successfully"));
+    if (!outcome.ok() && !outcome.reason.isEmpty())
+        text += QLatin1Char('\n') + outcome.reason;
     prompt::information(this, tr("Information"), text);
     return outcome.ok();
 }
