@@ -48,6 +48,12 @@ class QPrinter;
 class QTemporaryDir;
 class XpdfParser;
 struct PdfPageBase;
+namespace exports {
+struct Hooks;
+struct Outcome;
+enum class Office;
+enum class Picture;
+} // namespace exports
 
 namespace Ui {
 class Scene;
@@ -242,9 +248,15 @@ private:
     // Paints the document into a PDF at path (converted when version asks for PDF/A-3b),
     // protected with the document's passwords when `protect`.
     bool writePdf(const QString &path, const QString &version, bool protect);
-    // The PDF the picture and office exports and the operations read: the document's own file
-    // when it is a saved, unmodified, unprotected PDF, else the document painted into `dir`.
-    QString sourcePdf(const QTemporaryDir &dir);
+    bool exportPictures(const QString &path, exports::Picture kind);
+    bool exportOffice(const QString &path, exports::Office kind);
+    // What the view lends the document's exports: the look of its pages, the painting walk
+    // under a progress dialog, and each tool's run under one.
+    exports::Hooks exportHooks();
+    // Tells what any export may answer (a cancel, a page not drawn, a file not written, a failed
+    // conversion or protection); false for what the caller tells in its own words.
+    bool toldExport(const exports::Outcome &outcome, bool protectionAsWarning);
+    static Protection protectionOf(const exports::Outcome &outcome);
     // How a page is laid out when it is filled.
     PageSet::Look pageLook() const;
     // Tells the page panel of a page added at the end, with its thumbnail when imagePage: the

@@ -8,6 +8,7 @@
 #include "core/processrunner.h"
 #include "core/prompt.h"
 #include "document/carriedscripts.h"
+#include "document/exports.h"
 #include "document/inputpassworddialog.h"
 #include "document/loaderpagewalk.h"
 #include "document/thumbnailworkers.h"
@@ -26,18 +27,6 @@ void preparePasswordDialog(InputPasswordDialog &dialog)
 {
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     dialog.setAttribute(Qt::WA_QuitOnClose, false);
-}
-
-// True when the protected file opens with its passwords and, when it has a user password,
-// does not open without one.
-bool opensOnlyWithPasswords(const QString &path, const QString &owner, const QString &user)
-{
-    if (!XpdfParser(path, owner, QString()).isOk())
-        return false;
-    if (user.isEmpty())
-        return true;
-    const XpdfParser open(path, QString(), QString());
-    return !open.isOk() && open.opening() == ReaderOpening::NeedsPassword && XpdfParser(path, QString(), user).isOk();
 }
 
 // True when the PDF opens and at least one of its pages shows anything but white paper.
@@ -192,46 +181,7 @@ QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
 
 Scene::Protection Scene::protectPdf(const QString &path, QString owner, QString user)
 {
-    Protection outcome;
-    if (carriedscripts::ghostscript().isEmpty()) {
-        outcome.noGhostscript = true;
-        outcome.missing = tr("Ghostscript utility not found.\nPlease refer to documentation to install the utility.");
-        return outcome;
-    }
-    // Ghostscript refuses a user password without an owner password.
-    if (owner.isEmpty())
-        owner = user;
-    if (owner.endsWith(QLatin1Char('\\')) || user.endsWith(QLatin1Char('\\'))) {
-        outcome.missing = tr("A password cannot end with a backslash.");
-        return outcome;
-    }
-    const QString script = getScripts(QStringLiteral("password_orvane_pdf.sh"));
-    if (script.isEmpty() || !QFile::exists(script)) {
-        outcome.missing = tr("password_orvane set utility not found.");
-        return outcome;
-    }
-    // The script rewrites a private copy; the file itself is replaced only once that copy is
-    // protected and opens only with the passwords, so a failed or wrong rewrite leaves it as it was.
-    QTemporaryDir work;
-    const QString copy = work.filePath(QStringLiteral("protect.pdf"));
-    outcome.ok = work.isValid() && copyFileAtomically(path, copy, &outcome.error);
-    if (outcome.ok) {
-        // The passwords travel on standard input, never in the arguments of a process; the
-        // script's argument file holding them stays inside `work`, which goes on every way out.
-        ProcessOptions options =
-            carriedscripts::toolRun(this, tr("Protecting the file..."),
-                                    carriedscripts::timeoutForPages(pageCount(), QFileInfo(path).size()), work.path());
-        options.standardInput = owner.toUtf8() + '\0' + user.toUtf8() + '\0';
-        const ProcessResult result = runProcess(script, {copy}, options);
-        options.standardInput.fill('\0');
-        outcome.cancelled = result.cancelled;
-        if (!result.ok())
-            outcome.error = result.errorString;
-        outcome.ok = result.ok() && QFile::exists(copy) && opensOnlyWithPasswords(copy, owner, user)
-                     && copyFileAtomically(copy, path, &outcome.error);
-    }
-    QFile::remove(script);
-    return outcome;
+    return protectionOf(exports::protect(path, owner, user, pageCount(), exportHooks()));
 }
 
 QString Scene::Protection::failure() const

@@ -4,6 +4,8 @@
 
 #include "core/settingshandler.h"
 #include "document/document.h"
+#include "document/exporttools.h"
+#include "document/exports.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/itemjson.h"
@@ -44,6 +46,34 @@ QStringList textsOf(const QString &pageJson)
     return texts;
 }
 
+// The file's bytes; empty when it cannot be read.
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Its text as pdftotext reads it with the user password.
+QString pdfText(const QString &pdf, const QString &user = QString())
+{
+    QProcess pdftotext;
+    QStringList arguments;
+    if (!user.isEmpty())
+        arguments << "-upw" << user;
+    pdftotext.start("pdftotext", arguments << pdf << "-");
+    return pdftotext.waitForFinished(60000) ? QString::fromUtf8(pdftotext.readAllStandardOutput()) : QString();
+}
+
+// Puts the search path to one directory for a scope.
+class SearchPathOnly {
+public:
+    explicit SearchPathOnly(const QString &dir) : m_saved(qgetenv("PATH")) { qputenv("PATH", dir.toLocal8Bit()); }
+    ~SearchPathOnly() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
 } // namespace
 
 class TestDocument : public QObject {
@@ -58,6 +88,7 @@ private slots:
         QVERIFY(!doctest::writePdf(path("three.pdf"), 3).isEmpty());
         QVERIFY(!doctest::writePdf(path("two.pdf"), 2).isEmpty());
         QVERIFY(doctest::encrypt(path("three.pdf"), path("locked.pdf"), "userpw", "ownerpw"));
+        QVERIFY(!doctest::writeShrinkablePdf(path("shrinkable.pdf"), 3).isEmpty());
         QFile empty(path("empty.pdf"));
         QVERIFY(empty.open(QIODevice::WriteOnly));
     }
@@ -328,6 +359,130 @@ private slots:
         // A walk that is told to stop paints no further.
         QPdfWriter stopped(path("stopped.pdf"));
         QVERIFY(!document.paint(&stopped, PageSet::Look(), true, [](int index) { return index < 1; }, nullptr));
+    }
+
+    // Each export run on a document alone, no window and nothing shown: what it answers and
+    // what it writes.
+    void exportsThroughTheDocument_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("opened"); // the file the document opens, saved as its own
+        QTest::addColumn<QString>("user"); // its user password
+        QTest::addColumn<bool>("edited"); // "Kantoril" written on page 2
+        QTest::addColumn<QString>("written"); // the outcome's file, in the row's folder
+        QTest::newRow("pdf") << "pdf" << "three.pdf" << "" << true << "out.pdf";
+        QTest::newRow("pdf of a protected document") << "pdf" << "locked.pdf" << "userpw" << true << "out.pdf";
+        QTest::newRow("png") << "png" << "three.pdf" << "" << true << "out.png";
+        QTest::newRow("rtf") << "rtf" << "three.pdf" << "" << true << "out.rtf";
+        QTest::newRow("compression") << "compress" << "shrinkable.pdf" << "" << false << "shrinkable_compress.pdf";
+        QTest::newRow("splitting") << "split" << "three.pdf" << "" << false << "three";
+        QTest::newRow("protection") << "protect" << "three.pdf" << "" << false << "three.pdf";
+    }
+
+    void exportsThroughTheDocument()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, opened);
+        QFETCH(QString, user);
+        QFETCH(bool, edited);
+        QFETCH(QString, written);
+        QTemporaryDir row;
+        const QString file = row.filePath(opened);
+        QVERIFY(QFile::copy(path(opened), file));
+        Document document;
+        QVERIFY(document.openPdf(file, QString(), user).opened());
+        document.setFileName(file);
+        if (edited) {
+            const qint64 key = document.pages().order().at(1);
+            addText(document.pages().fill(key, PageSet::Look()), "Kantoril");
+            QVERIFY(document.pages().store(key));
+            document.markModified();
+        }
+
+        const QString target = row.filePath(written);
+        exports::Outcome outcome;
+        if (operation == "pdf")
+            outcome = exports::writePdf(document, target, false, document.isProtected(), {});
+        else if (operation == "png")
+            outcome = exports::exportPictures(document, target, exports::Picture::Png, {});
+        else if (operation == "rtf")
+            outcome = exports::exportOffice(document, target, exports::Office::Rtf, {});
+        else if (operation == "compress")
+            outcome = exports::compress(document, 72, 72, 72, 3, {});
+        else if (operation == "split")
+            outcome = exports::split(document, "[1,2][3]", true, {});
+        else
+            outcome = exports::protect(file, "ownerpw", "userpw", document.pages().count(), {});
+        QVERIFY2(outcome.ok(), qPrintable(QString("%1 %2").arg(int(outcome.result)).arg(outcome.reason)));
+        QCOMPARE(outcome.file, target);
+
+        if (operation == "pdf") {
+            // The edit is in it; a protected document's copy opens only with its password.
+            QCOMPARE(XpdfParser(target, QString(), QString()).isOk(), user.isEmpty());
+            const QString text = pdfText(target, user);
+            QVERIFY2(text.contains("Page 3") && text.contains("Kantoril"), qPrintable(text));
+        } else if (operation == "png") {
+            // A picture a page at 300 dpi, named after the target.
+            for (int page = 1; page <= 3; ++page)
+                QCOMPARE(QImage(row.filePath(QString("out_00%1.png").arg(page))).width(), 2550);
+            QVERIFY(!QFile::exists(target));
+        } else if (operation == "rtf") {
+            const QString text = QString::fromLatin1(readAll(target));
+            QVERIFY(exporttools::isOfficeKind(target, ".rtf"));
+            QVERIFY2(text.contains("Kantoril"), qPrintable(text.left(2000)));
+        } else if (operation == "compress") {
+            QVERIFY(QFileInfo(target).size() < QFileInfo(file).size());
+            QVERIFY(pdfText(target).contains("Page 3"));
+        } else if (operation == "split") {
+            QCOMPARE(QDir(target).entryList(QDir::Files, QDir::Name), QStringList({"three_1.pdf", "three_2.pdf"}));
+            QCOMPARE(XpdfParser(target + "/three_1.pdf", QString(), QString()).getNumPages(), 2);
+        } else {
+            QVERIFY(!XpdfParser(file, QString(), QString()).isOk());
+            QVERIFY(XpdfParser(file, QString(), "userpw").isOk());
+        }
+    }
+
+    // An export that cannot finish answers why and leaves the target as it was.
+    void failedExportsKeepTheTarget_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("result");
+        QTest::newRow("pictures without Ghostscript") << "png" << int(exports::Outcome::NoGhostscript);
+        QTest::newRow("office without its suite") << "rtf" << int(exports::Outcome::NoOfficeSuite);
+        QTest::newRow("painting stopped") << "pdf" << int(exports::Outcome::Stopped);
+    }
+
+    void failedExportsKeepTheTarget()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, result);
+        QTemporaryDir row;
+        Document document;
+        QVERIFY(document.openPdf(path("three.pdf")).opened());
+        // The first picture's name, or the target itself.
+        const QString target = row.filePath(operation == "png" ? "out_001.png" : "out." + operation);
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+
+        QTemporaryDir emptyBin;
+        exports::Outcome outcome;
+        if (operation == "pdf") {
+            exports::Hooks hooks;
+            // A progress dialog cancelled on page 2.
+            hooks.painting = [](const std::function<void(const PageSet::Progress &)> &walk) {
+                walk([](int index) { return index < 1; });
+            };
+            outcome = exports::writePdf(document, target, false, false, hooks);
+        } else {
+            SearchPathOnly noTools(emptyBin.path());
+            outcome = operation == "png"
+                          ? exports::exportPictures(document, row.filePath("out.png"), exports::Picture::Png, {})
+                          : exports::exportOffice(document, target, exports::Office::Rtf, {});
+        }
+        QCOMPARE(int(outcome.result), result);
+        QCOMPARE(readAll(target), QByteArray("old"));
+        QCOMPARE(QDir(row.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(target).fileName()});
     }
 };
 
