@@ -394,8 +394,8 @@ private slots:
         document.setFileName(file);
         if (edited) {
             const qint64 key = document.pages().order().at(1);
-            addText(document.pages().fill(key, PageSet::Look()), "Kantoril");
-            QVERIFY(document.pages().store(key));
+            addText(document.showPage(key, PageSet::Look()), "Kantoril");
+            QVERIFY(document.storePage(key));
             document.markModified();
         }
 
