@@ -7,8 +7,8 @@
 #include "core/prompt.h"
 #include "document/carriedscripts.h"
 #include "document/exporttools.h"
-#include "document/pagewidget.h"
-#include "document/scene.h"
+#include "view/pagewidget.h"
+#include "view/scene.h"
 
 #include <QDir>
 #include <QFileInfo>

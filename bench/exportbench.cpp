@@ -2,7 +2,7 @@
 // rewrite of the same file: time, size, and the words pdftotext finds in each compared with the
 // input's. Usage: export-bench FILE.pdf OUTPUT-DIRECTORY
 #include "core/processrunner.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/xpdfparser.h"
 #include "procstatus.h"
 

@@ -14,7 +14,7 @@
 // Without a mode both view and export are measured in one run.
 #include "core/processrunner.h"
 #include "document/kolontitulytext.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/pdfwordboxes.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"

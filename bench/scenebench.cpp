@@ -3,7 +3,7 @@
 // screen and shows another, half of them pages already cached), add a text item and come back
 // to it, save as the own format. Prints the median and maximum of each phase and the peak
 // memory. Usage: scene-bench FILE.pdf [CHANGES [SAVED]] (SAVED keeps the saved file there)
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/xpdfparser.h"
 #include "procstatus.h"
 #include "scene/graphicsscene.h"

@@ -13,8 +13,8 @@
 #include "core/processrunner.h"
 #include "procstatus.h"
 #include "core/prompt.h"
-#include "document/pagewidget.h"
-#include "document/scene.h"
+#include "view/pagewidget.h"
+#include "view/scene.h"
 #include "scene/graphicsscene.h"
 
 #include <QApplication>

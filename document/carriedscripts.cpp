@@ -1,7 +1,5 @@
 #include "document/carriedscripts.h"
 
-#include "core/prompt.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -117,12 +115,6 @@ ProcessOptions toolRun(QWidget *parent, const QString &label, int timeoutMs, con
     if (!privateDir.isEmpty())
         options.extraEnvironment << QStringLiteral("TMPDIR=") + privateDir;
     return options;
-}
-
-void reportCancelled(QWidget *parent)
-{
-    prompt::information(parent, QCoreApplication::translate("Scene", "Information"),
-                        QCoreApplication::translate("Scene", "The operation was cancelled; no file was changed."));
 }
 
 } // namespace carriedscripts

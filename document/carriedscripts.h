@@ -34,7 +34,4 @@ int timeoutForPages(int pages, qint64 bytes = 0);
 // directory, removed on every way out) rather than in the shared temporary folder.
 ProcessOptions toolRun(QWidget *parent, const QString &label, int timeoutMs, const QString &privateDir = QString());
 
-// Tells the user that a run was cancelled: it changed no file of theirs.
-void reportCancelled(QWidget *parent);
-
 } // namespace carriedscripts

@@ -1,6 +1,6 @@
 #pragma once
-// Hands every page a loader has read to the one who adds it, under a cancellable progress
-// dialog, and empties the loader afterwards (also after a cancel).
+// Hands every page a loader has read to the one who adds it, told each page's turn, and empties
+// the loader afterwards (also after a cancel).
 #include "loaderpages.h"
 
 #include <QImage>
@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 struct LoaderPageSink {
     std::function<void(const QImage &)> image;
     std::function<void(const QString &)> text;
@@ -18,11 +16,8 @@ struct LoaderPageSink {
     std::function<void(const std::shared_ptr<PdfPageBase> &)> pdf;
 };
 
-// Returns the number of pages handed on (fewer than count after a cancel). The dialog's parent
-// is the view or tab that runs the walk, so its window modality holds while events run.
-int walkLoaderPages(LoaderPages *loader, int count, QWidget *parent, const QString &label, const QString &cancel,
-                    const LoaderPageSink &sink);
-// The same, told each page's index before its turn: false stops it.
+// Told each page's index before its turn: false stops it. Returns the number of pages handed on
+// (fewer than count after a cancel).
 int walkLoaderPages(LoaderPages *loader, int count, const std::function<bool(int index)> &progress,
                     const LoaderPageSink &sink);
 
@@ -31,10 +26,6 @@ bool isPdfFileName(const QString &path);
 
 // The page loader registered for the file's suffix, or none.
 LoaderPages *loaderForFile(const QString &path);
-
-// Says why a chosen PDF adds no page: no page loader reads PDFs, they open as documents.
-// False (and nothing said) for any other file.
-bool explainPdfChoice(QWidget *parent, const QString &title, const QString &path);
 
 // Thumbnails only while a file has at most this many pages.
 constexpr int kMaxThumbnailPages = 1000;

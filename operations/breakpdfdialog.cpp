@@ -1,8 +1,8 @@
 #include "operations/breakpdfdialog.h"
 
-#include "document/itemdelegate.h"
+#include "view/itemdelegate.h"
 #include "document/kolontitulytext.h"
-#include "document/listview.h"
+#include "view/listview.h"
 #include "document/rangestate.h"
 #include "operations/dialogparts.h"
 #include "operations/rangeframe.h"

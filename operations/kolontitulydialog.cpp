@@ -2,7 +2,7 @@
 
 #include "core/prompt.h"
 #include "document/kolontitulytext.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "operations/dialogparts.h"
 #include "operations/fieldsframe.h"
 #include "operations/formatdatadialog.h"

@@ -4,7 +4,7 @@
 #include "core/atomicfile.h"
 #include "core/filedialogs.h"
 #include "core/prompt.h"
-#include "document/listview.h"
+#include "view/listview.h"
 #include "scene/favouritepicture.h"
 #include "scene/picturedata.h"
 #include "tools/backgroundremoval.h"

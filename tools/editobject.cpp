@@ -2,7 +2,7 @@
 #include "ui_editobject.h"
 
 #include "core/prompt.h"
-#include "document/actioncodes.h"
+#include "view/actioncodes.h"
 #include "scene/graphicsscene.h"
 #include "tools/warningdialog.h"
 

@@ -1,7 +1,7 @@
 #include "hostprompts.h"
 
 #include "core/prompt.h"
-#include "document/inputpassworddialog.h"
+#include "view/inputpassworddialog.h"
 
 namespace hostprompts {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/editorwidget.h"
 #include "app/mainwindow.h"
 #include "core/settingshandler.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/fontfixture.h"
 #include "pdfreader/pdffixtures.h"
 #include "support/giffixture.h"

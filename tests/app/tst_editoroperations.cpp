@@ -8,7 +8,7 @@
 #include "app/mainwindow.h"
 #include "core/atomicfile.h"
 #include "core/settingshandler.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "operations/breakpdfdialog.h"
 #include "operations/compresspdfdialog.h"
 #include "operations/fieldsdialog.h"

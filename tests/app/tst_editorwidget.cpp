@@ -2,7 +2,7 @@
 // passed on from the page panel.
 #include "app/editorwidget.h"
 #include "core/settingshandler.h"
-#include "document/pagewidget.h"
+#include "view/pagewidget.h"
 
 #include <QFrame>
 #include <QSignalSpy>

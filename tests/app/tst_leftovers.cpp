@@ -6,7 +6,7 @@
 #include "app/editorwidget.h"
 #include "app/mainwindow.h"
 #include "app/startup.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "support/scriptedprompts.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // PDF kits are named in one folder each.
 #include <QDir>
 #include <QDirIterator>
+#include <QLibraryInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -17,15 +18,16 @@ int levelOf(const QString &folder)
         {"scene", 1}, {"scanning", 1},
         {"pdfreader", 2}, {"recognition", 2},
         {"document", 3},
-        {"tools", 4}, {"operations", 4}, {"signature", 4}, {"sysinfo", 4},
-        {"app", 5},
-        {"bench", 6},
+        {"view", 4},
+        {"tools", 5}, {"operations", 5}, {"signature", 5}, {"sysinfo", 5},
+        {"app", 6},
+        {"bench", 7},
     };
     return levels.value(folder, -1);
 }
 
 // The program headers a plug-in may name: what it binds in the host by symbol name.
-const QStringList kPluginHostHeaders{"core/prompt.h", "document/inputpassworddialog.h"};
+const QStringList kPluginHostHeaders{"core/prompt.h", "view/inputpassworddialog.h"};
 
 // The folder (as levelOf knows it) of a source file given relative to the tree's root.
 QString folderOf(const QString &file)
@@ -50,9 +52,18 @@ QString kitOf(const QString &include)
     return QString();
 }
 
+// The document's side (the model) holds no widget, dialog or message: it asks through callbacks.
+bool windowless(const QString &file)
+{
+    return folderOf(file) == "document";
+}
+
 // Why the angle-bracket include is not allowed in that file, or empty when it is.
 QString kitViolation(const QString &file, const QString &include)
 {
+    static const QString widgets = QLibraryInfo::location(QLibraryInfo::HeadersPath) + "/QtWidgets/";
+    if (windowless(file) && QFileInfo::exists(widgets + include))
+        return QString("%1 includes %2: the document's side has no widgets").arg(file, include);
     const QString home = kitOf(include);
     if (home.isEmpty() || folderOf(file) == home)
         return QString();
@@ -70,8 +81,12 @@ QString violation(const QString &file, const QString &include, const QDir &root)
                && !QFileInfo::exists(root.filePath(QFileInfo(file).path() + '/' + include))) {
         target = "plugins/common";
     } else {
+        if (windowless(file) && include.startsWith("ui_"))
+            return QString("%1 includes %2: the document's side has no forms").arg(file, include);
         return QString(); // beside the file, or generated (ui_*.h)
     }
+    if (windowless(file) && (include == "core/prompt.h" || include == "core/filedialogs.h"))
+        return QString("%1 includes %2: the document's side asks nothing itself").arg(file, include);
     if (from.startsWith("plugins/") && from != "plugins/common") {
         if (target == "plugins/common" || target == from || kPluginHostHeaders.contains(include))
             return QString();
@@ -92,7 +107,7 @@ QStringList violationsIn(const QDir &root)
                                                 QRegularExpression::MultilineOption);
     static const QRegularExpression kitLine("^\\s*#\\s*include\\s*<([^>]+)>", QRegularExpression::MultilineOption);
     QStringList found;
-    const QStringList folders{"core", "scene", "scanning", "pdfreader", "recognition", "document", "tools", "operations",
+    const QStringList folders{"core", "scene", "scanning", "pdfreader", "recognition", "document", "view", "tools", "operations",
                               "signature", "sysinfo", "app", "plugins", "bench"};
     for (const QString &folder : folders) {
         QDirIterator it(root.filePath(folder), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -134,12 +149,17 @@ private slots:
         QTest::newRow("scene to document") << "scene/a.cpp" << "pdfreader/xpdfparser.h" << false;
         QTest::newRow("document to scene") << "document/a.cpp" << "scene/textitem.h" << true;
         QTest::newRow("document to tools") << "document/a.cpp" << "tools/x.h" << false;
+        QTest::newRow("document to view") << "document/a.cpp" << "view/scene.h" << false;
+        QTest::newRow("view to document") << "view/a.cpp" << "document/document.h" << true;
+        QTest::newRow("document to the prompts") << "document/a.cpp" << "core/prompt.h" << false;
+        QTest::newRow("view to the prompts") << "view/a.cpp" << "core/prompt.h" << true;
+        QTest::newRow("tools to view") << "tools/a.cpp" << "view/listview.h" << true;
         QTest::newRow("core to scene") << "core/a.cpp" << "scene/textitem.h" << false;
         QTest::newRow("app to anything") << "app/a.cpp" << "operations/x.h" << true;
         QTest::newRow("shared header by name") << "scene/a.cpp" << "loaderpages.h" << true;
         QTest::newRow("plug-in to shared") << "plugins/loader-pdf/a.cpp" << "plugins/common/loaderpages.h" << true;
         QTest::newRow("plug-in to own") << "plugins/loader-pdf/a.cpp" << "pdfengine.h" << true;
-        QTest::newRow("plug-in to host dialog") << "plugins/loader-pdf/a.h" << "document/inputpassworddialog.h" << true;
+        QTest::newRow("plug-in to host dialog") << "plugins/loader-pdf/a.h" << "view/inputpassworddialog.h" << true;
         QTest::newRow("plug-in to scene") << "plugins/loader-json/a.cpp" << "scene/itemjson.h" << false;
         QTest::newRow("plug-in to core") << "plugins/loader-tiff/a.cpp" << "core/settingshandler.h" << false;
         QTest::newRow("plug-in to another") << "plugins/loader-tiff/a.cpp" << "plugins/loader-pdf/pdfengine.h" << false;
@@ -160,6 +180,9 @@ private slots:
         QTest::newRow("reader to Poppler") << "pdfreader/a.cpp" << "PDFDoc.h" << true;
         QTest::newRow("reader to Poppler's goo") << "pdfreader/a.cpp" << "goo/GooString.h" << true;
         QTest::newRow("document to Poppler") << "document/a.cpp" << "TextOutputDev.h" << false;
+        QTest::newRow("document to a widget") << "document/a.cpp" << "QProgressDialog" << false;
+        QTest::newRow("document to a picture") << "document/a.cpp" << "QPixmap" << true;
+        QTest::newRow("view to a widget") << "view/a.cpp" << "QProgressDialog" << true;
         QTest::newRow("bench to Poppler") << "bench/a.cpp" << "PDFDoc.h" << false;
         QTest::newRow("bench to Qt") << "bench/a.cpp" << "QApplication" << true;
         QTest::newRow("plug-in to MuPDF") << "plugins/loader-pdf/a.cpp" << "mupdf/fitz.h" << true;

@@ -4,7 +4,7 @@
 #include "documenttestutil.h"
 
 #include "core/processrunner.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/xpdfparser.h"
 
 #include <QDir>

@@ -5,11 +5,11 @@
 
 #include "app/editorwidget.h"
 #include "core/settingshandler.h"
-#include "document/inputpassworddialog.h"
+#include "view/inputpassworddialog.h"
 #include "document/loaderpagewalk.h"
-#include "document/newdocandappendfilesdialog.h"
-#include "document/pagewidget.h"
-#include "document/scene.h"
+#include "view/newdocandappendfilesdialog.h"
+#include "view/pagewidget.h"
+#include "view/scene.h"
 #include "scene/graphicsscene.h"
 
 #include <Magick++.h>

@@ -5,7 +5,7 @@
 
 #include "core/atomicfile.h"
 #include "core/settingshandler.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/textitem.h"

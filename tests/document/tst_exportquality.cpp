@@ -3,7 +3,7 @@
 // page picture kept for the screen; a background the user changed is written as it is shown.
 #include "exporttestutil.h"
 
-#include "document/scene.h"
+#include "view/scene.h"
 #include "scene/backgrounditem.h"
 #include "scene/graphicsscene.h"
 #include "scene/pixmapitem.h"

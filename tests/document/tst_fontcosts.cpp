@@ -7,7 +7,7 @@
 #include "support/writefailures.h"
 
 #include "document/document.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/cxpdfparser.h"
 #include "pdfreader/fontconversions.h"
 #include "pdfreader/truetypewriter.h"

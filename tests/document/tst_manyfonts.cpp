@@ -4,7 +4,7 @@
 #include "support/manyfontspdf.h"
 
 #include "document/backgroundworkers.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "loaderpages.h"
 #include "pdfreader/xpdfparser.h"
 

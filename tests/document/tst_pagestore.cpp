@@ -2,7 +2,7 @@
 #include "documenttestutil.h"
 
 #include "document/pagestore.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/cxpdfparser.h"
 #include "support/scriptedprompts.h"
 #include "pdfreader/xpdfparser.h"

@@ -3,11 +3,11 @@
 #include "support/scriptedprompts.h"
 
 #include "core/settingshandler.h"
-#include "document/actionmodel.h"
-#include "document/itemdelegate.h"
-#include "document/listview.h"
-#include "document/pagewidget.h"
-#include "document/treeview.h"
+#include "view/actionmodel.h"
+#include "view/itemdelegate.h"
+#include "view/listview.h"
+#include "view/pagewidget.h"
+#include "view/treeview.h"
 
 #include <QCheckBox>
 #include <QInputDialog>

@@ -6,9 +6,9 @@
 
 #include "app/editorwidget.h"
 #include "core/processrunner.h"
-#include "document/inputpassworddialog.h"
-#include "document/pagewidget.h"
-#include "document/scene.h"
+#include "view/inputpassworddialog.h"
+#include "view/pagewidget.h"
+#include "view/scene.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 

@@ -2,8 +2,8 @@
 // selection styles, and the zoom and navigation bar.
 #include "documenttestutil.h"
 
-#include "document/intvalidator.h"
-#include "document/scene.h"
+#include "view/intvalidator.h"
+#include "view/scene.h"
 #include "pdfreader/xpdfparser.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"

@@ -2,7 +2,7 @@
 // strips and search.
 #include "documenttestutil.h"
 
-#include "document/scene.h"
+#include "view/scene.h"
 #include "pdfreader/xpdfparser.h"
 #include "loaderpages.h"
 #include "scene/graphicsscene.h"

@@ -3,7 +3,7 @@
 // size without a background, and the PDF's own fonts.
 #include "documenttestutil.h"
 
-#include "document/scene.h"
+#include "view/scene.h"
 #include "loaderpages.h"
 #include "scene/exportedfonts.h"
 #include "scene/graphicsscene.h"

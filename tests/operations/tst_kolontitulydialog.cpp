@@ -6,7 +6,7 @@
 #include "support/scriptedprompts.h"
 
 #include "document/kolontitulytext.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "loaderpages.h"
 #include "operations/fieldsframe.h"
 #include "operations/formatdatadialog.h"

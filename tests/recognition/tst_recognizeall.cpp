@@ -6,7 +6,7 @@
 
 #include "recognition/convertpngtopdf.h"
 #include "recognition/networkmanager.h"
-#include "document/scene.h"
+#include "view/scene.h"
 #include "scene/graphicsscene.h"
 
 #include <QImage>

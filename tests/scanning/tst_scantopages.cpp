@@ -6,9 +6,9 @@
 
 #include "app/editorwidget.h"
 #include "core/settingshandler.h"
-#include "document/listview.h"
-#include "document/pagewidget.h"
-#include "document/scene.h"
+#include "view/listview.h"
+#include "view/pagewidget.h"
+#include "view/scene.h"
 #include "scanning/scannerselectdialog.h"
 #include "scene/graphicsscene.h"
 

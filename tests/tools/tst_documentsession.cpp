@@ -5,8 +5,8 @@
 #include "tooltestutil.h"
 
 #include "app/editorwidget.h"
-#include "document/pagewidget.h"
-#include "document/scene.h"
+#include "view/pagewidget.h"
+#include "view/scene.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>

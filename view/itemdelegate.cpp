@@ -1,4 +1,4 @@
-#include "document/itemdelegate.h"
+#include "view/itemdelegate.h"
 
 #include <QPainter>
 #include <QPixmap>

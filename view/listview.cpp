@@ -1,4 +1,4 @@
-#include "document/listview.h"
+#include "view/listview.h"
 
 ListView::ListView(QWidget *parent) : QListView(parent)
 {

@@ -1,6 +1,6 @@
 // Operations over all pages under a progress dialog, with the page on screen stored first and
 // shown again afterwards; the document does the work.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/prompt.h"
 #include "document/kolontitulytext.h"

@@ -1,10 +1,10 @@
 // Adding pages to the open document: from files through the page loaders, and from a scanner.
-#include "document/pagewidget.h"
+#include "view/pagewidget.h"
 
 #include "core/filedialogs.h"
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
-#include "document/loaderpagewalk.h"
+#include "view/loaderprogress.h"
 #include "scanning/scannerselectdialog.h"
 
 #include <QApplication>

@@ -285,6 +285,8 @@ private:
     // Offers the repair of a damaged PDF into a copy in `work` (the original is left as it is);
     // the copy's path when it opens with something on its pages, else empty after a message.
     QString repairPdf(const QString &path, const QTemporaryDir &work);
+    // Tells the user that a tool's run was cancelled: it changed no file of theirs.
+    void reportCancelled();
     // Tells the user the file did not open and, when known, why.
     void reportOpenFailure(const QString &path, const QString &why);
     // Opens any file through the document, asking its questions and telling its outcome.

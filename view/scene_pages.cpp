@@ -1,5 +1,5 @@
 // Page keys, new pages, moving, deleting and rotating pages, page strips.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "document/loaderpagewalk.h"
 #include "document/thumbnailworkers.h"

@@ -1,7 +1,7 @@
 // Construction, names, the zoom and navigation bar, selection and undo tracking.
-#include "document/scene.h"
+#include "view/scene.h"
 
-#include "document/intvalidator.h"
+#include "view/intvalidator.h"
 #include "scene/graphicsscene.h"
 #include "scene/graphicsview.h"
 #include "scene/rectitem.h"

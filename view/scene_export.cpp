@@ -1,6 +1,6 @@
 // The view's side of the exports, compression and splitting: the document does the work (see
 // document/exports.h); here its progress dialogs are lent and its outcome is told.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/prompt.h"
 #include "document/carriedscripts.h"
@@ -74,7 +74,7 @@ bool Scene::toldExport(const exports::Outcome &outcome, bool protectionAsWarning
     case Outcome::Refused:
         return true;
     case Outcome::Cancelled:
-        carriedscripts::reportCancelled(this);
+        reportCancelled();
         return true;
     case Outcome::Undrawn:
         prompt::warning(this, tr("Warning"),

@@ -1,9 +1,9 @@
-#include "document/newdocandappendfilesdialog.h"
+#include "view/newdocandappendfilesdialog.h"
 
 #include "core/filedialogs.h"
 #include "core/pluginshandler.h"
 #include "core/prompt.h"
-#include "document/loaderpagewalk.h"
+#include "view/loaderprogress.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "document/intvalidator.h"
+#include "view/intvalidator.h"
 
 QValidator::State IntValidator::validate(QString &input, int &pos) const
 {

@@ -1,7 +1,7 @@
 // Opening a PDF (repair, passwords), protecting a file, and a PDF delivered by the recognition
 // server. A new document replaces the old one only once it has opened: a failed open leaves
 // the previous document, its passwords and its pages as they were.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/atomicfile.h"
 #include "core/filedialogs.h"
@@ -9,7 +9,7 @@
 #include "core/prompt.h"
 #include "document/carriedscripts.h"
 #include "document/exports.h"
-#include "document/inputpassworddialog.h"
+#include "view/inputpassworddialog.h"
 #include "document/loaderpagewalk.h"
 #include "document/thumbnailworkers.h"
 #include "pdfreader/xpdfparser.h"
@@ -49,6 +49,11 @@ bool hasPageContent(const QString &path)
 }
 
 } // namespace
+
+void Scene::reportCancelled()
+{
+    prompt::information(this, tr("Information"), tr("The operation was cancelled; no file was changed."));
+}
 
 bool Scene::openPdfFile(const QString &path)
 {
@@ -160,7 +165,7 @@ QString Scene::repairPdf(const QString &path, const QTemporaryDir &work)
     QFile::remove(script);
     qDebug() << "Конвертация завершена с кодом:" << result.exitCode;
     if (result.cancelled) {
-        carriedscripts::reportCancelled(this);
+        reportCancelled();
         return QString();
     }
     // A rewrite of nothing is a blank page: only a copy with something on its pages is a repair.
@@ -200,7 +205,7 @@ bool Scene::setPasswordFile(QString path, QString owner, QString user, bool mess
     if (!messShow)
         return outcome.ok;
     if (outcome.cancelled)
-        carriedscripts::reportCancelled(this);
+        reportCancelled();
     else if (outcome.ok)
         prompt::information(this, tr("Information"), tr("The operation was completed successfully"));
     else if (outcome.noGhostscript)

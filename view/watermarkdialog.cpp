@@ -1,4 +1,4 @@
-#include "document/watermarkdialog.h"
+#include "view/watermarkdialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,12 +1,12 @@
-#include "document/pagewidget.h"
+#include "view/pagewidget.h"
 
 #include "core/prompt.h"
 #include "core/settingshandler.h"
-#include "document/actioncodes.h"
-#include "document/actionmodel.h"
-#include "document/itemdelegate.h"
-#include "document/listview.h"
-#include "document/treeview.h"
+#include "view/actioncodes.h"
+#include "view/actionmodel.h"
+#include "view/itemdelegate.h"
+#include "view/listview.h"
+#include "view/treeview.h"
 
 #include <QCheckBox>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "document/inputpassworddialog.h"
+#include "view/inputpassworddialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

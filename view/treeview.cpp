@@ -1,4 +1,4 @@
-#include "document/treeview.h"
+#include "view/treeview.h"
 
 #include <QMouseEvent>
 

@@ -1,5 +1,5 @@
 // The carried scripts: a fresh private copy for each run.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "document/carriedscripts.h"
 

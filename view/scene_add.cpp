@@ -1,5 +1,5 @@
 // Pages added from the loader plug-ins, and the own-format reader.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/prompt.h"
 #include "document/loaderpagewalk.h"

@@ -1,5 +1,5 @@
 // Storing a page in the page cache and showing it again.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/prompt.h"
 #include "scene/graphicsscene.h"

@@ -1,4 +1,4 @@
-#include "document/infodialog.h"
+#include "view/infodialog.h"
 
 #include "ui_infodialog.h"
 

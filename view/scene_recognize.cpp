@@ -1,6 +1,6 @@
 // Recognition by the server: every page goes up as a picture, the PDF that comes back
 // replaces the document.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/prompt.h"
 #include "recognition/convertpngtopdf.h"

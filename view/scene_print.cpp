@@ -1,5 +1,5 @@
 // Printing and the print preview; the pages are painted by the document under a progress dialog.
-#include "document/scene.h"
+#include "view/scene.h"
 
 #include "core/prompt.h"
 #include "document/document.h"

@@ -1,6 +1,6 @@
-#include "document/actionmodel.h"
+#include "view/actionmodel.h"
 
-#include "document/actioncodes.h"
+#include "view/actioncodes.h"
 
 #include <QPainter>
 #include <QTreeView>
