@@ -97,6 +97,7 @@ void Document::clearPasswords()
 GraphicsScene *Document::newPageScene(const QSizeF &size)
 {
     auto *scene = new GraphicsScene(this, size.width(), size.height());
+    connect(scene, &GraphicsScene::indexUndoStack, this, [this, scene](int index) { pageUndoIndex(scene, index); });
     emit pageSceneMade(scene);
     return scene;
 }

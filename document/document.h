@@ -54,7 +54,8 @@ public:
     void setModified(bool value);
     // The document changed: said by modifiedChanged(true).
     void markModified();
-    // A page's undo stack stands at `index`: a page with edits to undo leaves the document modified.
+    // A page's undo stack stands at `index` (each page scene the document makes tells it): a
+    // page with edits to undo leaves the document modified.
     void pageUndoIndex(const GraphicsScene *page, int index);
     // Why the document holds less than its file: its load was cancelled, or pages or pictures
     // of it could not be read and were left out. Such a document must not be written over

@@ -163,9 +163,8 @@ void Scene::itemCenter(QGraphicsItem *item)
 
 void Scene::indexUndoStack(int index)
 {
+    Q_UNUSED(index) // the document follows each page's undo position itself
     emit signalCheckedCursor(true);
-    if (auto *scene = qobject_cast<GraphicsScene *>(sender()))
-        doc->pageUndoIndex(scene, index);
 }
 
 void Scene::setCheckedCursorWidget(QCursor cursor)

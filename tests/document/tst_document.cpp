@@ -223,6 +223,59 @@ private slots:
         }
     }
 
+    // Pages are added, turned, moved and removed by the document, which says each change.
+    void pageOperationsChangeTheDocument()
+    {
+        Document document;
+        QVERIFY(document.openPdf(path("three.pdf")).opened());
+        QVERIFY(!document.isModified());
+        QSignalSpy modified(&document, &Document::modifiedChanged);
+        QSignalSpy removed(&document, &Document::pageRemoved);
+
+        // A page of a reader's number is not a change; one the user adds is.
+        qint64 added = 0;
+        QVERIFY(document.addPage(2, QSizeF(200, 100), &added));
+        QCOMPARE(added, qint64(4)); // the first free key from 2
+        QVERIFY(!document.isModified());
+        qint64 blank = 0;
+        GraphicsScene *scene = document.addPage(-1, QSizeF(200, 100), &blank);
+        QCOMPARE(document.pages().scene(blank), scene);
+        QVERIFY(document.isModified());
+        document.setModified(false);
+
+        // Four quarter turns come back to 0; a half turn the other way is -180, not 180.
+        for (int turn = 0; turn < 4; ++turn)
+            document.rotatePage(1, 90);
+        QCOMPARE(document.pages().rotation(1), 0);
+        QCOMPARE(document.rotatePage(1, -180), -180);
+
+        QVERIFY(document.swapPages(1, 3));
+        QCOMPARE(document.pages().order().mid(0, 3), (QList<qint64>{3, 2, 1}));
+        QVERIFY(!document.swapPages(1, 99));
+
+        document.removePage(blank);
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(removed.first().at(0).toLongLong(), blank);
+        QVERIFY(!document.pages().contains(blank));
+        document.removePage(blank); // gone already: nothing happens
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(document.pages().count(), 4);
+        QVERIFY(document.isModified());
+        QVERIFY(!modified.isEmpty());
+        QCOMPARE(modified.last().first().toBool(), true);
+
+        // An edit to undo keeps the document modified after a save; undoing it all on a saved
+        // document leaves it unmodified.
+        GraphicsScene *page = document.showPage(2, PageSet::Look());
+        QVERIFY(page);
+        addText(page, "Orvane");
+        QVERIFY(document.isModified());
+        document.setModified(false);
+        QCOMPARE(modified.last().first().toBool(), false);
+        page->undo();
+        QVERIFY(!document.isModified());
+    }
+
     void stampedEditedSearchedAndSaved()
     {
         Document document;
