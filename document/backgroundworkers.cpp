@@ -64,6 +64,12 @@ BackgroundPage BackgroundWorkers::Shared::draw(XpdfParser &reader, int page, con
                            .arg(page);
         return result;
     }
+    if (output == Thumbnail) {
+        const std::unique_ptr<QImage> thumbnail(reader.getPageThumbnail(page));
+        if (thumbnail)
+            result.image = thumbnail->scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return result;
+    }
     QImage image = reader.getPageSized(page, size, &result.transparent, &stop);
     if (result.transparent)
         return result;

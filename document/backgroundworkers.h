@@ -33,7 +33,8 @@ struct BackgroundPage {
 
 class BackgroundWorkers {
 public:
-    enum Output { ImageAndPng, ImageOnly, PngOnly };
+    // Thumbnail: the reader's thumbnail of the page, scaled to the size given (no PNG).
+    enum Output { ImageAndPng, ImageOnly, PngOnly, Thumbnail };
     // pages: the 1-based page numbers in the order they will be taken, each with its kept size.
     // ahead: how many pages may be drawn and not yet taken (0: twice the threads, at least 2).
     BackgroundWorkers(const QString &fileName, const QString &ownerPassword, const QString &userPassword,

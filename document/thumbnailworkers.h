@@ -1,7 +1,8 @@
 #pragma once
-// The page-panel thumbnails of a PDF, drawn ahead on worker threads while the view builds its
-// pages in order. Each thread has a reader of its own (a reader is never shared between
-// threads); the pictures are scaled on the worker to the size the panel shows.
+// The page-panel thumbnails of a PDF, drawn ahead on worker threads (the background workers'
+// pool) while the view builds its pages in order. Each thread has a reader of its own (a reader
+// is never shared between threads); the pictures are scaled on the worker to the size the panel
+// shows.
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -9,6 +10,8 @@
 
 #include <functional>
 #include <memory>
+
+class BackgroundWorkers;
 
 // The size a thumbnail of a page of that many pixels is kept at: at most 180 on its long side (the panel shows 200 by 200).
 QSize thumbnailSize(int width, int height);
@@ -27,6 +30,5 @@ public:
     QImage take(int page, const std::function<void()> &wait);
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> d;
+    std::unique_ptr<BackgroundWorkers> m_workers;
 };
