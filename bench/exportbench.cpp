@@ -65,7 +65,7 @@ int main(int argc, char **argv)
 
     auto view = std::make_unique<Scene>();
     view->resize(1000, 800);
-    if (!view->loadPdfPages(new XpdfParser(file, QString(), QString()), file)) {
+    if (!view->openPdfFile(file)) {
         QTextStream(stderr) << "cannot open " << file << Qt::endl;
         return 1;
     }

@@ -374,10 +374,10 @@ int main(int argc, char **argv)
     const QDir dir(work.path());
 
     // The reader installs Poppler's global parameters that the word list below relies on.
-    auto *reader = new XpdfParser(file, QString(), QString());
+    const auto owned = std::make_unique<XpdfParser>(file, QString(), QString());
+    XpdfParser *reader = owned.get();
     if (!reader->isOk()) {
         err << "cannot open " << file << Qt::endl;
-        delete reader;
         return 1;
     }
     const int count = reader->getNumPages();
@@ -392,13 +392,12 @@ int main(int argc, char **argv)
     }
     if (pages.isEmpty()) {
         err << "no pages in that range\n";
-        delete reader;
         return 1;
     }
 
     auto document = std::make_unique<Scene>();
     document->resize(1000, 800);
-    if (!document->loadPdfPages(reader, file)) {
+    if (!document->openPdfFile(file)) {
         err << "no pages in " << file << Qt::endl;
         return 1;
     }

@@ -85,22 +85,24 @@ int main(int argc, char **argv)
 
     auto view = std::make_unique<Scene>();
     view->resize(1000, 800);
+    int count = 0;
+    {
+        const XpdfParser reader(file, QString(), QString());
+        if (!reader.isOk()) {
+            QTextStream(stderr) << "cannot open " << file << Qt::endl;
+            return 1;
+        }
+        count = reader.getNumPages();
+    }
     QElapsedTimer timer;
     timer.start();
-    auto *reader = new XpdfParser(file, QString(), QString());
-    if (!reader->isOk()) {
-        QTextStream(stderr) << "cannot open " << file << Qt::endl;
-        delete reader;
-        return 1;
-    }
-    const int count = reader->getNumPages();
     // Kept as the page panel keeps them.
     QList<QPixmap> thumbnails;
     QObject::connect(view.get(), &Scene::signalAppendPage, [&thumbnails](qlonglong, QPixmap *pixmap, bool shown) {
         if (shown && pixmap && !pixmap->isNull())
             thumbnails << *pixmap;
     });
-    if (!view->loadPdfPages(reader, file)) {
+    if (!view->openPdfFile(file)) {
         QTextStream(stderr) << "no pages in " << file << Qt::endl;
         return 1;
     }

@@ -92,11 +92,6 @@ public:
     // --- opening (PDF through the reader, other files through the loader plug-ins)
     bool openPdfFile(const QString &fileName);
     bool openFile(const QString &path);
-    // Replaces the document with the pages of an opened reader (which the view then owns):
-    // one empty page scene per PDF page, with its thumbnail when the document has at most
-    // 1000 pages, under a progress dialog. True when at least one page was built. The view's
-    // passwords are set first: its other readers of the file open it with them.
-    bool loadPdfPages(XpdfParser *reader, const QString &path);
     bool passwordFile(const QString &fileName);
 
     // --- exports and rewriting a saved PDF

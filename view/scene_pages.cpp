@@ -189,32 +189,3 @@ void Scene::clearView()
     ui->graphicsView->setScene(nullptr);
     enabledTB();
 }
-
-bool Scene::loadPdfPages(XpdfParser *reader, const QString &path)
-{
-    emit signalFileOpen(path);
-    emit signalClearPage();
-    clearView(); // the document replaces its pages as it loads the new ones
-    std::unique_ptr<XpdfParser> owned(reader);
-    const int count = reader ? reader->getNumPages() : 0;
-    const bool thumbnails = count <= kMaxThumbnailPages;
-    std::unique_ptr<ThumbnailWorkers> workers = reader ? thumbnailWorkers(reader, path) : nullptr;
-    const std::unique_ptr<QProgressDialog> progress = progressDialog(tr("Load file..."), tr("Abort load"), count);
-    const bool loaded = doc->load(
-        std::move(owned), path, doc->ownerPassword(), doc->userPassword(), steps(progress.get()),
-        [&](qint64 key, int page) {
-            pageSize = reader->sizePage(page);
-            const QImage prepared = workers ? workers->take(page, [] { QCoreApplication::processEvents(); }) : QImage();
-            announcePage(key, thumbnails, prepared, false);
-            QCoreApplication::processEvents();
-        });
-    workers.reset();
-    progress->setValue(count);
-    if (count > 0)
-        emit signalInstallSizePage(pageSize);
-    if (!loaded)
-        return false;
-    emit signalSetCurrentPage(pages().order().first());
-    emit signalFileChange(path);
-    return true;
-}

@@ -96,7 +96,7 @@ private:
 // A view holding a generated PDF of n pages as its saved, unmodified file, page 1 on screen.
 inline void openGenerated(Scene &view, const QString &pdf)
 {
-    view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf);
+    view.openPdfFile(pdf);
     view.setNameFile(pdf);
     view.loadScene(view.document()->pages().order().value(0));
 }

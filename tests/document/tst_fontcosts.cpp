@@ -266,7 +266,7 @@ private slots:
             full = std::make_unique<FileSizeLimit>(256 * 1024);
         ScriptedPrompts prompts;
         Scene view;
-        QVERIFY(view.loadPdfPages(new XpdfParser(file, QString(), QString()), file));
+        QVERIFY(view.openPdfFile(file));
         for (qint64 key : {1, 2, 1}) {
             view.clearScene(view.currentPageKey());
             view.loadScene(key);

@@ -96,7 +96,7 @@ private slots:
             const QString saved = m_dir.filePath(QString("many%1.orvane").arg(round));
             {
                 Scene view;
-                QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+                QVERIFY(view.openPdfFile(pdf));
                 QVERIFY(view.saveJsonFile(saved));
             }
             const QJsonArray doc = QJsonDocument::fromJson(readAll(saved)).object().value("doc").toArray();

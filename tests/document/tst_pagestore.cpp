@@ -359,8 +359,7 @@ void TestPageStore::pdfPageEditedStoredAndShownAgain()
 {
     const QString pdf = doctest::writePdf(dir.filePath("pages.pdf"), 3);
     Scene view;
-    auto *reader = new XpdfParser(pdf, QString(), QString());
-    QVERIFY(view.loadPdfPages(reader, pdf));
+    QVERIFY(view.openPdfFile(pdf));
     GraphicsScene *page = show(view, 1);
     QCOMPARE(view.document()->pages().renders(), 1);
     QList<TextItem *> found = words(page);
@@ -421,7 +420,7 @@ void TestPageStore::storedBackgroundRoundTripsUnchanged()
 {
     const QString pdf = doctest::writePdf(dir.filePath("round.pdf"), 2);
     Scene view;
-    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view.openPdfFile(pdf));
     const QImage drawn = show(view, 1)->backgroundItem()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
     show(view, 2);
     const QByteArray row = storedImages(view.document()->id(), 1);
@@ -445,7 +444,7 @@ void TestPageStore::aPageThatFailsToDrawIsNeverKeptBlank()
     const QString pdf = fixtures::write(dir.filePath("slow.pdf"), fixtures::PdfBuilder::document({slow, slow}));
     ScriptedPrompts prompts;
     Scene view;
-    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view.openPdfFile(pdf));
     const int limit = CXpdfParser::pageTimeLimit();
     CXpdfParser::setPageTimeLimit(0);
     show(view, 1);

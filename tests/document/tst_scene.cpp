@@ -90,7 +90,7 @@ void TestScene::pdfPagesTakeTheirNumbers()
     QSignalSpy current(view.get(), &Scene::signalSetCurrentPage);
     QSignalSpy modified(view.get(), &Scene::signalModified);
     QSignalSpy appended(view.get(), &Scene::signalAppendPage);
-    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view->openPdfFile(pdf));
     QCOMPARE(view->document()->pages().order(), (QList<qint64>{1, 2, 3}));
     QCOMPARE(appended.count(), 3);
     for (const QList<QVariant> &args : qAsConst(appended))
@@ -111,7 +111,7 @@ void TestScene::thumbnailsArriveInOrderAtPanelSize()
         keys << key;
         pictures << pixmap->toImage();
     });
-    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view->openPdfFile(pdf));
     QCOMPARE(keys.size(), n);
     for (int i = 0; i < n; ++i) {
         QCOMPARE(keys.at(i), qint64(i + 1));
@@ -132,7 +132,7 @@ void TestScene::cancellingTheLoadKeepsThePagesBuilt()
         if (++added == 3)
             view->findChild<QProgressDialog *>()->cancel();
     });
-    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view->openPdfFile(pdf));
     QCOMPARE(view->document()->pages().order(), (QList<qint64>{1, 2, 3}));
 }
 
@@ -460,7 +460,7 @@ void TestScene::aPageOpensAtItsTop()
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
     }
-    QVERIFY(view->loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view->openPdfFile(pdf));
     for (qint64 key : {qint64(1), qint64(2)}) {
         GraphicsScene *page = show(key);
         if (!view->isVisible()) {

@@ -268,7 +268,7 @@ void TestSceneWalk::pdfPagesAreDrawnOnceEachInAWalk()
 {
     const QString pdf = doctest::writeGreyPdf(dir.filePath("grey.pdf"), 6);
     Scene view;
-    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view.openPdfFile(pdf));
     view.movingPage(2, 5); // order 1 5 3 4 2 6
     show(view, 1);
     const QString path = dir.filePath("grey.orvane");
@@ -562,14 +562,14 @@ void TestSceneWalk::unshownPagesAreWrittenWithoutBeingBuilt()
     const QString name = dir.filePath(opaque ? "grey.pdf" : "words.pdf");
     const QString pdf = opaque ? doctest::writeGreyPdf(name, 3) : doctest::writePdf(name, 3);
     Scene unshown;
-    QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(unshown.openPdfFile(pdf));
     const QString direct = dir.filePath("direct.orvane");
     QVERIFY(unshown.saveJsonFile(direct));
     QCOMPARE(unshown.document()->pages().itemsBuilt(), 0);
     QCOMPARE(unshown.document()->pages().renders(), 3);
 
     Scene shown;
-    QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(shown.openPdfFile(pdf));
     for (qint64 key : shown.document()->pages().order())
         show(shown, key);
     QVERIFY(shown.document()->pages().itemsBuilt() > 0 || opaque);
@@ -590,7 +590,7 @@ void TestSceneWalk::searchFindsWordsOnPagesNeverShown()
 {
     const QString pdf = doctest::writePdf(dir.filePath("search.pdf"), 3);
     Scene view;
-    QVERIFY(view.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(view.openPdfFile(pdf));
     show(view, 1);
     const int built = view.document()->pages().itemsBuilt();
     const int renders = view.document()->pages().renders();
@@ -629,7 +629,7 @@ void TestSceneWalk::stampingPagesNeverShownSavesWhatStampingShownPagesSaves()
     profile.FR.point = QPointF(30, 30);
 
     Scene unshown;
-    QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(unshown.openPdfFile(pdf));
     show(unshown, 1);
     const int renders = unshown.document()->pages().renders();
     unshown.setModified(false);
@@ -641,7 +641,7 @@ void TestSceneWalk::stampingPagesNeverShownSavesWhatStampingShownPagesSaves()
     QVERIFY(unshown.saveJsonFile(direct));
 
     Scene shown;
-    QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(shown.openPdfFile(pdf));
     for (qint64 key : {3, 2, 1})
         show(shown, key);
     shown.addKolontituly(profile);
@@ -682,14 +682,14 @@ void TestSceneWalk::searchOfPagesNeverShownFindsWhatShownPagesGive()
     };
 
     Scene shown;
-    QVERIFY(shown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(shown.openPdfFile(pdf));
     for (qint64 key : {1, 2, 3})
         show(shown, key);
     const SearchResults expected = searched(shown);
     QVERIFY(!expected.isEmpty());
 
     Scene unshown;
-    QVERIFY(unshown.loadPdfPages(new XpdfParser(pdf, QString(), QString()), pdf));
+    QVERIFY(unshown.openPdfFile(pdf));
     show(unshown, 1);
     const qint64 rows = doctest::countRows();
     const int built = unshown.document()->pages().itemsBuilt();
