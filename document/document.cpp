@@ -183,19 +183,19 @@ Document::OwnFile Document::readOwnFile(const QString &path)
     return ownformat::read(path, true);
 }
 
-void Document::buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look,
+void Document::buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page,
                             ownformat::Losses *losses)
 {
     if (losses)
         ownformat::checkPage(page, losses);
     scene->fromItems(page.value(pagekey::Scene).toArray(), losses);
-    scene->setFields(look.fields, look.fieldsShown);
+    m_pages->dress(scene);
     const int rotation = pagejson::integer(page, pagekey::SceneRotate, 0) % 360; // the same turn, any number
     if (rotation != 0)
         m_pages->setRotation(key, rotation);
 }
 
-void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64)> &added,
+void Document::loadOwnFile(const OwnFile &file, const std::function<void(qint64)> &added,
                            ownformat::LeftOut *leftOut)
 {
     reset();
@@ -214,7 +214,7 @@ void Document::loadOwnFile(const OwnFile &file, const PageSet::Look &look, const
         if (added)
             added(key);
         ownformat::Losses losses;
-        buildOwnPage(key, scene, object, look, &losses);
+        buildOwnPage(key, scene, object, &losses);
         tally.add(k + 1, losses);
         m_pages->built(key);
         m_pages->store(key);
@@ -231,6 +231,6 @@ bool Document::openOwnFile(const QString &path)
     const OwnFile file = readOwnFile(path);
     if (std::none_of(file.pages.cbegin(), file.pages.cend(), [](const ownformat::Page &p) { return !p.damaged; }))
         return false;
-    loadOwnFile(file, PageSet::Look(), {});
+    loadOwnFile(file, {});
     return true;
 }

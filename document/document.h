@@ -97,9 +97,11 @@ public:
     void readRotation(qint64 key, int rotation);
     // The page's scene made to hold its content, for showing (see PageSet::fill); none for a key
     // without a page.
-    GraphicsScene *showPage(qint64 key, const PageSet::Look &look);
+    GraphicsScene *showPage(qint64 key);
     // The shown page's content moved into its row (see PageSet::store).
     bool storePage(qint64 key);
+    // What the view puts on every page filled from now on (its margin guides, its edit mode).
+    void setPageDress(PageSet::Dress dress) { m_pages->setDress(std::move(dress)); }
     // The caller built the page in its scene (a loader's page): it is kept in its row.
     void keepBuiltPage(qint64 key);
     // A loader's page whose background and page JSON were made elsewhere, kept in its row.
@@ -162,7 +164,6 @@ public:
         // The size a loader's text page takes; each page's size is told back as it is made.
         QSizeF pageSize = QSizeF(592, 842);
         std::function<void(const QSizeF &size)> pageSized;
-        PageSet::Look look;
     };
     // The document is replaced only once the file has given a page: a file that does not open
     // leaves it, its name and its passwords as they were.
@@ -180,8 +181,8 @@ public:
     qint64 addPicturePage(qint64 number, const QImage &image, QSizeF *size, QPixmap *picture);
     qint64 addTextPage(qint64 number, const QString &text, const QSizeF &size, QPixmap *picture);
     // None (-1) for a page without a usable size or whose text is not a page.
-    qint64 addOwnFormatPage(qint64 number, const QPair<QSizeF, QByteArray> &page, const PageSet::Look &look,
-                            ownformat::Losses *losses, QPixmap *picture);
+    qint64 addOwnFormatPage(qint64 number, const QPair<QSizeF, QByteArray> &page, ownformat::Losses *losses,
+                            QPixmap *picture);
     qint64 addPdfLoaderPage(qint64 number, const QPixmap &page, const QByteArray &items);
 
     // --- opening an own-format file
@@ -192,12 +193,12 @@ public:
     // Replaces the document with the file's pages, each built from its JSON and stored, `added`
     // told of each as its scene is made. Damaged pages and the parts of pages that cannot be
     // read as written are left out, noted in `leftOut` when given, and make the document partial.
-    void loadOwnFile(const OwnFile &file, const PageSet::Look &look, const std::function<void(qint64 key)> &added,
+    void loadOwnFile(const OwnFile &file, const std::function<void(qint64 key)> &added,
                      ownformat::LeftOut *leftOut = nullptr);
     // Builds an own-format page (its page object) on the new page scene of the page `key`: its
     // items, its rotation and the margin guides. With `losses`, what cannot be read as written
     // is counted there and items that cannot be built as written stay out.
-    void buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page, const PageSet::Look &look,
+    void buildOwnPage(qint64 key, GraphicsScene *scene, const QJsonObject &page,
                       ownformat::Losses *losses);
     // Both in one; false when the file cannot be read or holds no page.
     bool openOwnFile(const QString &path);
@@ -205,17 +206,17 @@ public:
     // --- walks over all pages in order
     // Each page is filled, worked on and stored; a page `unbuilt` deals with in its row is not
     // filled. False when stopped.
-    bool change(const PageSet::Look &look, const PageSet::Progress &progress,
+    bool change(const PageSet::Progress &progress,
                 const std::function<void(int index, GraphicsScene *scene)> &work, const PageSet::Unbuilt &unbuilt = {});
     // The headers and footers stamped on every page, kept for pages added later.
     void setProfile(const KolontitulyProfile &profile) { m_profile = profile; }
     // Stamps every page with the profile's headers and footers.
-    void stamp(const PageSet::Look &look, const PageSet::Progress &progress);
+    void stamp(const PageSet::Progress &progress);
     // Stamps one page, number index + 1 of the document, with the kept profile.
     void stampPage(int index, GraphicsScene *scene);
     KolontitulyProfile profile() const { return m_profile; }
     // Removes marked items from every page; how many went (the document is modified when any did).
-    int removeFromAllPages(const PageSet::Look &look, const PageSet::Progress &progress,
+    int removeFromAllPages(const PageSet::Progress &progress,
                            int (GraphicsScene::*remove)());
     // The pages' texts that match; pages never shown are searched in the reader's words.
     SearchResults search(const QString &text, bool caseSensitive, bool wholeText, const PageSet::Progress &progress);
@@ -238,7 +239,7 @@ public:
     // PDF keeps its own size and any other page is fitted to A4; otherwise the device's paper
     // stays and only its orientation follows the page. False when the device refused, the
     // progress stopped it or a page could not be drawn (`undrawn` names its position and why).
-    bool paint(QPagedPaintDevice *device, const PageSet::Look &look, bool ownSizes, const PageSet::Progress &progress,
+    bool paint(QPagedPaintDevice *device, bool ownSizes, const PageSet::Progress &progress,
                QPair<int, QString> *undrawn);
 
 signals:

@@ -234,14 +234,12 @@ Outcome writePdf(Document &document, const QString &path, bool pdfA, bool protec
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
         writer.setResolution(70);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        PageSet::Look look = hooks.look;
-        look.fieldsShown = false;
         bool done = false;
         QPair<int, QString> undrawn(-1, QString());
         // The PDF's pages keep their own size (a Letter page saved as A4 would come back
         // shrunk); pictures, scans and blank pages are fitted to A4.
         const auto walk = [&](const PageSet::Progress &progress) {
-            done = document.paint(&writer, look, true, progress, &undrawn);
+            done = document.paint(&writer, true, progress, &undrawn);
         };
         if (hooks.painting)
             hooks.painting(walk);

@@ -79,8 +79,8 @@ qint64 Document::addTextPage(qint64 number, const QString &text, const QSizeF &s
     return key;
 }
 
-qint64 Document::addOwnFormatPage(qint64 number, const QPair<QSizeF, QByteArray> &pair, const PageSet::Look &look,
-                                  ownformat::Losses *losses, QPixmap *picture)
+qint64 Document::addOwnFormatPage(qint64 number, const QPair<QSizeF, QByteArray> &pair, ownformat::Losses *losses,
+                                  QPixmap *picture)
 {
     // A page without a usable size would be a page nobody can see or print: it is left out.
     if (!(pair.first.width() > 0 && pair.first.height() > 0))
@@ -99,7 +99,7 @@ qint64 Document::addOwnFormatPage(qint64 number, const QPair<QSizeF, QByteArray>
         QPixmap background = blankBackground(number, key, scene, pair.first);
         scene->setBackgroundItem(&background, QByteArray());
     }
-    buildOwnPage(key, scene, page, look, losses);
+    buildOwnPage(key, scene, page, losses);
     if (picture) {
         *picture = renderScene(scene);
         if (const int rotation = m_pages->rotation(key))

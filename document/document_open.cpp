@@ -236,7 +236,7 @@ Document::OpenOutcome Document::openLoaderFile(const QString &path, const OpenCa
     sink.json = [&](const JsonPagePair &pair) {
         ownformat::Losses losses;
         QPixmap picture;
-        const qint64 key = addOwnFormatPage(-1, pair, calls.look, &losses, &picture);
+        const qint64 key = addOwnFormatPage(-1, pair, &losses, &picture);
         if (key >= 0)
             size = pair.first;
         added(key, picture);

@@ -51,9 +51,9 @@ void Document::readRotation(qint64 key, int rotation)
     m_pages->setRotation(key, rotation);
 }
 
-GraphicsScene *Document::showPage(qint64 key, const PageSet::Look &look)
+GraphicsScene *Document::showPage(qint64 key)
 {
-    return m_pages->contains(key) ? m_pages->fill(key, look) : nullptr;
+    return m_pages->contains(key) ? m_pages->fill(key) : nullptr;
 }
 
 bool Document::storePage(qint64 key)

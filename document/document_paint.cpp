@@ -71,7 +71,7 @@ void paintTurned(QPainter &painter, const QRectF &page, GraphicsScene *scene, in
 
 } // namespace
 
-bool Document::paint(QPagedPaintDevice *device, const PageSet::Look &look, bool ownSizes,
+bool Document::paint(QPagedPaintDevice *device, bool ownSizes,
                      const PageSet::Progress &progress, QPair<int, QString> *undrawn)
 {
     if (!device)
@@ -115,7 +115,7 @@ bool Document::paint(QPagedPaintDevice *device, const PageSet::Look &look, bool 
     // Each page is filled for painting while the next one's background is drawn ahead; a
     // page nobody showed is not kept in the page cache afterwards.
     const bool painted = m_pages->walk(
-        PageSet::Purpose::Paint, look, [&progress](int index) { return !progress || progress(index); },
+        PageSet::Purpose::Paint, [&progress](int index) { return !progress || progress(index); },
         [&](int index, qint64 page, GraphicsScene *scene) {
             if (index > 0) {
                 setUpPage(page);

@@ -10,22 +10,22 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-bool Document::change(const PageSet::Look &look, const PageSet::Progress &progress,
+bool Document::change(const PageSet::Progress &progress,
                       const std::function<void(int, GraphicsScene *)> &work, const PageSet::Unbuilt &unbuilt)
 {
     return m_pages->walk(
-        PageSet::Purpose::Change, look, progress,
+        PageSet::Purpose::Change, progress,
         [&work](int index, qint64, GraphicsScene *scene) { work(index, scene); }, nullptr, unbuilt);
 }
 
 // --- headers and footers
 
-void Document::stamp(const PageSet::Look &look, const PageSet::Progress &progress)
+void Document::stamp(const PageSet::Progress &progress)
 {
     // A page never shown gets its headers and footers in its row: none of its items is built
     // and its background is not drawn for them.
     change(
-        look, progress, [this](int index, GraphicsScene *scene) { stampPage(index, scene); },
+        progress, [this](int index, GraphicsScene *scene) { stampPage(index, scene); },
         [this](int index, qint64 key) { return stampRow(index, key); });
 }
 
@@ -75,11 +75,11 @@ bool Document::stampRow(int index, qint64 key)
     return true;
 }
 
-int Document::removeFromAllPages(const PageSet::Look &look, const PageSet::Progress &progress,
+int Document::removeFromAllPages(const PageSet::Progress &progress,
                                  int (GraphicsScene::*remove)())
 {
     int removed = 0;
-    change(look, progress, [&removed, remove](int, GraphicsScene *scene) { removed += (scene->*remove)(); });
+    change(progress, [&removed, remove](int, GraphicsScene *scene) { removed += (scene->*remove)(); });
     if (removed > 0)
         markModified();
     return removed;

@@ -21,10 +21,9 @@ enum class Tool { PdfA, Pictures, Office, Compression, Splitting, Protection };
 
 // What the view lends an export. Left empty, nothing is shown and the calls block.
 struct Hooks {
-    // How pages are laid out when filled; an export never shows the margin guides.
-    PageSet::Look look;
     // Runs the walk that paints the pages, giving it the progress it shows (which may stop it);
-    // a frame that does not run it stops the export. Without it the walk runs as it is.
+    // a frame that does not run it stops the export. Without it the walk runs as it is. The
+    // view hides its margin guides while it runs: an export never shows them.
     std::function<void(const std::function<void(const PageSet::Progress &)> &walk)> painting;
     // The options of a tool's run from its bounded wait and private scratch directory; the view
     // adds its progress dialog. Without it the run blocks.

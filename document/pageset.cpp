@@ -435,7 +435,12 @@ PageSet::Drawn PageSet::drawBackground(qint64 key)
     return draw(m_reader, key, keptBackgroundSize(m_reader->sizePage(int(key))));
 }
 
-GraphicsScene *PageSet::fill(qint64 key, const Look &look)
+GraphicsScene *PageSet::fill(qint64 key)
+{
+    return fill(key, true);
+}
+
+GraphicsScene *PageSet::fill(qint64 key, bool dressed)
 {
     Page *page = find(key);
     GraphicsScene *scene = page ? page->scene : nullptr;
@@ -477,24 +482,24 @@ GraphicsScene *PageSet::fill(qint64 key, const Look &look)
     std::optional<qint64> storedPicture;
     if (!background.isEmpty() && scene->backgroundItem())
         storedPicture = scene->backgroundItem()->pixmap().cacheKey();
-    scene->setFields(look.fields, look.fieldsShown);
     // Pictures cut out of the background took its pixels: it is no longer the reader's drawing.
     const bool handedOver = scene->cleanBackground();
     const bool readerBackground = !handedOver && (drawnHere ? why.isEmpty() : page->readerBackground);
-    scene->setEditMode(look.editMode);
+    if (dressed)
+        dress(scene);
     becomeFilled(*page, storedPicture, readerBackground, why);
     return scene;
 }
 
-GraphicsScene *PageSet::fillForWalk(qint64 key, const Look &look)
+GraphicsScene *PageSet::fillForWalk(qint64 key, bool dressed)
 {
-    GraphicsScene *scene = fill(key, look);
+    GraphicsScene *scene = fill(key, dressed);
     if (scene && m_walkHook)
         m_walkHook(scene);
     return scene;
 }
 
-bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
+bool PageSet::walk(Purpose purpose, const Progress &progress, const Work &work,
                    QPair<int, QString> *failed, const Unbuilt &unbuilt)
 {
     const QList<qint64> keys = m_order;
@@ -517,7 +522,7 @@ bool PageSet::walk(Purpose purpose, const Look &look, const Progress &progress, 
         if (unbuilt && !isFilled(key) && unbuilt(i, key))
             continue;
         const State before = state(key);
-        GraphicsScene *scene = fillForWalk(key, look);
+        GraphicsScene *scene = fillForWalk(key, true);
         // A walk that deals with pages in their rows draws nothing ahead: the next page may
         // not need its background.
         if (!unbuilt && i + 1 < keys.size() && !drawnAhead(keys.at(i + 1)))
@@ -620,7 +625,7 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
     const QByteArray items = unbuiltItems(key, &background);
     if (background.isEmpty() && items.isEmpty() && !readerOf(key)) {
         // Nothing of the page was ever made: built as showing it would make it.
-        fillForWalk(key, Look());
+        fillForWalk(key, false);
         const QByteArray json = scene->toJson(rotation(key));
         store(key);
         return json;
@@ -629,7 +634,7 @@ QByteArray PageSet::pageJson(qint64 key, qint64 next, QString *error)
         // Pictures in the page are cut out of its background when it is built: such a page
         // is built once, as showing it would.
         if (holdsType(itemsOf(items), PixmapItemType)) {
-            fillForWalk(key, Look());
+            fillForWalk(key, false);
             if (next >= 0 && !drawnAhead(next))
                 prefetch(next);
             if (!drawError(key).isEmpty()) {
@@ -744,7 +749,7 @@ QVector<QPair<qint64, QString>> PageSet::search(qint64 key, const QString &text,
     // Rich text is matched as the page shows it: such a page is built for the search.
     if (isFilled(key) || holdsType(array, WidgetItemType)) {
         const State before = state(key);
-        fillForWalk(key, Look());
+        fillForWalk(key, false);
         found = scene->search(text, caseSensitive, wholeText);
         if (before != Filled && !release(key))
             drop(key, before);

@@ -13,8 +13,6 @@
 //   - a background the reader could not draw is never stored: the page is drawn again.
 // Walks that need only a page's data (the own file, search) take it from where it is and
 // build no items for pages that are not filled.
-#include "scene/pagefields.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -44,12 +42,15 @@ public:
     PageSet(const PageSet &) = delete;
     PageSet &operator=(const PageSet &) = delete;
 
-    // How a page is laid out when it is filled.
-    struct Look {
-        PageFields fields;
-        bool fieldsShown = false;
-        bool editMode = false;
-    };
+    // What the view puts on a page when it is filled (its margin guides, its edit mode): the
+    // page store knows nothing of either.
+    using Dress = std::function<void(GraphicsScene *scene)>;
+    void setDress(Dress dress) { m_dress = std::move(dress); }
+    void dress(GraphicsScene *scene) const
+    {
+        if (m_dress)
+            m_dress(scene);
+    }
 
     // Where a page's content is (see above).
     enum State { Unread, Read, Undrawn, Filled, Stored };
@@ -93,7 +94,7 @@ public:
     // The caller built the page in its scene: it is Filled, with nothing of it in a row yet.
     void built(qint64 key);
     // Makes the page's scene hold its content: from its row, or from the reader. The scene.
-    GraphicsScene *fill(qint64 key, const Look &look);
+    GraphicsScene *fill(qint64 key);
     // Moves a filled page's content into its row and empties its scene; false when the page
     // was not filled or the row could not be written (the scene then keeps the content).
     bool store(qint64 key);
@@ -126,7 +127,7 @@ public:
     using Unbuilt = std::function<bool(int index, qint64 key)>;
     // False when the walk was stopped, or a page could not be drawn (`failed` names its position
     // and the reason).
-    bool walk(Purpose purpose, const Look &look, const Progress &progress, const Work &work,
+    bool walk(Purpose purpose, const Progress &progress, const Work &work,
               QPair<int, QString> *failed = nullptr, const Unbuilt &unbuilt = {});
     // Adds items to a page never shown, into its row (made of the reader's words when it has
     // none), each above the items it stacks over when added to the built page; none of the
@@ -215,8 +216,10 @@ private:
     bool drawnAhead(qint64 key) const { return m_ahead && m_aheadKeys.contains(key); }
     // The page's background from the workers; it is not drawn ahead again.
     BackgroundPage takeAhead(qint64 key);
-    // fill() for a walk.
-    GraphicsScene *fillForWalk(qint64 key, const Look &look);
+    // fill() for a walk; dressed as the view shows pages (a page changed or painted for the
+    // user), or plain (a page only read for its JSON or its words).
+    GraphicsScene *fill(qint64 key, bool dressed);
+    GraphicsScene *fillForWalk(qint64 key, bool dressed);
 
     QString m_viewId;
     QString m_fileName;
@@ -236,6 +239,7 @@ private:
     qint64 m_pendingKey = -1;
     std::future<Drawn> m_pending;
     std::function<void(GraphicsScene *)> m_walkHook;
+    Dress m_dress;
     int m_itemsBuilt = 0;
     // The backgrounds of a walk's pages drawn ahead, PNG-encoded; the keys they are drawn for.
     std::unique_ptr<BackgroundWorkers> m_ahead;

@@ -23,6 +23,7 @@ Scene::Scene(QWidget *parent) : QFrame(parent), ui(new Ui::Scene), doc(new Docum
     connect(doc, &Document::modifiedChanged, this, &Scene::signalModified);
     connect(doc, &Document::pageSceneMade, this, &Scene::connectPage);
     connect(doc, &Document::pageRemoved, this, &Scene::dropPage);
+    doc->setPageDress([this](GraphicsScene *scene) { dressPage(scene); });
 
     ui->graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
     ui->graphicsView->setOptimizationFlag(QGraphicsView::DontSavePainterState, true);
@@ -88,9 +89,20 @@ int Scene::getRotatePage(qlonglong numberPage) const
     return pages().rotation(numberPage);
 }
 
-PageSet::Look Scene::pageLook() const
+void Scene::dressPage(GraphicsScene *scene) const
 {
-    return PageSet::Look{fields, fieldsShown, editMode};
+    scene->setFields(fields, fieldsShown);
+    scene->setEditMode(editMode);
+}
+
+Scene::PlainPages::PlainPages(Scene *view) : m_view(view), m_shown(view->fieldsShown)
+{
+    view->fieldsShown = false;
+}
+
+Scene::PlainPages::~PlainPages()
+{
+    m_view->fieldsShown = m_shown;
 }
 
 void Scene::setNamePath(const QString &path)

@@ -252,8 +252,21 @@ private:
     // conversion or protection); false for what the caller tells in its own words.
     bool toldExport(const exports::Outcome &outcome, bool protectionAsWarning);
     static Protection protectionOf(const exports::Outcome &outcome);
-    // How a page is laid out when it is filled.
-    PageSet::Look pageLook() const;
+    // What the view puts on a page the document fills: its margin guides and its edit mode.
+    void dressPage(GraphicsScene *scene) const;
+    // While one lives, pages are filled without the margin guides (painted for an export or
+    // cut for the header preview).
+    class PlainPages {
+    public:
+        explicit PlainPages(Scene *view);
+        ~PlainPages();
+        PlainPages(const PlainPages &) = delete;
+        PlainPages &operator=(const PlainPages &) = delete;
+
+    private:
+        Scene *m_view;
+        bool m_shown;
+    };
     // Tells the page panel of a page added at the end, with its thumbnail when imagePage: the
     // one drawn ahead, else drawn here (blank: a new blank page, not a page of the reader's).
     void announcePage(qint64 key, bool imagePage, const QImage &prepared, bool blank);

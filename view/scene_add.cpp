@@ -90,7 +90,7 @@ GraphicsScene *Scene::addOwnPage(qlonglong number, const JsonPagePair &pair, boo
                                  ownformat::Losses *losses)
 {
     QPixmap picture;
-    const qint64 key = doc->addOwnFormatPage(number, pair, pageLook(), losses, &picture);
+    const qint64 key = doc->addOwnFormatPage(number, pair, losses, &picture);
     if (key < 0)
         return nullptr;
     pageSize = pair.first;
@@ -144,7 +144,7 @@ bool Scene::loadJsonFile(const QString &path)
     clearView(); // the document replaces its pages and passwords as it loads the file's
     ownformat::LeftOut parts;
     doc->loadOwnFile(
-        file, pageLook(),
+        file,
         [this](qint64 key) {
             pageSize = pages().scene(key)->sceneRect().size();
             announcePage(key, true, QImage(), false);

@@ -16,7 +16,7 @@ void Scene::loadScene(qlonglong numberPage)
 {
     if (!pages().contains(numberPage))
         return;
-    GraphicsScene *scene = doc->showPage(numberPage, pageLook());
+    GraphicsScene *scene = doc->showPage(numberPage);
     const QString undrawn = pages().drawError(numberPage);
     if (scene) {
         ui->graphicsView->setScene(scene);

@@ -34,10 +34,12 @@ QString failedWith(const QString &reason)
 exports::Hooks Scene::exportHooks()
 {
     exports::Hooks hooks;
-    hooks.look = pageLook();
     hooks.painting = [this](const std::function<void(const PageSet::Progress &)> &walk) {
         const QSignalBlocker silent(ui->sbCurrPageNum);
-        walkPages(tr("Export file..."), tr("Abort export"), walk);
+        walkPages(tr("Export file..."), tr("Abort export"), [this, &walk](const PageSet::Progress &progress) {
+            const PlainPages plain(this); // the page on screen comes back with its guides
+            walk(progress);
+        });
     };
     hooks.toolRun = [this](exports::Tool tool, int timeoutMs, const QString &privateDir) {
         QString label;

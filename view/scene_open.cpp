@@ -64,7 +64,6 @@ bool Scene::openDocument(const QString &path)
 {
     Document::OpenCalls calls;
     calls.pageSize = pageSize;
-    calls.look = pageLook();
     calls.passwords = [this](QString *owner, QString *user) {
         InputPasswordDialog dialog(this);
         preparePasswordDialog(dialog);

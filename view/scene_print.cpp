@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 
 #include <memory>
+#include <optional>
 
 bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString &label, const QString &cancel,
                        bool ownSizes)
@@ -18,14 +19,17 @@ bool Scene::paintPages(QPagedPaintDevice *device, bool hideFields, const QString
     GraphicsScene *onScreen = getGraphicsScene();
     if (!onScreen || !device)
         return false;
-    PageSet::Look look = pageLook();
-    if (hideFields)
-        look.fieldsShown = false;
     const qint64 key = keyOf(onScreen);
     clearScene(key);
     const std::unique_ptr<QProgressDialog> progress = progressDialog(label, cancel);
     QPair<int, QString> undrawn(-1, QString());
-    const bool painted = doc->paint(device, look, ownSizes, steps(progress.get()), &undrawn);
+    bool painted = false;
+    {
+        std::optional<PlainPages> plain;
+        if (hideFields)
+            plain.emplace(this);
+        painted = doc->paint(device, ownSizes, steps(progress.get()), &undrawn);
+    }
     progress->setValue(pageCount());
     loadScene(key);
     if (undrawn.first >= 0)

@@ -48,7 +48,7 @@ bool Scene::changePages(const QString &label, const QString &cancel,
                         const std::function<void(int index, GraphicsScene *scene)> &work)
 {
     return walkPages(label, cancel,
-                     [&](const PageSet::Progress &progress) { doc->change(pageLook(), progress, work); });
+                     [&](const PageSet::Progress &progress) { doc->change(progress, work); });
 }
 
 // --- headers and footers
@@ -57,7 +57,7 @@ void Scene::addKolontituly(const KolontitulyProfile &value)
 {
     doc->setProfile(value);
     walkPages(tr("Adding headers and footers..."), tr("Abort adding headers and footers"),
-              [&](const PageSet::Progress &progress) { doc->stamp(pageLook(), progress); });
+              [&](const PageSet::Progress &progress) { doc->stamp(progress); });
 }
 
 void Scene::delKolontituly()
@@ -71,7 +71,7 @@ void Scene::delKolontituly()
 void Scene::removeFromAllPages(const QString &label, const QString &cancel, int (GraphicsScene::*remove)())
 {
     walkPages(label, cancel,
-              [&](const PageSet::Progress &progress) { doc->removeFromAllPages(pageLook(), progress, remove); });
+              [&](const PageSet::Progress &progress) { doc->removeFromAllPages(progress, remove); });
 }
 
 // --- margins

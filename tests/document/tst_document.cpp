@@ -266,7 +266,7 @@ private slots:
 
         // An edit to undo keeps the document modified after a save; undoing it all on a saved
         // document leaves it unmodified.
-        GraphicsScene *page = document.showPage(2, PageSet::Look());
+        GraphicsScene *page = document.showPage(2);
         QVERIFY(page);
         addText(page, "Orvane");
         QVERIFY(document.isModified());
@@ -290,7 +290,7 @@ private slots:
         profile.HC.font = QFont("DejaVu Sans", 10);
         document.setProfile(profile);
         QVector<int> turns;
-        document.stamp(PageSet::Look(), [&turns](int index) {
+        document.stamp([&turns](int index) {
             turns << index;
             return true;
         });
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(!modified.isEmpty());
 
         // An edit of page 2, stored as leaving the page stores it.
-        GraphicsScene *page = document.showPage(keys.at(1), PageSet::Look());
+        GraphicsScene *page = document.showPage(keys.at(1));
         QVERIFY(page);
         addText(page, "Kantoril");
         QVERIFY(document.storePage(keys.at(1)));
@@ -380,7 +380,7 @@ private slots:
         QVERIFY(!reopened.isModified());
         const qint64 key = reopened.pages().order().value(0);
         QCOMPARE(reopened.pages().rotation(key), 90);
-        GraphicsScene *shown = reopened.showPage(key, PageSet::Look());
+        GraphicsScene *shown = reopened.showPage(key);
         QVERIFY(shown);
         QMap<int, int> kinds;
         for (QGraphicsItem *item : shown->items())
@@ -393,14 +393,14 @@ private slots:
     {
         Document document;
         QVERIFY(document.openPdf(path("three.pdf")).opened());
-        GraphicsScene *page = document.showPage(document.pages().order().at(2), PageSet::Look());
+        GraphicsScene *page = document.showPage(document.pages().order().at(2));
         addText(page, "Kantoril");
         QVERIFY(document.storePage(document.pages().order().at(2)));
         const QString out = path("painted.pdf");
         {
             QPdfWriter writer(out);
             QPair<int, QString> undrawn(-1, QString());
-            QVERIFY(document.paint(&writer, PageSet::Look(), true, {}, &undrawn));
+            QVERIFY(document.paint(&writer, true, {}, &undrawn));
             QCOMPARE(undrawn.first, -1);
         }
         XpdfParser painted(out, QString(), QString());
@@ -411,7 +411,7 @@ private slots:
         QVERIFY2(words.join(' ').contains("Kantoril"), qPrintable(words.join(' ')));
         // A walk that is told to stop paints no further.
         QPdfWriter stopped(path("stopped.pdf"));
-        QVERIFY(!document.paint(&stopped, PageSet::Look(), true, [](int index) { return index < 1; }, nullptr));
+        QVERIFY(!document.paint(&stopped, true, [](int index) { return index < 1; }, nullptr));
     }
 
     // Each export run on a document alone, no window and nothing shown: what it answers and
@@ -447,7 +447,7 @@ private slots:
         document.setFileName(file);
         if (edited) {
             const qint64 key = document.pages().order().at(1);
-            addText(document.showPage(key, PageSet::Look()), "Kantoril");
+            addText(document.showPage(key), "Kantoril");
             QVERIFY(document.storePage(key));
             document.markModified();
         }

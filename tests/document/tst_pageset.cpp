@@ -22,8 +22,6 @@ Q_DECLARE_METATYPE(PageSet::State)
 
 namespace {
 
-const PageSet::Look shown;
-
 // A rectangle as the user draws one.
 QJsonObject rectJson()
 {
@@ -120,7 +118,7 @@ void TestPageSet::open()
 bool TestPageSet::paint(QPair<int, QString> *failed, QList<qint64> *painted)
 {
     return set->walk(
-        PageSet::Purpose::Paint, shown, [](int) { return true; },
+        PageSet::Purpose::Paint, [](int) { return true; },
         [this, painted](int, qint64 key, GraphicsScene *page) {
             // Each page is painted as drawn, never blank.
             QCOMPARE(set->state(key), PageSet::Filled);
@@ -135,7 +133,7 @@ void TestPageSet::showEditStoreAndShowAgain()
 {
     open();
     QCOMPARE(set->state(1), PageSet::Unread);
-    GraphicsScene *page = set->fill(1, shown);
+    GraphicsScene *page = set->fill(1);
     QCOMPARE(page, set->scene(1));
     QCOMPARE(set->state(1), PageSet::Filled);
     QVERIFY(set->itemsBuilt() > 0);
@@ -153,7 +151,7 @@ void TestPageSet::showEditStoreAndShowAgain()
     QCOMPARE(content(page), 0);
     QVERIFY(!set->store(1)); // an emptied page would overwrite its row with nothing
 
-    QCOMPARE(set->fill(1, shown), page);
+    QCOMPARE(set->fill(1), page);
     QCOMPARE(set->state(1), PageSet::Filled);
     QVERIFY(findItemById(page, id));
     QVERIFY(holdsWord(page, "Page"));
@@ -177,7 +175,7 @@ void TestPageSet::aPageBuiltByItsCallerIsKeptAsBuilt()
     QVERIFY(set->store(10));
     QCOMPARE(set->state(10), PageSet::Stored);
     QCOMPARE(content(page), 0);
-    set->fill(10, shown);
+    set->fill(10);
     QVERIFY(findItemById(page, id));
     QCOMPARE(set->renders(), 0);
     QVERIFY(!set->readerDrawing(10));
@@ -207,7 +205,7 @@ void TestPageSet::savingAPageNeverShownBuildsNothing()
     QVERIFY(word);
 
     const int renders = set->renders();
-    set->fill(2, shown);
+    set->fill(2);
     QCOMPARE(set->renders(), renders);
     QVERIFY(holdsWord(set->scene(2), "Page"));
     QCOMPARE(set->readerDrawing(2), set->reader());
@@ -217,7 +215,7 @@ void TestPageSet::aPageThatCannotBeDrawnIsDrawnAgain()
 {
     open();
     CXpdfParser::setPageTimeLimit(0);
-    GraphicsScene *page = set->fill(1, shown);
+    GraphicsScene *page = set->fill(1);
     QCOMPARE(set->state(1), PageSet::Filled);
     const QString why = set->drawError(1);
     QVERIFY(why.contains("Page 1"));
@@ -247,7 +245,7 @@ void TestPageSet::aPageThatCannotBeDrawnIsDrawnAgain()
 
     CXpdfParser::setPageTimeLimit(timeLimit);
     const int renders = set->renders();
-    set->fill(1, shown);
+    set->fill(1);
     QVERIFY(set->drawError(1).isEmpty());
     QCOMPARE(set->renders(), renders + 1);
     QCOMPARE(set->readerDrawing(1), set->reader());
@@ -274,13 +272,13 @@ void TestPageSet::aPagePaintedGoesBackToHowItWas()
     QFETCH(PageSet::State, after);
     open();
     if (made == "store") {
-        set->fill(2, shown);
+        set->fill(2);
         QVERIFY(set->store(2));
     } else if (made == "stamp") {
         QVERIFY(set->addToRow(2, QJsonArray{rectJson()}));
     } else if (made == "fail") {
         CXpdfParser::setPageTimeLimit(0);
-        set->fill(2, shown);
+        set->fill(2);
         QVERIFY(set->store(2));
         CXpdfParser::setPageTimeLimit(timeLimit);
     }
@@ -300,9 +298,9 @@ void TestPageSet::aPagePaintedGoesBackToHowItWas()
 void TestPageSet::movingAndDeletingPages()
 {
     open();
-    set->fill(1, shown);
+    set->fill(1);
     QVERIFY(set->store(1));
-    GraphicsScene *second = set->fill(2, shown);
+    GraphicsScene *second = set->fill(2);
     set->setRotation(2, 90);
     const int renders = set->renders();
     const int built = set->itemsBuilt();

@@ -40,7 +40,7 @@ private slots:
         QVERIFY(document.openPdf(in).opened());
         {
             QPdfWriter writer(out);
-            QVERIFY(document.paint(&writer, PageSet::Look(), true, {}, nullptr));
+            QVERIFY(document.paint(&writer, true, {}, nullptr));
         }
         // 6 pages of 2,400 glyphs each.
         const QStringList pictures = run("pdfimages", {"-list", out}).split('\n', Qt::SkipEmptyParts);
