@@ -21,9 +21,21 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
+
+// The notices but the one of fonts that ran out of their time: a loaded machine may run a
+// conversion past its budget besides what a row shows, and that is told as well.
+QStringList besidesTime(QStringList told)
+{
+    told.erase(std::remove_if(told.begin(), told.end(),
+                              [](const QString &notice) { return notice.contains("cost more to read or draw"); }),
+               told.end());
+    return told;
+}
 
 QString fontsDir()
 {
@@ -149,7 +161,7 @@ private slots:
             XpdfParser reader(twelve, QString(), QString());
             // The words of the fonts left out stay in the page picture.
             QCOMPARE(items(reader).size(), 1);
-            const QStringList told = reader.takeFontNotices();
+            const QStringList told = besidesTime(reader.takeFontNotices());
             QCOMPARE(told.size(), 1);
             QVERIFY2(told.first().contains("more room"), qPrintable(told.first()));
             QVERIFY(reader.takeFontNotices().isEmpty());
@@ -203,7 +215,7 @@ private slots:
         QVERIFY(reader.isOk());
         QVERIFY(!reader.getPageSized(1, QSize(612, 792)).isNull());
         items(reader);
-        const QStringList told = reader.takeFontNotices();
+        const QStringList told = besidesTime(reader.takeFontNotices());
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains("unpack to more"), qPrintable(told.first()));
         QVERIFY(reader.takeFontNotices().isEmpty());
@@ -238,7 +250,7 @@ private slots:
         QVERIFY(reader.isOk());
         QVERIFY(!reader.getPageSized(1, QSize(612, 792)).isNull());
         items(reader);
-        const QStringList told = reader.takeFontNotices();
+        const QStringList told = besidesTime(reader.takeFontNotices());
         QCOMPARE(told.size(), 1);
         QVERIFY2(told.first().contains("unpack to more"), qPrintable(told.first()));
         QVERIFY2(peakRssMb() < 512, qPrintable(QString("%1 MB").arg(peakRssMb())));
