@@ -9,6 +9,7 @@
 #include "pdfreader/pdffixtures.h"
 #include "support/giffixture.h"
 #include "support/pngfixture.h"
+#include "support/peakmemory.h"
 #include "support/scriptedprompts.h"
 #include "support/tifffixture.h"
 
@@ -27,6 +28,9 @@
 #include <functional>
 
 namespace {
+
+using peakmemory::peakRssMb;
+using peakmemory::resetPeakRss;
 
 QByteArray smallPng()
 {
@@ -99,25 +103,6 @@ QByteArray realPdf(const QString &path, int pages)
     painter.end();
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Peak resident memory of this process since the last reset, in MB.
-qint64 peakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
-}
-
-void resetPeakRss()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 } // namespace

@@ -55,23 +55,25 @@ inline QString writePdf(const QString &path, int n)
     return path;
 }
 
-// A PDF like writePdf whose pages share an unused picture of noise (48 KB): a rewrite by
-// Ghostscript leaves unused resources out, so it is much smaller than this file.
-inline QString writeShrinkablePdf(const QString &path, int n)
+// A PDF like writePdf whose pages share a picture of noise, side x side pixels, seeded by n:
+// drawn one inch wide at (300, 300) when `drawn`, else only named in the pages' resources.
+inline QString writeNoisePdf(const QString &path, int n, int side, bool drawn)
 {
     fixtures::PdfBuilder builder;
-    QByteArray noise(128 * 128 * 3, Qt::Uninitialized);
+    QByteArray noise(side * side * 3, Qt::Uninitialized);
     QRandomGenerator random(n);
     for (char &byte : noise)
         byte = char(random.bounded(256));
-    const int unused = builder.addStream(
-        "/Type /XObject /Subtype /Image /Width 128 /Height 128 /ColorSpace /DeviceRGB /BitsPerComponent 8", noise);
+    const QByteArray size = QByteArray::number(side);
+    const int picture = builder.addStream("/Type /XObject /Subtype /Image /Width " + size + " /Height " + size
+                                              + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                                          noise);
     QList<fixtures::PdfBuilder::Page> pages;
     for (int i = 1; i <= n; ++i) {
         fixtures::PdfBuilder::Page page;
         page.content = "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i) + ") Tj ET "
-                       "0 0 1 rg 100 100 200 150 re f";
-        page.extraResources = "/XObject << /Unused " + fixtures::PdfBuilder::ref(unused) + " >>";
+                       + QByteArray(drawn ? "q 72 0 0 72 300 300 cm /Noise Do Q" : "0 0 1 rg 100 100 200 150 re f");
+        page.extraResources = "/XObject << /Noise " + fixtures::PdfBuilder::ref(picture) + " >>";
         pages << page;
     }
     QFile file(path);
@@ -81,30 +83,18 @@ inline QString writeShrinkablePdf(const QString &path, int n)
     return path;
 }
 
+// A PDF like writePdf whose pages share an unused picture of noise (48 KB): a rewrite by
+// Ghostscript leaves unused resources out, so it is much smaller than this file.
+inline QString writeShrinkablePdf(const QString &path, int n)
+{
+    return writeNoisePdf(path, n, 128, false);
+}
+
 // A PDF like writePdf whose pages also show a fine picture of noise (512 x 512 pixels in one
 // inch): a copy compressed for the screen (72 dpi) is much smaller, however the pages were painted.
 inline QString writePhotoPdf(const QString &path, int n)
 {
-    fixtures::PdfBuilder builder;
-    QByteArray noise(512 * 512 * 3, Qt::Uninitialized);
-    QRandomGenerator random(n);
-    for (char &byte : noise)
-        byte = char(random.bounded(256));
-    const int photo = builder.addStream(
-        "/Type /XObject /Subtype /Image /Width 512 /Height 512 /ColorSpace /DeviceRGB /BitsPerComponent 8", noise);
-    QList<fixtures::PdfBuilder::Page> pages;
-    for (int i = 1; i <= n; ++i) {
-        fixtures::PdfBuilder::Page page;
-        page.content = "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i) + ") Tj ET "
-                       "q 72 0 0 72 300 300 cm /Photo Do Q";
-        page.extraResources = "/XObject << /Photo " + fixtures::PdfBuilder::ref(photo) + " >>";
-        pages << page;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(fixtures::PdfBuilder::document(pages, QByteArray(), QByteArray(), &builder));
-    return path;
+    return writeNoisePdf(path, n, 512, true);
 }
 
 // A PDF whose page i is filled with the grey 10 * i, so each picture of it shows which page it is.

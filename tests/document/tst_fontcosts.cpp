@@ -3,6 +3,7 @@
 // another instance writes meanwhile.
 #include "documenttestutil.h"
 #include "pdfreader/fontfixture.h"
+#include "support/peakmemory.h"
 #include "support/scriptedprompts.h"
 #include "support/writefailures.h"
 
@@ -26,6 +27,9 @@
 #include <memory>
 
 namespace {
+
+using peakmemory::peakRssMb;
+using peakmemory::resetPeakRss;
 
 // The notices but the one of fonts that ran out of their time: a loaded machine may run a
 // conversion past its budget besides what a row shows, and that is told as well.
@@ -63,24 +67,6 @@ QStringList families(const QJsonArray &items)
     return out;
 }
 
-qint64 peakRssMb()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
-    return -1;
-}
-
-void resetPeakRss()
-{
-    QFile refs("/proc/self/clear_refs");
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Two pages, each writing its word in an embedded TrueType program of its own, whose
 // conversions take about a megabyte each.
 QByteArray twoFacesPdf()
@@ -105,6 +91,22 @@ QByteArray twoFacesPdf()
     b.set(pages, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
     b.set(catalog, "<< /Type /Catalog /Pages " + fixtures::PdfBuilder::ref(pages) + " >>");
     return b.build(catalog);
+}
+
+// The file's page is drawn and its words read within 512 MB, and the user is told once that
+// its fonts unpack to more than the program reads.
+void readWithLittleMemory(const QString &file)
+{
+    resetPeakRss();
+    XpdfParser reader(file, QString(), QString());
+    QVERIFY(reader.isOk());
+    QVERIFY(!reader.getPageSized(1, QSize(612, 792)).isNull());
+    items(reader);
+    const QStringList told = besidesTime(reader.takeFontNotices());
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains("unpack to more"), qPrintable(told.first()));
+    QVERIFY(reader.takeFontNotices().isEmpty());
+    QVERIFY2(peakRssMb() < 512, qPrintable(QString("%1 MB").arg(peakRssMb())));
 }
 
 } // namespace
@@ -210,16 +212,7 @@ private slots:
         QFETCH(qint64, bytes);
         const QString file = write(QString("bomb%1.pdf").arg(QTest::currentDataTag()).remove(' '),
                                    fontfixture::bombPdf(fontfixture::Bomb(bomb), bytes));
-        resetPeakRss();
-        XpdfParser reader(file, QString(), QString());
-        QVERIFY(reader.isOk());
-        QVERIFY(!reader.getPageSized(1, QSize(612, 792)).isNull());
-        items(reader);
-        const QStringList told = besidesTime(reader.takeFontNotices());
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains("unpack to more"), qPrintable(told.first()));
-        QVERIFY(reader.takeFontNotices().isEmpty());
-        QVERIFY2(peakRssMb() < 512, qPrintable(QString("%1 MB").arg(peakRssMb())));
+        readWithLittleMemory(file);
     }
 
     // What the kit reads whole each time it makes a font, which it does for every entry of the
@@ -245,15 +238,7 @@ private slots:
     {
         QFETCH(QByteArray, pdf);
         const QString file = write(QString("made%1.pdf").arg(QTest::currentDataTag()).remove(' '), pdf);
-        resetPeakRss();
-        XpdfParser reader(file, QString(), QString());
-        QVERIFY(reader.isOk());
-        QVERIFY(!reader.getPageSized(1, QSize(612, 792)).isNull());
-        items(reader);
-        const QStringList told = besidesTime(reader.takeFontNotices());
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains("unpack to more"), qPrintable(told.first()));
-        QVERIFY2(peakRssMb() < 512, qPrintable(QString("%1 MB").arg(peakRssMb())));
+        readWithLittleMemory(file);
     }
 
     // A home whose fonts cannot be written: the words are shown in another face, and the
